@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <variant>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class GameObject;
+
+// The one argument an operation called by name may take.
+enum class ArgKind { None, Int, Float, Bool, String, Object };
+
+using Arg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
+
+const char* ToString(ArgKind kind);
+inline ArgKind KindOf(const Arg& arg) {
+    return static_cast<ArgKind>(arg.index());
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+// Axes: +X right, +Y up, +Z forward. Euler angles are in degrees and apply Z, then X, then Y.
+using Vec2 = glm::vec2;
+using Vec3 = glm::vec3;
+using Vec4 = glm::vec4;
+using Quat = glm::quat;
+using Mat4 = glm::mat4;
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+inline constexpr Vec3 kRight{1, 0, 0};
+inline constexpr Vec3 kUp{0, 1, 0};
+inline constexpr Vec3 kForward{0, 0, 1};
+
+Quat QuatFromEuler(const Vec3& degrees);
+// Each angle in [0, 360).
+Vec3 EulerFromQuat(const Quat& rotation);
+Quat AngleAxis(float degrees, const Vec3& axis);
+// Rotation whose forward is `forward` and whose up is as close to `up` as possible.
+Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
+float NormalizeAngle(float degrees);
+
+}  // namespace engine

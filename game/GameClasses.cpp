@@ -1,0 +1,7 @@
+#include "game/GameClasses.h"
+
+namespace game {
+
+void RegisterGameClasses(engine::ClassRegistry&) {}
+
+}  // namespace game
