@@ -28,3 +28,29 @@ if(MECHTOWN_BENCH)
   find_package(benchmark QUIET)
   mechtown_require(benchmark_FOUND "Google Benchmark" libbenchmark-dev)
 endif()
+
+pkg_check_modules(BULLET QUIET IMPORTED_TARGET bullet)
+mechtown_require(BULLET_FOUND "Bullet physics" libbullet-dev)
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation)
+find_library(RECAST_LIBRARY Recast)
+find_library(DETOUR_LIBRARY Detour)
+find_library(DETOUR_CROWD_LIBRARY DetourCrowd)
+mechtown_require(RECAST_LIBRARY "Recast/Detour" librecast-dev)
+add_library(mechtown_recast INTERFACE)
+target_include_directories(mechtown_recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(mechtown_recast INTERFACE ${DETOUR_CROWD_LIBRARY} ${DETOUR_LIBRARY} ${RECAST_LIBRARY})
+
+pkg_check_modules(SDL2 QUIET IMPORTED_TARGET sdl2)
+mechtown_require(SDL2_FOUND "SDL2" libsdl2-dev)
+
+pkg_check_modules(EPOXY QUIET IMPORTED_TARGET epoxy)
+mechtown_require(EPOXY_FOUND "libepoxy" libepoxy-dev)
+
+pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
+mechtown_require(IMGUI_FOUND "Dear ImGui" libimgui-dev)
+
+find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
+mechtown_require(STB_INCLUDE_DIR "stb" libstb-dev)
+add_library(mechtown_stb INTERFACE)
+target_include_directories(mechtown_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})

@@ -8,7 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
-#include "engine/data/Setup.h"
+#include "engine/data/SceneSupport.h"
 #include "engine/data/Templates.h"
 
 namespace testing_support {
@@ -28,13 +28,12 @@ struct CallRecord {
     }
 };
 
-// A headless world with scene support, the engine's classes and the classes a test adds.
+// A headless world with scene support and the classes a test registers.
 class TestWorld {
 public:
     explicit TestWorld(const std::function<void(engine::ClassRegistry&)>& registerClasses = {},
                        std::uint64_t seed = 1) {
         auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
         if (registerClasses) registerClasses(*registry);
         log.SetEchoLevel(engine::LogLevel::Error);
         engine::WorldSettings settings;

@@ -1,4 +1,4 @@
-#include "engine/data/Setup.h"
+#include "engine/data/SceneSupport.h"
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
@@ -6,16 +6,12 @@
 
 namespace engine {
 
-void RegisterEngineClasses(ClassRegistry&) {}
-
 void InstallSceneSupport(World& world, const std::filesystem::path& assetsDir) {
-    TemplateLibrary& templates =
-        world.Add(std::make_unique<TemplateLibrary>(world, assetsDir / "templates"));
+    TemplateLibrary& templates = world.Add(std::make_unique<TemplateLibrary>(world, assetsDir / "templates"));
     std::filesystem::path buildFile = assetsDir / "scenes" / "build.json";
     std::vector<std::string> buildList;
     if (std::filesystem::exists(buildFile)) buildList = SceneManager::ReadBuildList(buildFile);
-    world.Add(std::make_unique<SceneManager>(world, templates, assetsDir / "scenes",
-                                             std::move(buildList)));
+    world.Add(std::make_unique<SceneManager>(world, templates, assetsDir / "scenes", std::move(buildList)));
 }
 
 }  // namespace engine

@@ -1,0 +1,7 @@
+#include "engine/setup/Setup.h"
+
+namespace engine {
+
+void RegisterEngineClasses(ClassRegistry&) {}
+
+}  // namespace engine
