@@ -344,6 +344,7 @@ void World::MakeLive(Scene& scene) {
 
 void World::Step(float deltaTime) {
     if (deltaTime < 0) deltaTime = 0;
+    ++time_.frameCount;
     time_.unscaledDeltaTime = deltaTime;
     time_.unscaledTime += deltaTime;
     time_.deltaTime = std::min(deltaTime, time_.maximumDeltaTime) * std::max(time_.timeScale, 0.0f);
@@ -379,7 +380,6 @@ void World::Step(float deltaTime) {
     ProcessDestroys();
     for (System* s : systems_)
         s->EndOfFrame();
-    ++time_.frameCount;
 }
 
 void World::RunFrames(int frames, float deltaTime) {

@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include "TestWorld.h"
+
+using namespace engine;
+using testing_support::TestWorld;
+
+namespace {
+
+void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+
+TEST(Transform, EulerAnglesRoundTripInDegrees) {
+    for (Vec3 e :
+         {Vec3(0, 0, 0), Vec3(0, 90, 0), Vec3(30, 45, 60), Vec3(350, 10, 180), Vec3(89, 270, 5)}) {
+        ExpectNear(EulerFromQuat(QuatFromEuler(e)), e);
+    }
+    // Yaw turns forward towards +X; pitch of +90 looks down.
+    ExpectNear(QuatFromEuler(Vec3(0, 90, 0)) * kForward, kRight);
+    ExpectNear(QuatFromEuler(Vec3(90, 0, 0)) * kForward, Vec3(0, -1, 0));
+}
+
+TEST(Transform, ChildFollowsItsParentAndKeepsItsWorldPlaceWhenReparented) {
+    TestWorld t;
+    GameObject& parent = t.world->CreateObject("Parent");
+    GameObject& child = t.world->CreateObject("Child", &parent.transform());
+    parent.transform().SetPosition(Vec3(10, 0, 0));
+    parent.transform().SetEulerAngles(Vec3(0, 90, 0));
+    child.transform().SetLocalPosition(Vec3(0, 0, 2));
+    ExpectNear(child.transform().position(), Vec3(12, 0, 0));
+    ExpectNear(child.transform().forward(), kRight);
+
+    std::uint64_t before = child.transform().version();
+    parent.transform().Translate(Vec3(0, 0, 1));  // own axes: forward is +X now
+    EXPECT_GT(child.transform().version(), before);
+    ExpectNear(parent.transform().position(), Vec3(11, 0, 0));
+    ExpectNear(child.transform().position(), Vec3(13, 0, 0));
+
+    child.transform().SetParent(nullptr);
+    ExpectNear(child.transform().position(), Vec3(13, 0, 0));
+    ExpectNear(child.transform().eulerAngles(), Vec3(0, 90, 0));
+    EXPECT_EQ(parent.transform().childCount(), 0);
+    EXPECT_THROW(parent.transform().GetChild(0), IndexOutOfRange);
+}
+
+TEST(Transform, RotateAboutOwnOrWorldAxesAndLookAt) {
+    TestWorld t;
+    Transform& a = t.world->CreateObject("A").transform();
+    a.SetEulerAngles(Vec3(0, 90, 0));
+    a.Rotate(Vec3(90, 0, 0), Space::Self);  // pitch about its own right axis (world -Z)
+    ExpectNear(a.forward(), Vec3(0, -1, 0));
+    Transform& b = t.world->CreateObject("B").transform();
+    b.SetEulerAngles(Vec3(0, 90, 0));
+    b.Rotate(Vec3(90, 0, 0), Space::World);  // pitch about world X: forward (+X) stays
+    ExpectNear(b.forward(), kRight);
+
+    Transform& c = t.world->CreateObject("C").transform();
+    c.SetPosition(Vec3(1, 0, 1));
+    c.LookAt(Vec3(1, 0, 11));
+    ExpectNear(c.forward(), kForward);
+    c.LookAt(Vec3(-9, 0, 1));
+    ExpectNear(c.forward(), Vec3(-1, 0, 0));
+    ExpectNear(c.up(), kUp);
+}
+
+TEST(Lookups, TagsChildNamesAndComponentTypesSeeOnlyWhatIsActive) {
+    TestWorld t;
+    t.Load(R"({"objects": [
+        {"name": "Cam", "tag": "MainCamera", "children": [{"name": "rocketnozzle", "children": [{"name": "tip"}]}]},
+        {"name": "Sleeping", "tag": "Enemy", "active": false},
+        {"name": "Awake", "tag": "Enemy"}]})");
+    EXPECT_EQ(t.world->FindWithTag("MainCamera")->name(), "Cam");
+    EXPECT_EQ(t.world->FindWithTag("Enemy")->name(), "Awake");
+    EXPECT_EQ(t.world->FindObjectsWithTag("Enemy").size(), 1u);
+    EXPECT_EQ(t.world->FindWithTag("Nobody"), nullptr);
+    EXPECT_EQ(t.Find("Cam").FindChild("rocketnozzle/tip")->name(), "tip");
+    EXPECT_EQ(t.Find("Cam").FindChild("tip"), nullptr);  // direct children only
+    t.Find("Awake").SetTag("Player");
+    EXPECT_EQ(t.world->FindWithTag("Enemy"), nullptr);
+    EXPECT_EQ(t.world->FindWithTag("Player")->name(), "Awake");
+}
+
+TEST(Random, IntegersExcludeTheUpperBoundAndTheSameSeedRepeats) {
+    Random a(7), b(7);
+    bool sawLow = false, sawHigh = false;
+    for (int i = 0; i < 1000; ++i) {
+        int v = a.Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6);
+        sawLow |= v == 3;
+        sawHigh |= v == 5;
+        EXPECT_EQ(v, b.Range(3, 6));
+        float f = a.Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        b.Range(-1.0f, 1.0f);
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_EQ(a.Range(4, 4), 4);
+    EXPECT_EQ(a.Range(2.5f, 2.5f), 2.5f);
+}
+
+}  // namespace
