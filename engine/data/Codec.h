@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/data/Json.h"
 #include "engine/data/LoadContext.h"
 
@@ -208,7 +209,10 @@ struct Codec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
                 return;
             }
             C* c = o->GetComponent<C>();
-            if (!c) ctx.Fail(v, "object \"" + o->Path() + "\" has no " + TypeNameOf<C>());
+            if (!c) {
+                const ClassInfo* info = ctx.world().classes().Find(std::type_index(typeid(C)));
+                ctx.Fail(v, "object \"" + o->Path() + "\" has no " + (info ? info->name() : TypeNameOf<C>()));
+            }
             f = Ref<C>(c);
         });
     }

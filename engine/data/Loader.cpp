@@ -120,26 +120,23 @@ void ReadChildren(const json::Value& def, GameObject& object, LoadContext& ctx) 
         BuildObject(child, &object.transform(), ctx);
 }
 
-GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadContext& ctx,
-                            bool frameRoot) {
-    if (!def.IsObject())
-        ctx.Fail(def,
-                 std::string("an object must be a JSON object, found ") + json::TypeName(def.type));
-    for (const auto& [key, value] : def.members) {
-        if (!kObjectKeys.count(key)) ctx.Fail(value, "unknown key \"" + key + "\" on an object");
+GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadContext& ctx, bool frameRoot) {
+    if (!def.IsObject()) {
+        ctx.Fail(def, std::string("an object must be a JSON object, found ") + json::TypeName(def.type));
     }
     std::string name = "GameObject";
     if (const json::Value* v = def.Find("name")) Codec<std::string>::Load(name, *v, ctx);
+    ctx.EnterObject(name);
+    for (const auto& [key, value] : def.members) {
+        if (!kObjectKeys.count(key)) ctx.Fail(value, "unknown key \"" + key + "\" on an object");
+    }
 
+    GameObject* built = nullptr;
     if (const json::Value* templateName = def.Find("template")) {
-        if (!templateName->IsString())
-            ctx.Fail(*templateName, "\"template\" must be a template name");
-        ctx.EnterObject(name);
+        if (!templateName->IsString()) ctx.Fail(*templateName, "\"template\" must be a template name");
         TemplateLibrary& templates = ctx.templates();
-        const json::Value& templateDef =
-            templates.BeginInclude(templateName->string, ctx, *templateName);
+        const json::Value& templateDef = templates.BeginInclude(templateName->string, ctx, *templateName);
         ctx.PushFrame(templates.FileOf(templateName->string), nullptr);
-        GameObject* built = nullptr;
         try {
             built = &BuildDefinition(templateDef, parent, ctx, true);
         } catch (...) {
@@ -148,23 +145,17 @@ GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadConte
         }
         templates.EndInclude(templateName->string);
         ctx.PopFrame();
-        GameObject& object = *built;
-        if (def.Find("name")) object.SetName(name);
-        ReadHeader(def, object, ctx);
-        ReadComponents(def, object, ctx, true);
-        ReadChildren(def, object, ctx);
-        ctx.LeaveObject();
-        return object;
+        if (def.Find("name")) built->SetName(name);
+    } else {
+        built = &ctx.scene().CreateObject(name, parent);
+        if (frameRoot) ctx.SetRoot(built);
     }
-
-    GameObject& object = ctx.scene().CreateObject(name, parent);
-    if (frameRoot) ctx.SetRoot(&object);
-    ctx.EnterObject(name);
-    ReadHeader(def, object, ctx);
-    ReadComponents(def, object, ctx, false);
-    ReadChildren(def, object, ctx);
+    bool adjusting = def.Find("template") != nullptr;
+    ReadHeader(def, *built, ctx);
+    ReadComponents(def, *built, ctx, adjusting);
+    ReadChildren(def, *built, ctx);
     ctx.LeaveObject();
-    return object;
+    return *built;
 }
 
 }  // namespace
