@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    std::optional<std::string> scene;   // default: build index 0
+    int frames = 600;                   // headless frames to run, > 0
+    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, > 0
+    std::uint64_t seed = 1;
+    std::optional<std::string> savePath;
+    std::optional<std::string> assetsDir;
+    bool verbose = false;
+};
+
+// Parses the command line; throws std::invalid_argument with a message for the user.
+Options ParseOptions(int argc, char** argv);
+std::string HelpText();
+
+}  // namespace app

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The program's command line as a newcomer meets it: headless runs, clear messages, exit codes.
+set -u
+game="$1"
+source_dir="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+passed=0
+
+check() {  # check NAME EXPECTED_CODE NEEDLE -- ARGS...
+    local name="$1" want="$2" needle="$3"
+    shift 4
+    local out code
+    out=$("$game" "$@" 2>&1)
+    code=$?
+    if [ "$code" -ne "$want" ] || ! grep -qF -- "$needle" <<<"$out"; then
+        echo "FAIL $name: exit $code (wanted $want), output:"
+        echo "$out" | sed 's/^/    /'
+        failures=$((failures + 1))
+    else
+        echo "ok   $name"
+        passed=$((passed + 1))
+    fi
+}
+
+mkdir -p "$work/assets/scenes" "$work/assets/templates"
+printf '{"scenes": ["good", "broken"]}\n' >"$work/assets/scenes/build.json"
+printf '{"objects": [{"name": "A"}]}\n' >"$work/assets/scenes/good.json"
+printf '{"objects": [\n  {"name": "A", "components": [{"type": "NoSuchBehaviour"}]}\n]}\n' >"$work/assets/scenes/broken.json"
+
+check "help lists the options" 0 "--headless" -- --help
+check "a headless run steps its frames" 0 'ran 5 frames of scene "good"' -- --headless --frames 5 --assets "$work/assets" --save "$work/save.db"
+check "the first scene of the build list is the default" 0 'scene "good"' -- --headless --frames 1 --assets "$work/assets" --save "$work/save.db"
+check "a bad scene names file, line and object" 1 "broken.json:2: A: unknown component \"NoSuchBehaviour\"" -- --headless --scene broken --assets "$work/assets" --save "$work/save.db"
+check "an unknown scene is named" 1 'unknown scene "missing"' -- --headless --scene missing --assets "$work/assets" --save "$work/save.db"
+check "an unknown option is refused" 2 'unknown option "--fast"' -- --fast
+check "a bad number is refused" 2 "--frames needs a number" -- --headless --frames many
+check "without a window the program points to --headless" 2 "--headless" --
+check "the shipped sandbox scene runs" 0 'scene "sandbox"' -- --headless --scene sandbox --frames 3 --assets "$source_dir/assets" --save "$work/save.db"
+
+printf 'not a database at all, just bytes' >"$work/damaged.db"
+check "a damaged save file is moved aside, not fatal" 0 "damaged" -- --headless --frames 1 --assets "$work/assets" --save "$work/damaged.db"
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
