@@ -1,5 +1,7 @@
 // The cost of the object model per frame. Compare within one run:
-//   UpdateHooks/10000 against PlainVirtualCalls/10000 (goal: at most 3x);
+//   UpdateHooks/10000 against PlainVirtualCalls/10000 (goal: at most 3x), and against
+//   PlainCallsOnComponents/10000, the same virtual call made straight on the same components
+//   (what the frame loop adds on top of the calls themselves);
 //   NoHooks/N and DisabledBehaviours/N against UpdateHooks/10000 (goal: at most 5 %);
 //   FindWithTag/100 against FindWithTag/10000 (goal: the same).
 #include <benchmark/benchmark.h>
@@ -16,8 +18,7 @@ namespace {
 
 class Ticker : public Component {
 public:
-    int ticks = 0;
-    void Update() override { ++ticks; }
+    void Update() override { benchmark::ClobberMemory(); }
 };
 
 class Idle : public Component {
@@ -42,16 +43,35 @@ void PlainVirtualCalls(benchmark::State& state) {
         virtual ~Base() = default;
         virtual void Update() = 0;
     };
-    struct Derived : Base {
-        int ticks = 0;
-        void Update() override { ++ticks; }
+    // Two classes, so the compiler cannot turn the calls into direct ones.
+    struct Walker : Base {
+        void Update() override { benchmark::ClobberMemory(); }
+    };
+    struct Flyer : Base {
+        void Update() override { benchmark::ClobberMemory(); }
     };
     std::vector<std::unique_ptr<Base>> objects;
-    for (int i = 0; i < state.range(0); ++i)
-        objects.push_back(std::make_unique<Derived>());
+    for (int i = 0; i < state.range(0); ++i) {
+        if (i % 2) {
+            objects.push_back(std::make_unique<Walker>());
+        } else {
+            objects.push_back(std::make_unique<Flyer>());
+        }
+    }
     for (auto _ : state) {
         for (auto& o : objects)
             o->Update();
+    }
+}
+
+void PlainCallsOnComponents(benchmark::State& state) {
+    World10 w;
+    std::vector<Component*> components;
+    for (int i = 0; i < state.range(0); ++i)
+        components.push_back(&w.world->CreateObject("o").AddComponent<Ticker>());
+    for (auto _ : state) {
+        for (Component* c : components)
+            c->Update();
         benchmark::ClobberMemory();
     }
 }
@@ -99,6 +119,7 @@ void FindWithTag(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(PlainVirtualCalls)->Arg(10000);
+BENCHMARK(PlainCallsOnComponents)->Arg(10000);
 BENCHMARK(UpdateHooks)->Arg(10000);
 BENCHMARK(NoHooks)->Arg(1000)->Arg(10000);
 BENCHMARK(DisabledBehaviours)->Arg(1000)->Arg(10000);
