@@ -1,0 +1,1 @@
+// placeholder so the layer builds until its first source lands
