@@ -68,8 +68,10 @@ public:
     Scheduler& scheduler() { return scheduler_; }
 
     // Services and systems, one of each type, owned by the world.
+    // Adding a second part of the same type is a programming error (std::logic_error).
     template <class T>
     T& Add(std::unique_ptr<T> part) {
+        if (Find<T>()) throw std::logic_error("the world already has a " + TypeNameOf<T>());
         T& added = *part;
         if constexpr (std::is_base_of_v<System, T>) systems_.push_back(&added);
         parts_[std::type_index(typeid(T))] = std::shared_ptr<void>(std::move(part));

@@ -1,0 +1,277 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+namespace {
+
+bool HasCanvasAbove(const GameObject& object) {
+    for (Transform* t = object.transform().parent(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<Canvas>()) return true;
+    }
+    return false;
+}
+
+// Sibling indices from the scene root down to `object`, for ordering canvases in scene order.
+std::vector<int> ScenePosition(const GameObject& object) {
+    std::vector<int> position;
+    const Transform* t = &object.transform();
+    for (; t->parent(); t = t->parent())
+        position.push_back(t->GetSiblingIndex());
+    const auto& roots = t->gameObject().scene().roots();
+    position.push_back(
+        static_cast<int>(std::find(roots.begin(), roots.end(), &t->gameObject()) - roots.begin()));
+    std::reverse(position.begin(), position.end());
+    return position;
+}
+
+bool HasHandler(const GameObject& object) {
+    for (PointerHandler* handler : object.GetComponents<PointerHandler>()) {
+        if (dynamic_cast<Component*>(handler)->enabled()) return true;
+    }
+    return false;
+}
+
+// Visits the graphics of `object`'s subtree in drawing order; `parent` is the rect the
+// object's RectTransform is placed in (the canvas itself covers it whole).
+template <class F>
+void Walk(GameObject& object, const Rect& parent, float scale, int sortingOrder, bool isCanvasRoot,
+          F& visit) {
+    if (!object.activeInHierarchy()) return;
+    Rect rect = parent;
+    if (!isCanvasRoot) {
+        if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
+        if (auto* placed = object.GetComponent<RectTransform>())
+            rect = placed->Resolve(parent, scale);
+    }
+    for (Graphic* graphic : object.GetComponents<Graphic>()) {
+        if (graphic->enabled()) visit(*graphic, rect, scale, sortingOrder);
+    }
+    for (Transform* child : object.transform().children())
+        Walk(child->gameObject(), rect, scale, sortingOrder, false, visit);
+}
+
+}  // namespace
+
+template <class F>
+void UISystem::ForEachGraphic(F&& visit) const {
+    Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    Rect whole{0, 0, screen.x, screen.y};
+    for (Canvas* canvas : RootCanvases())
+        Walk(canvas->gameObject(), whole, canvas->ScaleFactor(screen), canvas->sortingOrder, true,
+             visit);
+}
+
+UISystem::UISystem(World& world) : world_(world) {
+    world_.scene().ForEachObject([this](GameObject& object) {
+        for (Canvas* canvas : object.GetComponents<Canvas>()) {
+            if (canvas->isActiveAndEnabled()) AddCanvas(*canvas);
+        }
+    });
+}
+
+void UISystem::SetScreenSize(int width, int height) {
+    if (width < 1 || height < 1) {
+        world_.log().Warning("UI: screen size " + std::to_string(width) + " x " +
+                             std::to_string(height) + " refused; keeping " +
+                             std::to_string(width_) + " x " + std::to_string(height_));
+        return;
+    }
+    width_ = width;
+    height_ = height;
+}
+
+bool UISystem::PointerDown(Vec2 screen, int pointerId) {
+    // A second down without an up in between: the input lost an up, so release the first
+    // press (without a click) and start over.
+    if (presses_.count(pointerId)) {
+        Press lost = presses_[pointerId];
+        presses_.erase(pointerId);
+        if (GameObject* object = lost.object.TryGet()) {
+            PointerEventData event;
+            event.pointerId = pointerId;
+            event.position = lost.position;
+            event.pressPosition = lost.pressPosition;
+            event.pressObject = object;
+            Deliver(*object, event, &PointerHandler::OnPointerUp, "OnPointerUp");
+        }
+    }
+    GameObject* hit = Topmost(screen);
+    GameObject* target = HandlerObject(hit);
+    presses_[pointerId] = Press{Ref<GameObject>(target), screen, screen};
+    if (target) {
+        PointerEventData event;
+        event.pointerId = pointerId;
+        event.position = screen;
+        event.pressPosition = screen;
+        event.pressObject = target;
+        event.hitObject = hit;
+        Deliver(*target, event, &PointerHandler::OnPointerDown, "OnPointerDown");
+    }
+    return hit != nullptr;
+}
+
+void UISystem::PointerMove(Vec2 screen, int pointerId) {
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;
+    Press press = it->second;
+    it->second.position = screen;
+    GameObject* target = press.object.TryGet();
+    if (!target) return;
+    PointerEventData event;
+    event.pointerId = pointerId;
+    event.position = screen;
+    event.pressPosition = press.pressPosition;
+    event.delta = screen - press.position;
+    event.pressObject = target;
+    event.hitObject = Topmost(screen);
+    Deliver(*target, event, &PointerHandler::OnDrag, "OnDrag");
+}
+
+void UISystem::PointerUp(Vec2 screen, int pointerId) {
+    auto it = presses_.find(pointerId);
+    if (it == presses_.end()) return;
+    Press press = it->second;
+    presses_.erase(it);
+    GameObject* pressed = press.object.TryGet();
+    if (!pressed) return;
+    GameObject* hit = Topmost(screen);
+    bool sameObject = HandlerObject(hit) == pressed;
+    PointerEventData event;
+    event.pointerId = pointerId;
+    event.position = screen;
+    event.pressPosition = press.pressPosition;
+    event.delta = screen - press.position;
+    event.pressObject = pressed;
+    event.hitObject = hit;
+    Deliver(*pressed, event, &PointerHandler::OnPointerUp, "OnPointerUp");
+    if (!sameObject) return;
+    for (Button* button : pressed->GetComponents<Button>())
+        button->Click();
+}
+
+GameObject* UISystem::PressedObject(int pointerId) const {
+    auto it = presses_.find(pointerId);
+    return it == presses_.end() ? nullptr : it->second.object.TryGet();
+}
+
+std::vector<RaycastHit> UISystem::RaycastAll(Vec2 screen) const {
+    std::vector<RaycastHit> hits;
+    ForEachGraphic([&](Graphic& graphic, const Rect& rect, float, int sortingOrder) {
+        if (graphic.raycastTarget && rect.Contains(screen))
+            hits.push_back(RaycastHit{&graphic.gameObject(), &graphic, rect, sortingOrder});
+    });
+    std::reverse(hits.begin(), hits.end());
+    return hits;
+}
+
+std::optional<Rect> UISystem::ScreenRect(const GameObject& object) const {
+    if (!object.activeInHierarchy()) return std::nullopt;
+    // The object and its parents, up to the outermost canvas.
+    std::vector<const GameObject*> chain;
+    std::size_t canvasAt = 0;
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        chain.push_back(&t->gameObject());
+        if (const auto* found = t->gameObject().GetComponent<Canvas>()) {
+            canvas = found;
+            canvasAt = chain.size() - 1;
+        }
+    }
+    if (!canvas) return std::nullopt;
+    Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
+    float scale = canvas->ScaleFactor(screen);
+    Rect rect{0, 0, screen.x, screen.y};
+    for (std::size_t i = canvasAt; i-- > 0;) {
+        if (const auto* placed = chain[i]->GetComponent<RectTransform>())
+            rect = placed->Resolve(rect, scale);
+    }
+    return rect;
+}
+
+std::vector<DrawItem> UISystem::BuildDrawList() const {
+    std::vector<DrawItem> items;
+    ForEachGraphic([&](Graphic& graphic, const Rect& rect, float scale, int sortingOrder) {
+        items.push_back(graphic.MakeDrawItem(rect, scale));
+        items.back().sortingOrder = sortingOrder;
+    });
+    return items;
+}
+
+void UISystem::SceneUnloading(Scene&) {
+    presses_.clear();
+}
+
+void UISystem::AddCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& known : canvases_) {
+        if (known.Raw() == &canvas && known.alive()) return;
+    }
+    canvases_.emplace_back(&canvas);
+}
+
+void UISystem::RemoveCanvas(Canvas& canvas) {
+    std::erase_if(canvases_, [&](const Ref<Canvas>& known) {
+        return !known.alive() || known.Raw() == &canvas;
+    });
+}
+
+std::vector<Canvas*> UISystem::RootCanvases() const {
+    struct Entry {
+        Canvas* canvas;
+        std::vector<int> position;
+    };
+    std::vector<Entry> roots;
+    for (const Ref<Canvas>& known : canvases_) {
+        Canvas* canvas = known.TryGet();
+        if (!canvas || !canvas->isActiveAndEnabled() || HasCanvasAbove(canvas->gameObject()))
+            continue;
+        roots.push_back(Entry{canvas, ScenePosition(canvas->gameObject())});
+    }
+    std::sort(roots.begin(), roots.end(), [](const Entry& a, const Entry& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        return a.position < b.position;
+    });
+    std::vector<Canvas*> ordered;
+    for (const Entry& entry : roots)
+        ordered.push_back(entry.canvas);
+    return ordered;
+}
+
+GameObject* UISystem::Topmost(Vec2 screen) const {
+    std::vector<RaycastHit> hits = RaycastAll(screen);
+    return hits.empty() ? nullptr : hits.front().gameObject;
+}
+
+GameObject* UISystem::HandlerObject(GameObject* hit) const {
+    for (GameObject* object = hit; object;) {
+        if (HasHandler(*object)) return object;
+        Transform* parent = object->transform().parent();
+        object = parent ? &parent->gameObject() : nullptr;
+    }
+    return nullptr;
+}
+
+void UISystem::Deliver(GameObject& target, const PointerEventData& event,
+                       void (PointerHandler::*hook)(const PointerEventData&),
+                       std::string_view name) {
+    // Gathered first: a handler may switch others off, and then they no longer hear it.
+    std::vector<Ref<Component>> handlers;
+    for (PointerHandler* handler : target.GetComponents<PointerHandler>())
+        handlers.emplace_back(dynamic_cast<Component*>(handler));
+    for (const Ref<Component>& ref : handlers) {
+        Component* component = ref.TryGet();
+        if (!component || !component->isActiveAndEnabled()) continue;
+        auto* handler = dynamic_cast<PointerHandler*>(component);
+        world_.Guard(*component, name, [&] { (handler->*hook)(event); });
+    }
+}
+
+}  // namespace engine
