@@ -1,0 +1,230 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+#include "engine/input/GamepadSource.h"
+#include "engine/input/InputEvent.h"
+#include "engine/input/InputMap.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputRecording.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/Key.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+// What the keyboard, the pointer, the touch screen, game pads and on-screen controls are doing,
+// as the behaviours of one frame see it. A world service (world.Get<Input>()) and a system.
+//
+// Timing: an event that arrives during frame N, or between frame N and frame N+1, is seen from
+// frame N+1 on, by its FixedUpdate, Update and LateUpdate alike; a frame never sees its state
+// change half-way. "Down" and "up" last exactly one frame, also when a press and its release
+// both arrive between two frames (then down and up are both true and held is false). Queries
+// between frames see the last frame's state.
+//
+// Positions are screen pixels with the origin at the bottom-left corner, y up, as the game's
+// interface lays itself out.
+//
+// Scripts and replays feed the events of frame N+1 at the end of frame N (EndOfFrame), so the
+// events of a frame reach it before anything of that frame runs.
+class Input : public System {
+public:
+    explicit Input(World& world, InputMap map = InputMap::Defaults());
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    const InputMap& map() const { return map_; }
+    // Eased axis values start again from 0.
+    void SetMap(InputMap map);
+    // The window's size, in the units of its mouse events; 1280 x 720 until the window says.
+    void SetScreenSize(int width, int height);
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+
+    // Keys. A name that is not a key ("banana") reads false, with one warning.
+    bool GetKey(Key key);
+    bool GetKeyDown(Key key);
+    bool GetKeyUp(Key key);
+    bool GetKey(std::string_view name);
+    bool GetKeyDown(std::string_view name);
+    bool GetKeyUp(std::string_view name);
+
+    // The mouse, or the finger SDL turns into a mouse on touch screens. Buttons: 0 left,
+    // 1 right, 2 middle, 3 and 4 the side buttons; others throw IndexOutOfRange.
+    Vec2 mousePosition();
+    bool GetMouseButton(int button);
+    bool GetMouseButtonDown(int button);
+    bool GetMouseButtonUp(int button);
+
+    // Fingers on the screen in the order they came down; a finger that lifted shows once more
+    // as Ended. A finger that comes down and lifts between two frames shows as Began in one
+    // frame and Ended in the next.
+    int touchCount();
+    // Throws IndexOutOfRange outside [0, touchCount()).
+    Touch GetTouch(int index);
+
+    // Named axes and buttons: the input map's keys, mouse buttons and pads together with the
+    // on-screen controls; for axes the source of largest magnitude wins (on a tie the keys,
+    // then the pads, then the on-screen controls). GetAxis eases the keys' value (see
+    // AxisBinding), GetAxisRaw gives it as -1, 0 or 1. A button is down or up in a frame when
+    // any of its sources is. A name neither mapped nor ever set by an on-screen control reads
+    // 0 or false, with one warning.
+    float GetAxis(std::string_view name);
+    float GetAxisRaw(std::string_view name);
+    bool GetButton(std::string_view name);
+    bool GetButtonDown(std::string_view name);
+    bool GetButtonUp(std::string_view name);
+
+    // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
+    // game controllers, window size; losing the focus lets go of every key, button and finger.
+    void HandleSdlEvent(const SDL_Event& event);
+    // On-screen controls: the value holds until set again. Values are clamped to -1..1.
+    void SetVirtualAxis(const std::string& name, float value);
+    void SetVirtualButton(const std::string& name, bool down);
+    // Any event, as if a device had just sent it.
+    void Feed(InputEvent event);
+
+    // Plays `script` alongside the devices; frame 1 of it is the next frame stepped. Replaces a
+    // script or replay already playing.
+    void Play(InputScript script);
+    // Plays a recorded run back as the only source of input: devices and on-screen controls
+    // are not heard until its last frame has run. Throws RecordingError when the recording was
+    // made with another seed than this world's, since the run could not come out the same.
+    void Replay(Recording recording);
+    bool playing() const { return playback_.has_value(); }
+    bool replaying() const { return playback_ && playback_->exclusive; }
+
+    // Writes every event from now on to `file`, with this world's seed and `frameDelta` (the
+    // seconds the caller steps each frame with) as its header; start it before Play, which
+    // feeds its first frame at once. Throws RecordingError when the file cannot be written; a
+    // later write fault stops the recording with one error line.
+    void StartRecording(const std::filesystem::path& file, float frameDelta);
+    // Writes the end line. Also done when the input goes away.
+    void StopRecording();
+    bool recording() const { return recorder_ != nullptr; }
+
+    void EndOfFrame() override;
+
+private:
+    struct Digital {
+        bool held = false;
+        bool down = false;  // went down this frame
+        bool up = false;    // went up this frame
+        void Press() {
+            if (!held) held = down = true;
+        }
+        void Release() {
+            if (held) {
+                held = false;
+                up = true;
+            }
+        }
+        void Roll() { down = up = false; }
+    };
+    struct Pending {
+        long long arrivedAt;  // frame count when it came
+        InputEvent event;
+    };
+    struct TouchSlot {
+        std::int64_t finger;
+        Touch touch;
+        Vec2 frameStart;  // where the finger was when the frame began
+    };
+    struct PadState {
+        std::array<Digital, SDL_CONTROLLER_BUTTON_MAX> buttons{};
+        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+    };
+    struct Playback {
+        InputScript script;
+        std::size_t next = 0;    // the first event not fed yet
+        long long origin = 0;    // frame count when it started; its frame 1 is origin + 1
+        long long frames = 0;    // a replay's length
+        float frameDelta = 0;    // a replay's recorded frame time
+        bool exclusive = false;  // a replay: the devices are not heard
+    };
+
+    // Brings the state up to the frame being run, applying what arrived before it.
+    void Sync();
+    void ApplyArrivedBefore(long long frame);
+    void Roll();
+    void Apply(const InputEvent& event);
+    void ApplyTouch(const InputEvent& event);
+    void Accept(InputEvent event);
+    void FeedScript(long long upToFrame);
+    void AdvancePlayback();
+    void CheckRecorder();
+    void ReleaseEverythingLive(std::vector<InputEvent>& out);
+    void MovePointer(int x, int y, std::vector<InputEvent>& out);
+    int FreeFingerId() const;
+    TouchSlot* FindTouch(std::int64_t finger, bool ended);
+
+    const Digital& KeyState(Key key);
+    // nullptr, with one warning, for a name that is not a key.
+    const Digital* KeyState(std::string_view name, const char* query);
+    const Digital* MouseState(int button);
+    float KeysTarget(const AxisBinding& axis) const;
+    float PadStick(const AxisBinding& axis) const;
+    float Eased(const AxisBinding& axis) const;
+    float VirtualAxis(std::string_view name) const;
+    // The axis or button is known, else one warning.
+    bool Known(std::string_view name, bool mapped, const char* what);
+    // Any of the button's sources: held, went down, went up.
+    struct ButtonEdges {
+        bool held = false;
+        bool down = false;
+        bool up = false;
+    };
+    ButtonEdges ButtonState(std::string_view name);
+    void Warn(const std::string& key, const std::string& message);
+
+    World& world_;
+    InputMap map_;
+    int screenWidth_ = 1280;
+    int screenHeight_ = 720;
+    GamepadSource gamepads_;
+
+    // What the window has pressed and not yet let go, so that losing the focus can let go.
+    std::set<Key> liveKeys_;
+    std::array<bool, kMouseButtons> liveMouse_{};
+    std::map<std::int64_t, Vec2> liveTouches_;
+    std::optional<Vec2> livePointer_;
+
+    std::deque<Pending> pending_;
+    std::vector<InputEvent> deferred_;  // touch events held back to the next frame
+
+    long long frame_ = 0;  // the frame the state below is for
+    std::array<Digital, kKeyCount> keys_{};
+    std::array<Digital, kMouseButtons> mouse_{};
+    Vec2 mousePosition_{0, 0};
+    std::vector<TouchSlot> touches_;
+    std::map<int, PadState> pads_;
+    std::map<std::string, float, std::less<>> virtualAxes_;
+    std::map<std::string, Digital, std::less<>> virtualButtons_;
+    std::set<std::string, std::less<>> virtualNames_;  // every name a control has set
+    std::map<std::string, float, std::less<>> eased_;  // keys' eased values at the last frame end
+    long long easedFrame_ = 0;                         // the frame eased_ holds
+
+    std::optional<Playback> playback_;
+    bool deltaWarned_ = false;
+    std::unique_ptr<InputRecorder> recorder_;
+    long long recordOrigin_ = 0;
+    std::set<std::string> warned_;
+};
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SDL_gamecontroller.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/input/Key.h"
+
+namespace engine {
+
+// A named axis, -1 to 1. Keys and pad buttons give -1, 0 or 1, eased by `sensitivity` and
+// `gravity` in GetAxis; a pad stick gives its own value past the dead zone.
+struct AxisBinding {
+    std::string name;
+    std::vector<Key> negativeKeys;
+    std::vector<Key> positiveKeys;
+    std::vector<SDL_GameControllerButton> padNegative;
+    std::vector<SDL_GameControllerButton> padPositive;
+    SDL_GameControllerAxis padAxis = SDL_CONTROLLER_AXIS_INVALID;
+    bool invertPadAxis = false;  // SDL sticks read +1 down; "up is positive" needs the flip
+    float deadZone = 0.19f;      // stick values below it read 0; the rest is rescaled to 0..1
+    float sensitivity = 3;       // units per second towards a pressed key's value; 0: at once
+    float gravity = 3;           // units per second back to 0 once the keys are let go
+    bool snap = true;            // pressing the opposite way jumps to 0 first
+};
+
+// A named button, held while any of its keys, mouse buttons or pad buttons is held.
+struct ButtonBinding {
+    std::string name;
+    std::vector<Key> keys;
+    std::vector<int> mouseButtons;
+    std::vector<SDL_GameControllerButton> padButtons;
+};
+
+// Every mapping from devices to the named axes and buttons the behaviours read. On-screen
+// controls need no entry here: they set a name directly.
+class InputMap {
+public:
+    // WASD and the arrows on "Horizontal"/"Vertical" with the left stick and the pad's cross,
+    // and the buttons the game's characters ask for.
+    static InputMap Defaults();
+
+    // Adds a binding, or replaces the one of the same name.
+    void Add(AxisBinding axis);
+    void Add(ButtonBinding button);
+    // nullptr when there is no binding of that name.
+    const AxisBinding* FindAxis(std::string_view name) const;
+    const ButtonBinding* FindButton(std::string_view name) const;
+
+    const std::vector<AxisBinding>& axes() const { return axes_; }
+    const std::vector<ButtonBinding>& buttons() const { return buttons_; }
+
+    // One line per name, for --help and the README:
+    //   Horizontal  axis    a/d, left/right; pad leftx, dpleft/dpright
+    std::string Describe() const;
+
+private:
+    std::vector<AxisBinding> axes_;
+    std::vector<ButtonBinding> buttons_;
+};
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "InputFixture.h"
+
+using namespace engine;
+using input_testing::InputWorld;
+
+namespace {
+
+struct KeyCase {
+    const char* name;
+    std::vector<Key> held;
+    float horizontal;
+    float vertical;
+};
+
+TEST(InputAxes, KeysGiveMinusOneZeroOrOneOnTheirAxis) {
+    const KeyCase cases[] = {
+        {"d", {Key::D}, 1, 0},
+        {"left arrow", {Key::Left}, -1, 0},
+        {"w and right arrow", {Key::W, Key::Right}, 1, 1},
+        {"s", {Key::S}, 0, -1},
+        {"a and d cancel out", {Key::A, Key::D}, 0, 0},
+        {"a key of no axis", {Key::Space}, 0, 0},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputWorld w;
+        for (Key k : c.held)
+            w.input.Feed(InputEvent::KeyDown(k));
+        w.Step();
+        EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), c.horizontal);
+        EXPECT_EQ(w.input.GetAxisRaw("Vertical"), c.vertical);
+    }
+}
+
+TEST(InputAxes, GetAxisEasesKeysInAndOutAndSnapsWhenReversed) {
+    // Sensitivity and gravity 3 per second at 0.02 s a frame: 0.06 a frame.
+    InputWorld w([](Input& in) { return std::to_string(in.GetAxis("Horizontal")); });
+    InputScript script;
+    script.At(1, InputEvent::KeyDown(Key::D))
+        .At(4, InputEvent::KeyUp(Key::D))
+        .At(6, InputEvent::KeyDown(Key::D))
+        .At(7, InputEvent::KeyUp(Key::D))
+        .At(7, InputEvent::KeyDown(Key::A));
+    w.input.Play(script);
+    w.Step(8);
+    std::vector<float> seen;
+    for (const std::string& s : w.probe.update)
+        seen.push_back(std::stof(s));
+    const std::vector<float> expected = {0.06f, 0.12f, 0.18f, 0.12f, 0.06f, 0.12f, -0.06f, -0.12f};
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_NEAR(seen[i], expected[i], 1e-5f) << "frame " << i + 1;
+    // The value holds between frames, and every query of a frame agrees.
+    EXPECT_NEAR(w.input.GetAxis("Horizontal"), -0.12f, 1e-5f);
+    EXPECT_EQ(w.probe.fixed, w.probe.update);
+}
+
+TEST(InputAxes, TheSourceOfLargestMagnitudeWins) {
+    InputWorld w;
+    w.input.SetVirtualAxis("Horizontal", 0.5f);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxis("Horizontal"), 0.5f);
+
+    w.input.Feed(InputEvent::KeyDown(Key::A));
+    w.Step();
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), -1);
+    EXPECT_EQ(w.input.GetAxis("Horizontal"), 0.5f);  // the keys have eased to -0.06 only
+
+    w.input.Feed(InputEvent::KeyUp(Key::A));
+    w.input.Feed(InputEvent::PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 0.7f));
+    w.input.SetVirtualAxis("Horizontal", 3);  // clamped
+    w.Step();
+    EXPECT_EQ(w.input.GetAxis("Horizontal"), 1);
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), 1);
+
+    // An on-screen stick needs no entry in the map.
+    w.input.SetVirtualAxis("Steer", -0.25f);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxis("Steer"), -0.25f);
+    EXPECT_EQ(w.t.log.Count(LogLevel::Warning), 0u);
+}
+
+TEST(InputAxes, PadSticksHaveADeadZoneAndVerticalReadsUpAsPositive) {
+    struct StickCase {
+        SDL_GameControllerAxis axis;
+        float value;
+        const char* name;
+        float expected;
+    };
+    const StickCase cases[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 0.1f, "Horizontal", 0},
+        {SDL_CONTROLLER_AXIS_LEFTX, -1, "Horizontal", -1},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0.595f, "Horizontal", 0.5f},  // rescaled past the 0.19 zone
+        {SDL_CONTROLLER_AXIS_LEFTY, -1, "Vertical", 1},           // stick pushed up
+        {SDL_CONTROLLER_AXIS_RIGHTX, 1, "Horizontal", 0},
+    };
+    for (const StickCase& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
+        InputWorld w;
+        w.input.Feed(InputEvent::PadAxis(2, c.axis, c.value));
+        w.Step();
+        EXPECT_NEAR(w.input.GetAxis(c.name), c.expected, 1e-5f);
+    }
+}
+
+TEST(InputAxes, AReplacedMapTakesEffect) {
+    InputWorld w;
+    InputMap map;
+    AxisBinding throttle;
+    throttle.name = "Throttle";
+    throttle.positiveKeys = {Key::Up};
+    throttle.sensitivity = 0;  // at once
+    map.Add(throttle);
+    map.Add(ButtonBinding{"Horn", {}, {2}, {}});
+    w.input.SetMap(map);
+    w.input.Feed(InputEvent::KeyDown(Key::Up));
+    w.input.Feed(InputEvent::PointerDown(2));
+    w.Step();
+    EXPECT_EQ(w.input.GetAxis("Throttle"), 1);
+    EXPECT_TRUE(w.input.GetButtonDown("Horn"));
+    EXPECT_EQ(w.input.GetAxis("Horizontal"), 0);  // gone with the old map
+    EXPECT_TRUE(w.t.log.Contains("\"Horizontal\"", LogLevel::Warning));
+}
+
+TEST(InputAxes, TheDefaultMapListsEveryNameWithItsControls) {
+    const std::string text = InputMap::Defaults().Describe();
+    EXPECT_NE(text.find("axis    a/d, left/right; pad leftx, dpleft/dpright\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(text.rfind("Horizontal ", 0), 0u) << text;
+    EXPECT_NE(text.find("lefty (inverted)"), std::string::npos) << text;
+    for (const char* name :
+         {"Jump", "Fire", "Sprint", "Crouch", "kick", "GroundPunch", "Up", "Down"})
+        EXPECT_NE(text.find(std::string("\n") + name + " "), std::string::npos) << name;
+}
+
+}  // namespace
