@@ -39,6 +39,7 @@ public:
     static std::vector<std::string> ReadBuildList(const std::filesystem::path& file);
 
     const std::vector<std::string>& buildList() const { return buildList_; }
+    void SetBuildList(std::vector<std::string> names) { buildList_ = std::move(names); }
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
     int BuildIndexOf(const std::string& name) const;
     bool Exists(const std::string& name) const;

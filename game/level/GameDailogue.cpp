@@ -1,0 +1,98 @@
+#include "game/level/GameDailogue.h"
+
+#include <cmath>
+
+#include "engine/data/SceneManager.h"
+#include "game/frontend/HorseSelection.h"
+#include "game/level/Manager.h"
+#include "game/level/Sound.h"
+#include "game/state/Globalscript.h"
+#include "game/state/Prefs.h"
+#include "game/state/Progress.h"
+
+namespace game {
+
+void GameDailogue::ClearUI() {
+    CameraButton->SetActive(false);
+    Controls->SetActive(false);
+    ScoreBar->SetActive(false);
+    PauseButton->SetActive(false);
+}
+
+void GameDailogue::ShowUI() {
+    CameraButton->SetActive(true);
+    Controls->SetActive(true);
+    ScoreBar->SetActive(true);
+    PauseButton->SetActive(true);
+}
+
+void GameDailogue::Complete() {
+    CompletePanel->SetActive(true);
+}
+void GameDailogue::Complete1() {
+    CompletePanel->SetActive(true);
+}
+void GameDailogue::Complete2() {
+    CompletePanel->SetActive(true);
+}
+
+void GameDailogue::DailoguePause() {
+    PausePanel->SetActive(true);
+    ClearUI();
+    world().time().timeScale = 0;
+}
+
+void GameDailogue::Pause_btn() {
+    PausePanel->SetActive(true);
+}
+
+void GameDailogue::Resume_btn() {
+    ShowUI();
+    world().time().timeScale = 1;
+    PausePanel->SetActive(false);
+}
+
+void GameDailogue::LoadRelative(int offset) {
+    world().Get<engine::SceneManager>().LoadScene(world().scene().buildIndex() + offset);
+}
+
+void GameDailogue::Restart() {
+    PlayOnOwnSource(*this, Buttonsound);
+    LoadRelative(0);
+    world().time().timeScale = 1;
+}
+
+void GameDailogue::main2() {
+    PlayOnOwnSource(*this, Buttonsound);
+    world().time().timeScale = 1;
+    LoadRelative(-2);
+}
+
+void GameDailogue::Btn_Main() {
+    PlayOnOwnSource(*this, Buttonsound);
+    world().time().timeScale = 1;
+    SaveProgress();
+    LoadRelative(-2);
+}
+
+void GameDailogue::Btn_Next() {
+    PlayOnOwnSource(*this, Buttonsound);
+    SaveProgress();
+    LoadRelative(-1);
+}
+
+void GameDailogue::SaveProgress() {
+    engine::Store& store = Prefs(*this);
+    // One game event: the level, the unlock and the balance reach the disk together.
+    engine::Store::Group group = store.BeginGroup();
+    for (int mode = 1; mode <= 3; ++mode) {
+        if (Mood(*this) == mode) RaiseLevelAndUnlock(store, mode);
+    }
+    // The score checker keeps the whole points only in game modes 1 and 2; in game mode 3 they
+    // are taken from the run's total here, so a mode-3 win does not store a stale balance.
+    if (Mood(*this) == 3) Manager::currentscore = static_cast<int>(std::floor(Globalscript::Score));
+    store.SetInt("Score", Manager::currentscore);
+    HorseSelection::score = Manager::currentscore;
+}
+
+}  // namespace game

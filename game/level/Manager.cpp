@@ -1,0 +1,148 @@
+#include "game/level/Manager.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/packages/FollowCamera.h"
+#include "game/level/LevelTargets.h"
+#include "game/state/Globalscript.h"
+#include "game/state/Prefs.h"
+
+namespace game {
+
+engine::Ref<Manager> Manager::instance;
+int Manager::currentscore = 0;
+int Manager::currentscore1 = 0;
+int Manager::currentscore2 = 0;
+int Manager::currentLevelscore = 0;
+int Manager::currentLevelscore1 = 0;
+int Manager::currentLevelscore2 = 0;
+
+int Manager::ThresholdOf(int level) {
+    static constexpr int kThresholds[] = {150, 300, 450, 700, 1000, 1300, 1700, 1900, 2100, 2500};
+    return level >= 1 && level <= 10 ? kThresholds[level - 1] : -1;
+}
+
+void Manager::Awake() {
+    instance = this;
+}
+
+void Manager::Start() {
+    if (Mood(*this) == 1) {
+        Level->text = std::to_string(Globalscript::currentlevel);
+        shootbtn->SetActive(false);
+        health->SetActive(false);
+        enemyleft1->SetActive(false);
+        enemyleft2->SetActive(false);
+        heli->SetActive(false);
+    }
+    if (Mood(*this) == 2) {
+        Level1->text = std::to_string(Globalscript::currentlevel1);
+        shootbtn->SetActive(false);
+        coinimage->SetActive(false);
+    }
+    if (Mood(*this) == 3) {
+        Level2->text = std::to_string(Globalscript::currentlevel2);
+        coinimage->SetActive(false);
+        Invoke("delay", 10);
+    }
+}
+
+void Manager::Update() {
+    if (Mood(*this) == 1) {
+        SText->text = std::to_string(completetete);
+        currentscore = static_cast<int>(std::floor(Globalscript::Score));
+        if (!once) {
+            currentscore = 0;
+            once = true;
+        }
+        ScoreChecker();
+    }
+    if (Mood(*this) == 2) {
+        SText1->text = std::to_string(currentscore);
+        currentscore = static_cast<int>(std::floor(Globalscript::Score));
+        if (!once) {
+            currentscore = 0;
+            once = true;
+        }
+        ScoreChecker();
+    }
+    if (Mood(*this) == 3) {
+        SText2->text = std::to_string(currentscore2);
+        currentscore2 = static_cast<int>(std::floor(Globalscript::Score2));
+        if (!once) {
+            currentscore2 = 0;
+            once = true;
+        }
+        ScoreChecker();
+    }
+}
+
+void Manager::ScoreChecker() {
+    if (Mood(*this) == 1) {
+        int threshold = ThresholdOf(Globalscript::currentlevel);
+        if (threshold >= 0 && completetete >= threshold) SuccessStep("success");
+    }
+    if (Mood(*this) == 2) {
+        int level = Globalscript::currentlevel1;
+        if (completetete1 >= level + 1 && level >= 1 && level <= 10) SuccessStep("success1");
+    }
+    if (Mood(*this) == 3) {
+        LevelTargets& targets = *LevelTargets::instance;
+        if (targets.cars || targets.buildings || targets.civillians || targets.trees) {
+            ClearUI();
+            targets.cars = false;
+            targets.buildings = false;
+            targets.civillians = false;
+            targets.trees = false;
+            heli->SetActive(false);
+            Invoke("success2", 3);
+        }
+    }
+}
+
+void Manager::SuccessStep(const char* scheduled) {
+    ClearUI();
+    Invoke(scheduled, 3);
+}
+
+void Manager::CamRotate() {
+    int step = Camswitcher;
+    ++Camswitcher;
+    engine::GameObject* camera = world().FindWithTag("MainCamera");
+    if (!camera) throw engine::MissingReference("no object tagged MainCamera");
+    auto* follow = camera->GetComponent<engine::FollowCamera>();
+    if (!follow) throw engine::MissingReference("no follow camera on " + camera->Path());
+    switch (step) {
+        case 0:
+            follow->headingOffset = 90;
+            break;
+        case 1:
+            follow->headingOffset = 180;
+            break;
+        case 2:
+            follow->headingOffset = 270;
+            break;
+        case 3:
+            follow->headingOffset = 360;
+            Camswitcher = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void Manager::delay() {
+    heli->SetActive(true);
+}
+void Manager::success() {
+    Complete();
+}
+void Manager::success1() {
+    Complete1();
+}
+void Manager::success2() {
+    Complete2();
+}
+
+}  // namespace game
