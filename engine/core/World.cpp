@@ -351,6 +351,8 @@ void World::Step(float deltaTime) {
     time_.time += time_.deltaTime;
     const float frameDelta = time_.deltaTime;
 
+    for (System* s : systems_)
+        s->BeginFrame();
     RunPendingStarts();
 
     fixedAccumulator_ += frameDelta;

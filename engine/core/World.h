@@ -34,6 +34,8 @@ struct WorldSettings {
 class System {
 public:
     virtual ~System() = default;
+    // First thing in the frame, after time has advanced (input reaches the interface here).
+    virtual void BeginFrame() {}
     // After the behaviours' FixedUpdate, once per fixed step (physics steps and reports contacts).
     virtual void FixedStep(float) {}
     // After LateUpdate (animation, agents).
@@ -48,8 +50,9 @@ public:
 
 // Owns the live scene, time, the per-frame hook lists, the scheduler and the engine systems,
 // and runs the frame:
-//   fixed steps (FixedUpdate, then each system's FixedStep) -> Update -> due delayed calls and
-//   sequence steps -> LateUpdate -> systems' LateStep -> destroy what is due -> EndOfFrame.
+//   systems' BeginFrame -> fixed steps (FixedUpdate, then each system's FixedStep) -> Update -> due
+//   delayed calls and sequence steps -> LateUpdate -> systems' LateStep -> destroy what is due ->
+//   EndOfFrame.
 // OnGUI runs when the window draws (RunGUI). Stepped by hand with a chosen delta, it is
 // deterministic for a seed.
 class World {

@@ -1,23 +1,31 @@
 #include "engine/setup/Setup.h"
 
+#include "engine/anim/AnimSetup.h"
 #include "engine/audio/AudioSetup.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneSupport.h"
+#include "engine/input/InputSetup.h"
 #include "engine/packages/PackagesSetup.h"
+#include "engine/setup/PointerBridge.h"
 #include "engine/ui/UISetup.h"
 
 namespace engine {
 
 void RegisterEngineClasses(ClassRegistry& registry) {
+    RegisterInputClasses(registry);
     RegisterAudioClasses(registry);
+    RegisterAnimClasses(registry);
     RegisterUIClasses(registry);
     RegisterPackageClasses(registry);
 }
 
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallSceneSupport(world, world.settings().assetsDir);
+    Input& input = InstallInput(world);
+    UISystem& ui = InstallUI(world);
+    world.Add(std::make_unique<PointerBridge>(input, ui));
     InstallAudio(world, options.headless ? AudioDeviceKind::Silent : AudioDeviceKind::Sdl);
-    InstallUI(world);
+    InstallAnimation(world);
 }
 
 }  // namespace engine
