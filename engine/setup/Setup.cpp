@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneSupport.h"
 #include "engine/input/InputSetup.h"
+#include "engine/nav/NavSetup.h"
 #include "engine/packages/PackagesSetup.h"
 #include "engine/setup/PointerBridge.h"
 #include "engine/ui/UISetup.h"
@@ -15,6 +16,7 @@ void RegisterEngineClasses(ClassRegistry& registry) {
     RegisterInputClasses(registry);
     RegisterAudioClasses(registry);
     RegisterAnimClasses(registry);
+    RegisterNavClasses(registry);
     RegisterUIClasses(registry);
     RegisterPackageClasses(registry);
 }
@@ -26,6 +28,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     world.Add(std::make_unique<PointerBridge>(input, ui));
     InstallAudio(world, options.headless ? AudioDeviceKind::Silent : AudioDeviceKind::Sdl);
     InstallAnimation(world);
+    InstallNavigation(world);
 }
 
 }  // namespace engine
