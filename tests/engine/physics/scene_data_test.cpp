@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsScene.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+
+using namespace engine;
+using namespace physics_test;
+
+namespace {
+
+TEST(SceneData, EveryFieldIsReadByItsName) {
+    PhysicsScene s(SceneJson({ObjectJson("Thing", "[0, 0, 0]", R"(
+        {"type": "Rigidbody", "fields": {"mass": 3, "drag": 0.5, "angularDrag": 0.2, "useGravity": false,
+          "isKinematic": true, "freezePositionX": true, "freezePositionY": false, "freezePositionZ": true,
+          "freezeRotationX": false, "freezeRotationY": true, "freezeRotationZ": false}},
+        {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [1, 2, 3], "size": [4, 5, 6]}},
+        {"type": "SphereCollider", "fields": {"center": [0, 1, 0], "radius": 2}},
+        {"type": "CapsuleCollider", "fields": {"center": [0, 0, 1], "radius": 0.25, "height": 3, "direction": 0}},
+        {"type": "MeshCollider", "fields": {"mesh": "box", "convex": true}})")}));
+    const auto& body = s.Get<Rigidbody>("Thing");
+    EXPECT_EQ(body.mass(), 3);
+    EXPECT_EQ(body.drag(), 0.5f);
+    EXPECT_EQ(body.angularDrag(), 0.2f);
+    EXPECT_FALSE(body.useGravity());
+    EXPECT_TRUE(body.isKinematic());
+    EXPECT_EQ(body.freezePosition(), glm::bvec3(true, false, true));
+    EXPECT_EQ(body.freezeRotation(), glm::bvec3(false, true, false));
+    const auto& box = s.Get<BoxCollider>("Thing");
+    EXPECT_TRUE(box.isTrigger());
+    EXPECT_EQ(box.center(), Vec3(1, 2, 3));
+    EXPECT_EQ(box.size(), Vec3(4, 5, 6));
+    EXPECT_EQ(s.Get<SphereCollider>("Thing").radius(), 2);
+    const auto& capsule = s.Get<CapsuleCollider>("Thing");
+    EXPECT_EQ(capsule.center(), Vec3(0, 0, 1));
+    EXPECT_EQ(capsule.radius(), 0.25f);
+    EXPECT_EQ(capsule.height(), 3);
+    EXPECT_EQ(capsule.direction(), 0);
+    EXPECT_EQ(s.Get<MeshCollider>("Thing").mesh(), "box");
+    EXPECT_TRUE(s.Get<MeshCollider>("Thing").convex());
+    EXPECT_EQ(s.physics.colliderCount(), 4u);
+}
+
+TEST(SceneData, DefaultsMatchTheEditors) {
+    PhysicsScene s(SceneJson(
+        {ObjectJson("Thing", "[0, 0, 0]",
+                    R"({"type": "Rigidbody"}, {"type": "BoxCollider"}, {"type": "SphereCollider"},
+                                    {"type": "CapsuleCollider"})")}));
+    const auto& body = s.Get<Rigidbody>("Thing");
+    EXPECT_EQ(body.mass(), 1);
+    EXPECT_EQ(body.drag(), 0);
+    EXPECT_EQ(body.angularDrag(), 0.05f);
+    EXPECT_TRUE(body.useGravity());
+    EXPECT_FALSE(body.isKinematic());
+    EXPECT_EQ(s.Get<BoxCollider>("Thing").size(), Vec3(1));
+    EXPECT_EQ(s.Get<SphereCollider>("Thing").radius(), 0.5f);
+    EXPECT_EQ(s.Get<CapsuleCollider>("Thing").height(), 2);
+    EXPECT_EQ(s.Get<CapsuleCollider>("Thing").direction(), 1);
+    EXPECT_EQ(s.physics.gravity(), Vec3(0, -9.81f, 0));
+}
+
+struct BadCase {
+    const char* name;
+    const char* components;
+    const char* message;
+};
+
+class BadData : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadData, IsReportedWithTheObjectAndRepairedOrLeftOut) {
+    PhysicsScene s(SceneJson({ObjectJson(
+        "Holder", "[0, 0, 0]", "",
+        R"(, "children": [)" + ObjectJson("Bad", "[0, 0, 0]", GetParam().components) + "]")}));
+    s.Step(3);
+    EXPECT_TRUE(
+        s.t.log.Contains(std::string("Holder/Bad/") + GetParam().message, LogLevel::Warning))
+        << (s.t.log.Lines().empty() ? "no log" : s.t.log.Lines().back().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SceneData, BadData,
+    testing::Values(
+        BadCase{"CapsuleDirection", R"({"type": "CapsuleCollider", "fields": {"direction": 7}})",
+                "CapsuleCollider: direction 7 is not 0, 1 or 2"},
+        BadCase{"UnknownMesh", R"({"type": "MeshCollider", "fields": {"mesh": "teapot"}})",
+                "MeshCollider: unknown mesh \"teapot\""},
+        BadCase{"ConcaveMeshOnADynamicBody",
+                R"({"type": "Rigidbody"}, {"type": "MeshCollider", "fields": {"mesh": "sphere"}})",
+                "MeshCollider: a non-convex mesh on a dynamic body; its convex hull is used"},
+        BadCase{"NegativeSize", R"({"type": "BoxCollider", "fields": {"size": [-1, 1, 1]}})",
+                "BoxCollider: size has a negative component"},
+        BadCase{"NoMass", R"({"type": "Rigidbody", "fields": {"mass": 0}})",
+                "Rigidbody: mass must be above 0"}),
+    [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
