@@ -7,6 +7,7 @@
 #include "engine/input/InputSetup.h"
 #include "engine/nav/NavSetup.h"
 #include "engine/packages/PackagesSetup.h"
+#include "engine/physics/PhysicsSetup.h"
 #include "engine/setup/PointerBridge.h"
 #include "engine/ui/UISetup.h"
 
@@ -14,6 +15,7 @@ namespace engine {
 
 void RegisterEngineClasses(ClassRegistry& registry) {
     RegisterInputClasses(registry);
+    RegisterPhysicsClasses(registry);
     RegisterAudioClasses(registry);
     RegisterAnimClasses(registry);
     RegisterNavClasses(registry);
@@ -23,6 +25,7 @@ void RegisterEngineClasses(ClassRegistry& registry) {
 
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallSceneSupport(world, world.settings().assetsDir);
+    InstallPhysics(world);
     Input& input = InstallInput(world);
     UISystem& ui = InstallUI(world);
     world.Add(std::make_unique<PointerBridge>(input, ui));
