@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/input/InputMap.h"
+
 #include <charconv>
 #include <stdexcept>
 #include <string_view>
@@ -29,14 +31,33 @@ std::string HelpText() {
            "  --headless          run without a window, sound or GPU (tests, benchmarks, servers)\n"
            "  --scene NAME        start in scene NAME (assets/scenes/NAME.json); default: the "
            "first of the build list\n"
-           "  --frames N          with --headless: frames to run (default 600)\n"
+           "  --frames N          frames to run, then exit (headless default 600; a window runs "
+           "until closed)\n"
            "  --dt SECONDS        with --headless: seconds per frame (default 0.016667)\n"
            "  --seed N            seed of the random source (default 1); the same seed gives the "
            "same run\n"
            "  --save PATH         keep saved progress in PATH instead of the user's data folder\n"
            "  --assets DIR        read scenes, templates and sounds from DIR\n"
            "  --verbose           print debug lines of the log\n"
-           "  --help              show this text\n";
+           "  --record FILE       record every input event of the run to FILE\n"
+           "  --replay FILE       play a recorded run back (same seed and frame time; headless or "
+           "in a "
+           "window)\n"
+           "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
+           "then exit\n"
+           "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
+           "  --vsync 0|1         wait for the display's refresh (default 1)\n"
+           "  --max-fps N         with --vsync 0: frames per second at most (default 60; 0: no "
+           "limit)\n"
+           "  --fps               show the frame time in a corner\n"
+           "  --help              show this text\n"
+           "\n"
+           "Window keys: F11 or Alt+Enter fullscreen; in the demo scene WASD/arrows move the "
+           "camera,\n"
+           "R/F rise and sink, Q/E or a mouse drag turn, Shift goes faster.\n"
+           "\n"
+           "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad):\n" +
+           engine::InputMap::Defaults().Describe();
 }
 
 Options ParseOptions(int argc, char** argv) {
@@ -56,6 +77,7 @@ Options ParseOptions(int argc, char** argv) {
         } else if (arg == "--frames") {
             o.frames = Number<int>(arg, value());
             if (o.frames <= 0) throw std::invalid_argument("--frames needs a number above 0");
+            o.framesGiven = true;
         } else if (arg == "--dt") {
             o.frameSeconds = Number<float>(arg, value());
             if (!(o.frameSeconds > 0))
@@ -68,9 +90,32 @@ Options ParseOptions(int argc, char** argv) {
             o.assetsDir = std::string(value());
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--record") {
+            o.recordPath = std::string(value());
+        } else if (arg == "--replay") {
+            o.replayPath = std::string(value());
+        } else if (arg == "--screenshot") {
+            o.screenshotPath = std::string(value());
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (arg == "--fps") {
+            o.showFps = true;
+        } else if (arg == "--vsync") {
+            std::string_view v = value();
+            if (v != "0" && v != "1") {
+                throw std::invalid_argument("--vsync needs 0 or 1, not \"" + std::string(v) + "\"");
+            }
+            o.vsync = v == "1";
+        } else if (arg == "--max-fps") {
+            o.maxFps = Number<int>(arg, value());
+            if (o.maxFps < 0) throw std::invalid_argument("--max-fps needs 0 (no limit) or more");
         } else {
             throw std::invalid_argument("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
+    }
+    if (o.headless && o.screenshotPath) {
+        throw std::invalid_argument(
+            "--screenshot draws in a window, so it cannot go with --headless");
     }
     return o;
 }

@@ -11,11 +11,20 @@ struct Options {
     bool headless = false;
     std::optional<std::string> scene;   // default: build index 0
     int frames = 600;                   // headless frames to run, > 0
+    bool framesGiven = false;           // a window runs until closed unless --frames is given
     float frameSeconds = 1.0f / 60.0f;  // headless frame delta, > 0
     std::uint64_t seed = 1;
     std::optional<std::string> savePath;
     std::optional<std::string> assetsDir;
     bool verbose = false;
+    std::optional<std::string> recordPath;  // write every input event of the run here
+    std::optional<std::string> replayPath;  // play a recorded run back instead of live input
+    // The window.
+    std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
+    int maxFps = 60;                            // with vsync off; 0: no limit
+    bool showFps = false;
+    bool fullscreen = false;
+    bool vsync = true;
 };
 
 // Parses the command line; throws std::invalid_argument with a message for the user.

@@ -8,6 +8,7 @@
 #include "engine/nav/NavSetup.h"
 #include "engine/packages/PackagesSetup.h"
 #include "engine/physics/PhysicsSetup.h"
+#include "engine/render/RenderSetup.h"
 #include "engine/setup/PointerBridge.h"
 #include "engine/ui/UISetup.h"
 
@@ -20,6 +21,7 @@ void RegisterEngineClasses(ClassRegistry& registry) {
     RegisterAnimClasses(registry);
     RegisterNavClasses(registry);
     RegisterUIClasses(registry);
+    RegisterRenderClasses(registry);
     RegisterPackageClasses(registry);
 }
 

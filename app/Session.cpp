@@ -1,0 +1,73 @@
+#include "app/Session.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputRecording.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "game/GameClasses.h"
+#include "game/state/Globalscript.h"
+
+namespace app {
+
+std::filesystem::path AssetsDir(const Options& options) {
+    if (options.assetsDir) return *options.assetsDir;
+    if (const char* env = std::getenv("MECHTOWN_ASSETS")) return env;
+    return MECHTOWN_ASSETS_DIR;
+}
+
+std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
+    auto session = std::make_unique<Session>(options.verbose ? engine::LogLevel::Debug
+                                                             : engine::LogLevel::Info);
+    engine::WorldSettings settings;
+    settings.seed = options.seed;
+    settings.assetsDir = AssetsDir(options);
+    if (!std::filesystem::is_directory(settings.assetsDir)) {
+        throw std::runtime_error("no assets folder at " + settings.assetsDir.string() +
+                                 " (give one with --assets DIR)");
+    }
+    session->frameSeconds = options.frameSeconds;
+    session->frames = options.frames;
+    std::optional<engine::Recording> replay;
+    if (options.replayPath) {
+        replay = engine::ReadRecording(*options.replayPath);
+        // A replay is the same run: its seed and frame time, and its length unless told.
+        settings.seed = replay->seed;
+        if (replay->frameDelta > 0) session->frameSeconds = replay->frameDelta;
+        if (!options.framesGiven && replay->frames > 0)
+            session->frames = static_cast<int>(replay->frames);
+    }
+
+    auto classes = std::make_shared<engine::ClassRegistry>();
+    engine::RegisterEngineClasses(*classes);
+    game::RegisterGameClasses(*classes);
+    session->world = std::make_unique<engine::World>(classes, session->log, settings);
+    engine::World& world = *session->world;
+    engine::EngineOptions engineOptions;
+    engineOptions.headless = headless;
+    engine::InstallEngine(world, engineOptions);
+    if (!headless) engine::InstallRenderSystem(world);
+
+    std::filesystem::path savePath =
+        options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
+    engine::Store& store = world.Add(engine::Store::Open(savePath, session->log));
+    game::SeedRunFromSavedBalance(store);
+
+    auto& scenes = world.Get<engine::SceneManager>();
+    if (options.scene) {
+        scenes.LoadNow(*options.scene);
+    } else {
+        scenes.LoadNow(0);
+    }
+
+    auto& input = world.Get<engine::Input>();
+    if (replay) input.Replay(std::move(*replay));
+    if (options.recordPath) input.StartRecording(*options.recordPath, session->frameSeconds);
+    return session;
+}
+
+}  // namespace app

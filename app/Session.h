@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Options.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace app {
+
+// The game as the program runs it, in a window or headless: the engine's and the game's
+// classes, every engine system, the saved store, the run's totals seeded from it, the first
+// scene loaded, and recording or replay started.
+struct Session {
+    explicit Session(engine::LogLevel echo) : log(echo) {}
+
+    engine::Log log;
+    std::unique_ptr<engine::World> world;
+    float frameSeconds = 0;  // the replay's frame time, or the option's (headless runs)
+    int frames = 0;          // frames to run: the option's, or the recording's length
+};
+
+std::filesystem::path AssetsDir(const Options& options);
+
+// Throws std::runtime_error (and its kinds) with a message for the user: no assets folder,
+// an unknown scene, a scene file with a mistake, a recording that cannot be read.
+std::unique_ptr<Session> StartSession(const Options& options, bool headless);
+
+}  // namespace app

@@ -1,0 +1,164 @@
+#include "app/WindowRun.h"
+
+#include "app/Session.h"
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <numeric>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/InputSetup.h"
+#include "engine/render/EventRouter.h"
+#include "engine/render/FramePacer.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/Window.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Overlay.h"
+#include "engine/ui/UISystem.h"
+#include "game/GameClasses.h"
+
+namespace app {
+
+namespace {
+
+// Set from the signal handler; the only state a handler may touch.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) {
+    stopRequested = 1;
+}
+
+// How long a paused loop sleeps in SDL's queue before it looks at the stop flag again.
+constexpr int kPausedWaitMs = 100;
+
+// The --fps readout: the mean frame time of the last half second or so.
+class FrameTimeReadout {
+public:
+    void Add(float seconds) {
+        times_.push_back(seconds);
+        if (times_.size() > 30) times_.pop_front();
+    }
+    std::string Text() const {
+        if (times_.empty()) return "";
+        float mean =
+            std::accumulate(times_.begin(), times_.end(), 0.0f) / static_cast<float>(times_.size());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f ms  %.0f fps", mean * 1000,
+                      mean > 0 ? 1 / mean : 0.0f);
+        return text;
+    }
+
+private:
+    std::deque<float> times_;
+};
+
+bool CanWriteInto(const std::filesystem::path& file) {
+    std::filesystem::path folder = file.parent_path();
+    return folder.empty() || std::filesystem::is_directory(folder);
+}
+
+}  // namespace
+
+int RunWindow(const Options& options) {
+    const std::filesystem::path assetsDir = AssetsDir(options);
+    if (!std::filesystem::is_directory(assetsDir)) {
+        std::fprintf(stderr, "mechtown: no assets folder at %s (give one with --assets DIR)\n",
+                     assetsDir.string().c_str());
+        return 1;
+    }
+    // Found out before a long run, not after it.
+    if (options.screenshotPath && !CanWriteInto(*options.screenshotPath)) {
+        std::fprintf(stderr, "mechtown: cannot write screenshot %s: no folder %s\n",
+                     options.screenshotPath->c_str(),
+                     std::filesystem::path(*options.screenshotPath).parent_path().string().c_str());
+        return 1;
+    }
+
+    engine::WindowSettings windowSettings;
+    windowSettings.fullscreen = options.fullscreen;
+    windowSettings.vsync = options.vsync;
+    // A screenshot run is for scripts and tests: a hidden window that never pauses.
+    windowSettings.hidden = options.screenshotPath.has_value();
+    windowSettings.pauseWhenInactive = !options.screenshotPath;
+    std::unique_ptr<engine::Window> window;
+    try {
+        window = std::make_unique<engine::Window>(windowSettings);
+    } catch (const engine::WindowError& error) {
+        std::fprintf(stderr, "mechtown: %s; run without a window with --headless (see --help)\n",
+                     error.what());
+        return 2;
+    }
+
+    std::unique_ptr<Session> session = StartSession(options, /*headless=*/false);
+    engine::World& world = *session->world;
+    engine::Log& log = session->log;
+    engine::RenderSystem& scene = world.Get<engine::RenderSystem>();
+
+    engine::Renderer renderer(log, assetsDir);
+    engine::UiRenderer interface(log, assetsDir);
+    engine::RenderTarget target(window->drawableWidth(), window->drawableHeight());
+    engine::EventRouter router(*window, world);
+    engine::UISystem& ui = world.Get<engine::UISystem>();
+    engine::Overlay& overlay = world.Get<engine::Overlay>();
+
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
+    engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
+    FrameTimeReadout readout;
+    const int frameLimit = options.framesGiven || options.replayPath ? session->frames
+                           : options.screenshotPath                  ? 1
+                                                                     : 0;
+    int frame = 0;
+    while (!stopRequested && !world.quitting() && !window->closeRequested()) {
+        router.PollAll();
+        if (window->closeRequested()) break;
+        if (window->paused()) {
+            pacer.Pause();
+            SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+            continue;
+        }
+        float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
+        readout.Add(delta);
+        world.Step(delta);
+
+        target.Resize(window->drawableWidth(), window->drawableHeight());
+        renderer.Render(scene, target);
+        overlay.RunPass(world);
+        if (options.showFps) {
+            overlay.Label(engine::Rect{8, 8, 300, 24}, readout.Text(), 16,
+                          engine::Color{1, 0.9f, 0.2f, 1});
+        }
+        interface.Draw(ui.BuildDrawList(), overlay.labels(), target);
+        ++frame;
+        if (frameLimit > 0 && frame >= frameLimit) {
+            if (options.screenshotPath) {
+                engine::SaveScreenshot(target, *options.screenshotPath);
+                std::printf("mechtown: saved screenshot %s (%dx%d) after %d frames\n",
+                            options.screenshotPath->c_str(), target.width(), target.height(),
+                            frame);
+            }
+            break;
+        }
+        target.CopyToScreen(window->drawableWidth(), window->drawableHeight());
+        window->Swap();
+        pacer.Wait();
+    }
+    world.Quit();
+    if (options.verbose || frameLimit > 0) {
+        std::printf("mechtown: ran %d frames of scene \"%s\" in a window (%zu warnings)\n", frame,
+                    world.scene().name().c_str(), log.Count(engine::LogLevel::Warning));
+    }
+    return 0;
+}
+
+}  // namespace app

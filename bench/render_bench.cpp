@@ -1,0 +1,187 @@
+// The renderer on Mesa's software OpenGL, under a virtual display the bench starts itself.
+// Compare within one run:
+//   DrawCalls/demo, /1000 and /5000: drawCalls equals batches, and stays the same from 1,000 to
+//   5,000 props (goal: both);
+//   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
+//   linear in the props); both render off screen into the frame's target and wait for the GPU;
+//   Present: copying the frame to the window and swapping, timed apart from drawing;
+//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move.
+// Without a display (no Xvfb) it says so and exits 0.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/SceneManager.h"
+#include "engine/data/SceneSupport.h"
+#include "engine/render/RenderSetup.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/VirtualDisplay.h"
+#include "engine/render/Window.h"
+#include "engine/setup/Setup.h"
+#include "game/GameClasses.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+// The window whose GL context every benchmark draws with; made by main.
+Window* window = nullptr;
+
+const std::filesystem::path kAssets =
+    std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+
+// `props` boxes and cylinders in city rows, three colours, on a ground plane, as the demo has.
+std::string City(int props) {
+    std::ostringstream s;
+    s << R"({"objects": [
+      {"name": "Eye", "position": [0, 60, -120], "rotation": [28, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Sun", "rotation": [50, -30, 0], "components": [{"type": "Light", "fields": {"shadowDistance": 160}}]},
+      {"name": "Ground", "scale": [30, 1, 30], "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": false}}]})";
+    const char* colours[] = {"[0.8, 0.7, 0.6]", "[0.5, 0.55, 0.6]", "[0.7, 0.5, 0.4]"};
+    const int perRow = 100;
+    for (int i = 0; i < props; ++i) {
+        bool box = i % 3 != 2;
+        float x = static_cast<float>(i % perRow) * 2.5f - 125;
+        float z = static_cast<float>(i / perRow) * 3.0f - 60;
+        s << R"(, {"name": "P)" << i << R"(", "position": [)" << x << ", 1, " << z
+          << R"(], "scale": [1.5, 2, 1.5], "components": [{"type": "MeshRenderer", "fields": {"mesh": ")"
+          << (box ? "box" : "cylinder") << R"(", "color": )" << colours[i % 3] << "}}]}";
+    }
+    s << "]}";
+    return s.str();
+}
+
+// A world with the scene loaded and its renderer and target.
+struct Stage {
+    Log log{LogLevel::Error};
+    std::unique_ptr<World> world;
+    RenderSystem* system = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    RenderTarget target{kWidth, kHeight};
+
+    explicit Stage(const std::string& sceneName, const std::string& json = "") {
+        auto classes = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*classes);
+        if (!classes->Find("MeshRenderer")) RegisterRenderClasses(*classes);
+        game::RegisterGameClasses(*classes);
+        WorldSettings settings;
+        settings.assetsDir = kAssets;
+        world = std::make_unique<World>(classes, log, settings);
+        InstallSceneSupport(*world, kAssets);
+        system = &InstallRenderSystem(*world);
+        auto& scenes = world->Get<SceneManager>();
+        if (!json.empty()) scenes.AddSource(sceneName, json);
+        scenes.LoadNow(sceneName);
+        renderer = std::make_unique<Renderer>(log, kAssets);
+    }
+
+    RenderStats Frame() {
+        RenderStats stats = renderer->Render(*system, target);
+        glFinish();
+        return stats;
+    }
+};
+
+void DrawCalls(benchmark::State& state, Stage& stage) {
+    RenderStats stats;
+    for (auto _ : state)
+        stats = stage.Frame();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["batches"] = stats.batches;
+    state.counters["instances"] = stats.instances;
+    state.counters["shadowDrawCalls"] = stats.shadowDrawCalls;
+}
+
+void DrawCallsDemo(benchmark::State& state) {
+    Stage stage("demo");
+    DrawCalls(state, stage);
+}
+BENCHMARK(DrawCallsDemo)->Name("DrawCalls/demo")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void DrawCallsCity(benchmark::State& state) {
+    Stage stage("city", City(static_cast<int>(state.range(0))));
+    DrawCalls(state, stage);
+}
+BENCHMARK(DrawCallsCity)
+    ->Name("DrawCalls")
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+void ClearOnly(benchmark::State& state) {
+    RenderTarget target(kWidth, kHeight);
+    for (auto _ : state) {
+        target.Bind();
+        glClearColor(0.45f, 0.6f, 0.8f, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+    }
+}
+BENCHMARK(ClearOnly)->Unit(benchmark::kMillisecond);
+
+void Frame(benchmark::State& state) {
+    Stage stage("city", City(static_cast<int>(state.range(0))));
+    stage.Frame();  // the first frame sends every batch; later ones only what changed
+    for (auto _ : state)
+        stage.Frame();
+    state.counters["props"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(Frame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void Present(benchmark::State& state) {
+    RenderTarget target(window->drawableWidth(), window->drawableHeight());
+    for (auto _ : state) {
+        target.CopyToScreen(window->drawableWidth(), window->drawableHeight());
+        window->Swap();
+        glFinish();
+    }
+}
+BENCHMARK(Present)->Unit(benchmark::kMillisecond);
+
+void SyncStatic(benchmark::State& state) {
+    Stage stage("city", City(static_cast<int>(state.range(0))));
+    stage.system->Sync();
+    for (auto _ : state) {
+        stage.system->Sync();
+        benchmark::DoNotOptimize(stage.system->lastRewrites());
+    }
+}
+BENCHMARK(SyncStatic)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::unique_ptr<VirtualDisplay> display;
+    std::unique_ptr<Window> shown;
+    try {
+        display = std::make_unique<VirtualDisplay>(kWidth, kHeight);
+        display->Use();
+        WindowSettings settings;
+        settings.width = kWidth;
+        settings.height = kHeight;
+        settings.vsync = false;
+        shown = std::make_unique<Window>(settings);
+    } catch (const std::exception& error) {
+        std::printf("render_bench: skipped, no display to draw on: %s\n", error.what());
+        return 0;
+    }
+    window = shown.get();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

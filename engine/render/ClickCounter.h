@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+
+// Counts the clicks of a button whose click list calls its Count operation, and shows the count
+// in a text: `message` with "{count}" replaced by the number. The demo scene's button uses it.
+class ClickCounter : public Component {
+public:
+    Ref<Text> label;
+    std::string message = "Clicked {count} times";
+
+    void Count();
+    int count() const { return count_; }
+
+private:
+    int count_ = 0;
+};
+
+}  // namespace engine

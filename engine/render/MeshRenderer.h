@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/data/Codec.h"
+
+namespace engine {
+
+class RenderSystem;
+
+// The shapes the renderer builds in code. Box and sphere are 1 across; cylinder and capsule are
+// 1 across and 2 tall; the plane is 10 by 10 in XZ, facing up.
+enum class PrimitiveMesh { Box, Sphere, Cylinder, Capsule, Plane };
+inline constexpr int kPrimitiveMeshCount = 5;
+
+template <>
+struct EnumNames<PrimitiveMesh> {
+    static constexpr const char* names[] = {"box", "sphere", "cylinder", "capsule", "plane"};
+};
+
+// Draws its object as one of the primitive meshes in a flat colour, optionally multiplied by a
+// texture (`<assets>/textures/NAME.png`). A colour with alpha below 1 is drawn see-through.
+class MeshRenderer : public Component {
+public:
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    Color color;
+    std::string texture;  // empty: colour only
+    bool castShadows = true;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class RenderSystem;
+
+    // The render system's bookkeeping: where this renderer's instance lives and what it last
+    // wrote there, so that an unchanged object costs one comparison per frame.
+    RenderSystem* system_ = nullptr;
+    std::size_t index_ = 0;  // in the system's list of renderers
+    int batch_ = -1;
+    std::size_t slot_ = 0;  // in the batch's instances
+    std::uint64_t seenVersion_ = 0;
+    Color seenColor_;
+    bool written_ = false;
+};
+
+}  // namespace engine

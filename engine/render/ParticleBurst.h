@@ -1,0 +1,64 @@
+#pragma once
+
+#include <random>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class RenderSystem;
+
+// One particle, in world space.
+struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    Quat spin;
+    float age = 0;
+    float life = 1;
+};
+
+// Small glowing cubes for explosions and fire. A burst throws `count` particles out at once;
+// with `loop` it emits `count` particles every `lifetime` seconds and sends them upwards, as
+// fire does, until stopped. Particles shrink and fade over their life. Game time drives them,
+// so a paused game freezes them.
+class ParticleBurst : public Component {
+public:
+    int count = 30;
+    float lifetime = 1;  // seconds a particle lives
+    float speed = 4;     // metres per second at the start
+    float size = 0.3f;   // metres across at the start
+    Color color{1, 0.55f, 0.1f, 1};
+    bool loop = false;
+    bool playOnAwake = true;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Starts a burst (or starts emitting, with `loop`); a burst in flight gets more particles.
+    void Play();
+    // Stops emitting; particles in flight live out their life.
+    void Stop();
+    // Particles are in flight or still to come.
+    bool isPlaying() const { return emitting_ || !particles_.empty(); }
+    const std::vector<Particle>& particles() const { return particles_; }
+
+    // Size and colour of a particle at this point of its life.
+    float SizeOf(const Particle& p) const;
+    Color ColorOf(const Particle& p) const;
+
+private:
+    void Emit(int n);
+    float Unit();  // in [0, 1)
+
+    RenderSystem* system_ = nullptr;
+    std::vector<Particle> particles_;
+    std::minstd_rand random_;
+    float emitDebt_ = 0;  // particles owed to a looping emitter
+    bool emitting_ = false;
+};
+
+}  // namespace engine

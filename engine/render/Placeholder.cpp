@@ -1,1 +1,0 @@
-// placeholder so the layer builds until its first source lands

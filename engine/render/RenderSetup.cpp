@@ -1,0 +1,71 @@
+#include "engine/render/RenderSetup.h"
+
+#include <memory>
+
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ClickCounter.h"
+#include "engine/render/FreeCamera.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleBurst.h"
+#include "engine/render/RenderSystem.h"
+
+namespace engine {
+
+void RegisterRenderClasses(ClassRegistry& registry) {
+    Class<MeshRenderer>(registry, "MeshRenderer")
+        .Field("mesh", &MeshRenderer::mesh)
+        .Field("color", &MeshRenderer::color)
+        .Field("texture", &MeshRenderer::texture)
+        .Field("castShadows", &MeshRenderer::castShadows);
+    Class<Camera>(registry, "Camera")
+        .Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClipPlane", &Camera::nearClipPlane)
+        .Field("farClipPlane", &Camera::farClipPlane)
+        .Field("clearColor", &Camera::clearColor)
+        .Field("depth", &Camera::depth);
+    Class<Light>(registry, "Light")
+        .Field("color", &Light::color)
+        .Field("intensity", &Light::intensity)
+        .Field("shadows", &Light::shadows)
+        .Field("ambientColor", &Light::ambientColor)
+        .Field("shadowDistance", &Light::shadowDistance);
+    Class<ParticleBurst>(registry, "ParticleBurst")
+        .Field("count", &ParticleBurst::count)
+        .Field("lifetime", &ParticleBurst::lifetime)
+        .Field("speed", &ParticleBurst::speed)
+        .Field("size", &ParticleBurst::size)
+        .Field("color", &ParticleBurst::color)
+        .Field("loop", &ParticleBurst::loop)
+        .Field("playOnAwake", &ParticleBurst::playOnAwake)
+        .Method("Play", &ParticleBurst::Play)
+        .Method("Stop", &ParticleBurst::Stop);
+    Class<FreeCamera>(registry, "FreeCamera")
+        .Field("moveSpeed", &FreeCamera::moveSpeed)
+        .Field("turnSpeed", &FreeCamera::turnSpeed)
+        .Field("dragSensitivity", &FreeCamera::dragSensitivity);
+    Class<ClickCounter>(registry, "ClickCounter")
+        .Field("label", &ClickCounter::label)
+        .Field("message", &ClickCounter::message)
+        .Method("Count", &ClickCounter::Count);
+}
+
+RenderSystem& InstallRenderSystem(World& world) {
+    if (RenderSystem* installed = world.Find<RenderSystem>()) return *installed;
+    RenderSystem& system = world.Add(std::make_unique<RenderSystem>(world));
+    world.scene().ForEachObject([&](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) {
+            if (!component->isActiveAndEnabled()) continue;
+            if (auto* r = dynamic_cast<MeshRenderer*>(component.get())) r->OnEnable();
+            if (auto* c = dynamic_cast<Camera*>(component.get())) c->OnEnable();
+            if (auto* l = dynamic_cast<Light*>(component.get())) l->OnEnable();
+            if (auto* p = dynamic_cast<ParticleBurst*>(component.get())) p->OnEnable();
+        }
+    });
+    return system;
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class ParticleBurst;
+class World;
+
+// What one instance of a batch needs on the GPU: its model matrix and its colour.
+struct InstanceData {
+    Mat4 model{1};
+    Color color;
+};
+
+// Renderers that share a mesh, a texture and how they are drawn go into one batch, drawn with
+// one instanced call. Colour travels with each instance, so props of many colours still share
+// a batch.
+struct BatchKey {
+    PrimitiveMesh mesh = PrimitiveMesh::Box;
+    int texture = 0;  // 0: none; else an id from RenderSystem::TextureName
+    bool castShadows = true;
+    bool transparent = false;
+    friend bool operator==(const BatchKey&, const BatchKey&) = default;
+};
+
+struct Batch {
+    BatchKey key;
+    std::vector<InstanceData> instances;
+    std::vector<MeshRenderer*> owners;  // owners[i] drew instances[i]
+    // Raised whenever `instances` changes, so the renderer re-uploads only changed batches.
+    std::uint64_t revision = 0;
+};
+
+// Counted by the renderer for one frame.
+struct RenderStats {
+    int drawCalls = 0;        // scene draw calls of the camera passes (one per batch per camera)
+    int shadowDrawCalls = 0;  // draw calls of the shadow pass
+    int batches = 0;          // batches with at least one instance
+    int instances = 0;        // mesh instances and particles drawn
+    int uploads = 0;          // batches whose instances were sent to the GPU this frame
+    int uiDrawCalls = 0;
+};
+
+// The scene as the renderer sees it: the enabled renderers of objects active in the hierarchy
+// (they join when enabled and leave when disabled), grouped into batches, with their cameras,
+// their light and their particle bursts. It keeps each object's instance data and rewrites it
+// only when the object's transform version or colour changed. It needs no GPU, so headless runs
+// and tests can have one.
+class RenderSystem {
+public:
+    explicit RenderSystem(World& world);
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void Add(MeshRenderer& renderer);
+    void Remove(MeshRenderer& renderer);
+    void Add(Camera& camera);
+    void Remove(Camera& camera);
+    void Add(Light& light);
+    void Remove(Light& light);
+    void Add(ParticleBurst& burst);
+    void Remove(ParticleBurst& burst);
+
+    // Brings the batches up to date: moves renderers whose mesh, texture or flags changed, and
+    // rewrites the instances whose transform or colour changed.
+    void Sync();
+    // Instances rewritten by the last Sync.
+    std::size_t lastRewrites() const { return lastRewrites_; }
+
+    const std::vector<Batch>& batches() const { return batches_; }
+    std::size_t rendererCount() const { return renderers_.size(); }
+    // Enabled cameras, lowest depth first (in the order they were enabled at equal depth).
+    std::vector<Camera*> CamerasInDrawOrder() const;
+    // The first light enabled, or nullptr.
+    Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
+    // Every live particle as a cube instance.
+    void CollectParticles(std::vector<InstanceData>& out) const;
+
+    // Names of the textures that batch keys refer to; id 0 is the empty name.
+    const std::string& TextureName(int id) const { return textureNames_.at(id); }
+    int textureCount() const { return static_cast<int>(textureNames_.size()); }
+
+private:
+    BatchKey KeyOf(const MeshRenderer& renderer);
+    int BatchFor(const BatchKey& key);
+    void Place(MeshRenderer& renderer, const BatchKey& key);
+    void TakeOut(MeshRenderer& renderer);
+    void Write(MeshRenderer& renderer);
+
+    World& world_;
+    std::vector<MeshRenderer*> renderers_;
+    std::vector<Batch> batches_;
+    std::vector<Camera*> cameras_;
+    std::vector<Light*> lights_;
+    std::vector<ParticleBurst*> bursts_;
+    std::vector<std::string> textureNames_{""};
+    std::size_t lastRewrites_ = 0;
+};
+
+}  // namespace engine

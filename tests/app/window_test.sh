@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The program's window as a newcomer meets it: a screenshot run under a private virtual display,
+# the messages for a missing display and an unwritable screenshot path, and the shipped demo.
+set -u
+game="$1"
+source_dir="$2"
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+passed=0
+
+report() {  # report NAME OK OUTPUT
+    if [ "$2" -eq 1 ]; then
+        echo "ok   $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $1, output:"
+        echo "$3" | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
+
+check() {  # check NAME EXPECTED_CODE NEEDLE -- ARGS...  (the program runs with the test's env)
+    local name="$1" want="$2" needle="$3"
+    shift 4
+    local out code ok=0
+    out=$("$game" "$@" 2>&1)
+    code=$?
+    if [ "$code" -eq "$want" ] && grep -qF -- "$needle" <<<"$out"; then ok=1; fi
+    report "$name (exit $code, wanted $want)" "$ok" "$out"
+}
+
+# Without a display: one line that names --headless, and a non-zero exit.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$game" --save "$work/save.db" 2>&1)
+code=$?
+lines=$(grep -c . <<<"$out")
+ok=0
+if [ "$code" -ne 0 ] && [ "$lines" -eq 1 ] && grep -qF -- "--headless" <<<"$out"; then ok=1; fi
+report "without a display the program says so in one line naming --headless" "$ok" "$out"
+
+# A private X server on a free display number, which it writes to descriptor 3 when ready.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.1
+done
+display=$(head -n 1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "FAIL the virtual display (Xvfb) did not start"
+    echo "$passed passed, $((failures + 1)) failed"
+    exit 1
+fi
+export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# Under the sanitizers: SDL unloads Mesa and libX11 when the window closes, and libdbus keeps
+# its connection, so the leak checker would report their memory at exit, not ours (render_tests
+# checks our drawing code for leaks with those libraries kept loaded).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+mkdir -p "$work/assets/scenes" "$work/assets/templates"
+printf '{"scenes": ["shot"]}\n' >"$work/assets/scenes/build.json"
+cat >"$work/assets/scenes/shot.json" <<'SCENE'
+{"objects": [
+  {"name": "Eye", "position": [0, 0, -5], "components": [
+    {"type": "Camera", "fields": {"clearColor": [0, 0, 1]}}]},
+  {"name": "Box", "scale": [3, 3, 1], "components": [
+    {"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]},
+  {"name": "Sun", "rotation": [0, 0, 0], "components": [
+    {"type": "Light", "fields": {"ambientColor": [0, 0, 0]}}]}
+]}
+SCENE
+
+check "a screenshot run saves a PNG after its frames and exits" 0 "saved screenshot $work/shot.png (1280x720) after 3 frames" -- \
+    --frames 3 --screenshot "$work/shot.png" --assets "$work/assets" --save "$work/save.db"
+ok=0
+signature=$(head -c 8 "$work/shot.png" 2>/dev/null | od -An -tx1 | tr -d ' \n')
+[ "$signature" = "89504e470d0a1a0a" ] && [ "$(stat -c %s "$work/shot.png")" -gt 1000 ] && ok=1
+report "the screenshot is a PNG file" "$ok" "signature $signature"
+
+check "an unwritable screenshot path is named before anything runs" 1 "cannot write screenshot $work/missing/shot.png: no folder $work/missing" -- \
+    --screenshot "$work/missing/shot.png" --assets "$work/assets" --save "$work/save.db"
+check "the screenshot needs a window" 2 "cannot go with --headless" -- \
+    --headless --screenshot "$work/x.png"
+check "a bad vsync value is refused" 2 "--vsync needs 0 or 1" -- --vsync 2
+
+# SIGTERM ends a window run in order: it exits 0 and reports the frames it ran.
+"$game" --vsync 0 --max-fps 30 --assets "$work/assets" --save "$work/save.db" --verbose >"$work/term.log" 2>&1 &
+game_pid=$!
+sleep 2
+kill -TERM "$game_pid"
+wait "$game_pid"
+code=$?
+ok=0
+if [ "$code" -eq 0 ] && grep -q 'ran [0-9]* frames of scene "shot" in a window' "$work/term.log"; then ok=1; fi
+report "SIGTERM ends the window's loop normally (exit $code)" "$ok" "$(cat "$work/term.log")"
+
+check "the shipped demo scene opens by default and draws" 0 "saved screenshot $work/demo.png" -- \
+    --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]

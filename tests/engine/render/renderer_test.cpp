@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "GlFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageFile.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+
+using namespace engine;
+using render_test::Brightness;
+using render_test::GlScene;
+using render_test::GlTest;
+using render_test::MeanAround;
+
+namespace {
+
+// `boxes` boxes in three colours and `poles` cylinders in rows, on a ground plane.
+std::string Town(int boxes, int poles) {
+    std::ostringstream s;
+    s << R"({"objects": [
+      {"name": "Eye", "position": [0, 30, -40], "rotation": [30, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
+      {"name": "Ground", "scale": [20, 1, 20], "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": false}}]})";
+    const char* colours[] = {"[1, 0, 0]", "[0, 1, 0]", "[0, 0, 1]"};
+    for (int i = 0; i < boxes + poles; ++i) {
+        bool box = i < boxes;
+        s << R"(, {"name": "P)" << i << R"(", "position": [)" << (i % 50) * 2 - 50 << ", 0.5, "
+          << (i / 50) * 2 << R"(], "components": [{"type": "MeshRenderer", "fields": {"mesh": ")"
+          << (box ? "box" : "cylinder") << R"(", "color": )" << colours[i % 3] << "}}]}";
+    }
+    s << "]}";
+    return s.str();
+}
+
+class Renderer : public GlTest {};
+
+TEST_F(Renderer, DrawsEachBatchInOneCallAndSendsOnlyChangedBatches) {
+    GlScene scene(Town(1000, 500));
+    scene.Draw();
+    EXPECT_EQ(scene.stats.batches, 3);
+    EXPECT_EQ(scene.stats.drawCalls, 3) << "one call per batch, whatever the instance count";
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 2) << "the ground casts no shadow";
+    EXPECT_EQ(scene.stats.instances, 1501);
+    EXPECT_EQ(scene.stats.uploads, 3);
+
+    scene.Draw();
+    EXPECT_EQ(scene.stats.uploads, 0) << "nothing moved";
+    scene.Find("P7").transform().SetPosition(Vec3(0, 3, 0));
+    scene.Draw();
+    EXPECT_EQ(scene.stats.uploads, 1);
+    EXPECT_EQ(scene.stats.drawCalls, 3);
+}
+
+// A box floating over the ground, lit from straight above, seen from above and behind.
+const char* kShadowScene = R"({"objects": [
+  {"name": "Eye", "position": [0, 5, -3], "rotation": [35, 0, 0], "components": [
+    {"type": "Camera", "fields": {"clearColor": [0, 0, 0]}}]},
+  {"name": "Sun", "rotation": [90, 0, 0], "components": [
+    {"type": "Light", "fields": {"ambientColor": [0.2, 0.2, 0.2], "shadows": SHADOWS}}]},
+  {"name": "Ground", "components": [
+    {"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": false}}]},
+  {"name": "Box", "position": [0, 1.5, 1], "components": [{"type": "MeshRenderer"}]}
+]})";
+
+std::string WithShadows(bool on) {
+    std::string scene = kShadowScene;
+    scene.replace(scene.find("SHADOWS"), 7, on ? "true" : "false");
+    return scene;
+}
+
+Vec2 Project(GlScene& scene, Vec3 world) {
+    Vec3 p = scene.Find("Eye").GetComponent<Camera>()->WorldToScreenPoint(world);
+    return {p.x, p.y};
+}
+
+TEST_F(Renderer, ALightWithShadowsDarkensTheGroundUnderAnObject) {
+    for (bool shadows : {true, false}) {
+        SCOPED_TRACE(shadows ? "shadows on" : "shadows off");
+        GlScene scene(WithShadows(shadows));
+        Picture frame = scene.Draw();
+        float under = Brightness(MeanAround(frame, Project(scene, {0, 0, 1}), 2));
+        float beside = Brightness(MeanAround(frame, Project(scene, {2.5f, 0, 1}), 2));
+        EXPECT_GT(beside, 0.8f) << "the ground in full sun";
+        if (shadows) {
+            EXPECT_LT(under, 0.3f) << "only ambient light under the box";
+        } else {
+            EXPECT_NEAR(under, beside, 0.02f);
+        }
+        EXPECT_EQ(scene.stats.shadowDrawCalls, shadows ? 1 : 0);
+    }
+}
+
+TEST_F(Renderer, ObjectsSwitchedOffOrWithDisabledRenderersAreNotDrawn) {
+    GlScene scene(WithShadows(false));
+    scene.Find("Box").GetComponent<MeshRenderer>()->color = Color{1, 0, 0, 1};
+    Picture shown = scene.Draw();
+    Vec2 box = Project(scene, {0, 2, 1});  // the middle of its sunlit top
+    EXPECT_GT(MeanAround(shown, box, 2).r, 0.8f);
+    EXPECT_LT(MeanAround(shown, box, 2).g, 0.05f);
+
+    // Then the white ground behind it shows.
+    scene.Find("Box").SetActive(false);
+    Picture hidden = scene.Draw();
+    EXPECT_GT(MeanAround(hidden, box, 2).g, 0.8f);
+    EXPECT_EQ(scene.stats.instances, 1);
+
+    scene.Find("Box").SetActive(true);
+    scene.Find("Box").GetComponent<MeshRenderer>()->SetEnabled(false);
+    Picture disabled = scene.Draw();
+    EXPECT_GT(MeanAround(disabled, box, 2).g, 0.8f);
+}
+
+TEST_F(Renderer, ATextureTintsTheColourAndAMissingOneIsReportedOnce) {
+    auto assets =
+        std::filesystem::temp_directory_path() / ("render_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(assets / "textures");
+    Picture magenta;
+    magenta.width = magenta.height = 4;
+    for (int i = 0; i < 16; ++i)
+        magenta.rgba.insert(magenta.rgba.end(), {255, 0, 255, 255});
+    SavePng(magenta, assets / "textures" / "magenta.png");
+
+    std::string json = WithShadows(false);
+    json.replace(json.find(R"({"type": "MeshRenderer"}]})"), 26,
+                 R"({"type": "MeshRenderer", "fields": {"texture": "magenta"}}]},
+      {"name": "Lost", "position": [-2.5, 1.5, 1], "components": [
+        {"type": "MeshRenderer", "fields": {"texture": "nowhere", "color": [0, 1, 0]}}]})");
+    GlScene scene(json, assets.string());
+    Picture frame = scene.Draw();
+    scene.Draw();
+    std::filesystem::remove_all(assets);
+
+    Color box = MeanAround(frame, Project(scene, {0, 2, 1}), 2);
+    EXPECT_GT(box.r, 0.5f);
+    EXPECT_GT(box.b, 0.5f);
+    EXPECT_LT(box.g, 0.05f);
+    Color lost = MeanAround(frame, Project(scene, {-2.5f, 2, 1}), 2);
+    EXPECT_GT(lost.g, 0.5f) << "drawn in its colour";
+    EXPECT_LT(lost.r + lost.b, 0.05f);
+    auto warnings = scene.log.Find("texture \"nowhere\"", LogLevel::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("nowhere.png"), std::string::npos) << warnings[0];
+}
+
+TEST_F(Renderer, WithoutACameraThePictureIsClearedAndNothingIsDrawn) {
+    GlScene scene(R"({"objects": [{"name": "Box", "components": [{"type": "MeshRenderer"}]}]})");
+    Picture frame = scene.Draw();
+    EXPECT_EQ(scene.stats.drawCalls, 0);
+    EXPECT_NEAR(Brightness(MeanAround(frame, {160, 120}, 10)), 0.1f, 0.01f);
+}
+
+}  // namespace
