@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "engine/data/Reflect.h"
+#include "game/city/CityClasses.h"
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
@@ -147,6 +148,7 @@ void RegisterLevelClasses(engine::ClassRegistry& r) {
 
 void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
+    RegisterCityClasses(registry);
 }
 
 }  // namespace game

@@ -2,8 +2,17 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/packages/FollowCamera.h"
+#include "engine/packages/Minimap.h"
+#include "engine/packages/RagdollSwitch.h"
+#include "engine/packages/RotationTween.h"
+#include "engine/packages/WaypointMover.h"
 
 namespace engine {
+
+template <>
+struct EnumNames<RotationTween::Style> {
+    static constexpr const char* names[] = {"Once", "Loop", "PingPong"};
+};
 
 void RegisterPackageClasses(ClassRegistry& registry) {
     Class<FollowCamera>(registry, "FollowCamera")
@@ -11,6 +20,37 @@ void RegisterPackageClasses(ClassRegistry& registry) {
         .Field("distance", &FollowCamera::distance)
         .Field("height", &FollowCamera::height)
         .Field("headingOffset", &FollowCamera::headingOffset);
+    Class<RotationTween>(registry, "RotationTween")
+        .Field("from", &RotationTween::from)
+        .Field("to", &RotationTween::to)
+        .Field("duration", &RotationTween::duration)
+        .Field("style", &RotationTween::style);
+    Class<WaypointMover>(registry, "WaypointMover")
+        .Field("path", &WaypointMover::path)
+        .Field("speed", &WaypointMover::speed)
+        .Field("loop", &WaypointMover::loop)
+        .Field("faceTravel", &WaypointMover::faceTravel)
+        .Field("animator", &WaypointMover::animator)
+        .Field("idleState", &WaypointMover::idleState)
+        .Field("walkState", &WaypointMover::walkState)
+        .Method("Pause", &WaypointMover::Pause)
+        .Method("Resume", &WaypointMover::Resume)
+        .Method("Disable", &WaypointMover::Disable);
+    Class<MinimapItem>(registry, "MinimapItem")
+        .Field("color", &MinimapItem::color)
+        .Field("shown", &MinimapItem::shown)
+        .Method("Hide", &MinimapItem::Hide)
+        .Method("Show", &MinimapItem::Show);
+    Class<Minimap>(registry, "Minimap")
+        .Field("player", &Minimap::player)
+        .Field("range", &Minimap::range)
+        .Field("rotateWithPlayer", &Minimap::rotateWithPlayer);
+    Class<RagdollSwitch>(registry, "RagdollSwitch")
+        .Field("animator", &RagdollSwitch::animator)
+        .Field("bones", &RagdollSwitch::bones)
+        .Method("RagdollOn", &RagdollSwitch::RagdollOn)
+        .Method("RagdollOff", &RagdollSwitch::RagdollOff)
+        .Method("SetRagdoll", &RagdollSwitch::SetRagdoll);
 }
 
 }  // namespace engine

@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// The stand-ins for the third-party packages the game expects (follow camera, ...).
+// The stand-ins for the third-party packages the game expects: follow camera, rotation tween,
+// waypoint mover, minimap with its items, ragdoll switch.
 void RegisterPackageClasses(ClassRegistry& registry);
 
 }  // namespace engine

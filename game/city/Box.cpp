@@ -1,0 +1,18 @@
+#include "game/city/Box.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+void Box::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    Globalscript::Score += score;
+    AudioScript::instance->PlayGasCylinderSound();
+    CountInModes1And2(*this);
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
+#include "engine/physics/Collision.h"
+
+namespace game {
+
+// The ordinary building: each of the first four "Head" hits shakes it for a second through its
+// rotation tween; the fifth brings it down (released, mesh collider off, so it sinks through the
+// ground) with three effects, points, the collapse sound and the counts.
+class Building : public engine::Component {
+public:
+    float Score = 3.5f;
+    int AttackingHit = 0;
+    engine::Ref<engine::GameObject> BuildingExplosionEffect;
+    engine::Ref<engine::GameObject> buildingexplosioneffect2;
+    engine::Ref<engine::GameObject> buildingexplosionsffect3;
+
+    void OnCollisionEnter(const engine::Collision& collision) override;
+    void BuildingRotation();
+    void OFFRotation();
+
+private:
+    void Collapse();
+};
+
+}  // namespace game

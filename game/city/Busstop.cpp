@@ -1,0 +1,18 @@
+#include "game/city/Busstop.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/CountingRule.h"
+
+namespace game {
+
+void Busstop::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+}
+
+void Embralla::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+}
+
+}  // namespace game

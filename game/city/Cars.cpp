@@ -1,0 +1,26 @@
+#include "game/city/Cars.h"
+
+#include "engine/core/World.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/level/LevelTargets.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+void Cars::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Head")) return;
+    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    const engine::Vec3 at = transform().position();
+    const engine::Quat turn = transform().rotation();
+    engine::GameObject& wreck = Spawn(*this, ExplodedCar, at, turn);
+    engine::GameObject& explosion = Spawn(*this, CarExpolosion, at, turn);
+    gameObject().SetActive(false);
+    explosion.transform().SetParent(&wreck.transform(), true);
+    Globalscript::Score += score;
+    AudioScript::instance->PlayCarsounds();
+    CountInModes1And2(*this);
+    if (CountsInMode3(*this)) LevelTargets::instance->car += 1;
+}
+
+}  // namespace game

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/ClassInfo.h"
+
+namespace game {
+
+// Adds the behaviours of the destructible city (props, buildings, traffic cars, civilians,
+// scenery, explosions, the sound player) to `registry`.
+void RegisterCityClasses(engine::ClassRegistry& registry);
+
+}  // namespace game

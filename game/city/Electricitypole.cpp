@@ -1,0 +1,15 @@
+#include "game/city/Electricitypole.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/CountingRule.h"
+
+namespace game {
+
+void Electricitypole::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    engine::Rigidbody& body = OwnBody(*this);
+    body.SetIsKinematic(false);
+    body.AddForce(transform().forward() * 25.0f);
+}
+
+}  // namespace game

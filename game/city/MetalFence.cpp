@@ -1,0 +1,31 @@
+#include "game/city/MetalFence.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+namespace {
+
+void KnockFence(engine::Component& fence, float score) {
+    engine::Rigidbody& body = OwnBody(fence);
+    body.SetIsKinematic(false);
+    body.AddForce(fence.transform().forward() * 10.0f);
+    Globalscript::Score += score;
+    AudioScript::instance->playMetalFenceSound();
+    CountInModes1And2(fence);
+}
+
+}  // namespace
+
+void MetalFence::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject->CompareTag("Player")) KnockFence(*this, score);
+}
+
+void WoodFence::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.gameObject->CompareTag("Player")) KnockFence(*this, score);
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#include "game/city/NavMeshMovement.h"
+
+#include <string>
+
+#include "engine/core/World.h"
+#include "game/city/AudioScript.h"
+#include "game/city/StairDismount.h"
+#include "game/player/PlayersHolder.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+bool NavMeshMovement::Finddistance = false;
+bool NavMeshMovement::Range = false;
+
+namespace {
+
+constexpr int kFleeAhead = 5;
+constexpr float kRunSpeed = 5;
+constexpr float kWalkSpeed = 3;
+constexpr float kCalmDownDelay = 3;
+constexpr float kRespawnDelay = 10;
+
+}  // namespace
+
+void NavMeshMovement::Start() {
+    animator = gameObject().GetComponent<engine::Animator>();
+    if (engine::Transform* path = MovingPoints.TryGet()) {
+        targertArray.Clear();
+        for (engine::Transform* point : path->children())
+            targertArray.Add(point);
+    }
+    agentDestination = Referencmovingpoint;
+    agent = gameObject().GetComponent<engine::NavMeshAgent>();
+    // Without these every frame would stop at the same step; one line says why it stands still.
+    std::string missing;
+    if (!animator) missing += " an Animator,";
+    if (targertArray.empty()) missing += " waypoints,";
+    if (!agentDestination) missing += " a path marker,";
+    if (!agent) missing += " a NavMeshAgent,";
+    if (!missing.empty()) {
+        missing.pop_back();
+        world().log().Warning(gameObject().Path() + "/NavMeshMovement: a civilian needs" + missing +
+                              "; it stays where it stands");
+        SetEnabled(false);
+        return;
+    }
+    agent->SetDestination(agentDestination->position());
+    canMove = true;
+    Finddistance = true;
+    Helpsound = true;
+}
+
+void NavMeshMovement::Update() {
+    destination = targertArray[pointCount];
+    if (Finddistance) LookForTheRobot();
+    if (canMove) {
+        agent->SetDestination(agentDestination->position());
+        agentDestination->SetPosition(destination->position());
+    }
+    distance = glm::distance(transform().position(), destination->position());
+    if (distance < targetSwitchDistance) pointCount += 1;
+    if (pointCount >= targertArray.size()) pointCount = 0;
+    if (Helpsound && Globalscript::Civilliansound) {
+        // Lowered before the call, which reads neither: a scene without the sound player then
+        // fails this one call, not the same call every frame.
+        Globalscript::Civilliansound = false;
+        Helpsound = false;
+        Civillian_voice();
+    }
+}
+
+void NavMeshMovement::LookForTheRobot() {
+    // Before the robot is placed there is no one to notice.
+    engine::GameObject* robot = world().FindWithTag("Player");
+    if (!robot) return;
+    const float d = glm::distance(robot->transform().position(), transform().position());
+    if (d < LookRadius && increment) {
+        increment = false;
+        incremented += 1;
+        Range = true;
+        Globalscript::Civilliansound = true;
+        animator->SetBool("Run", true);
+        agent->speed = kRunSpeed;
+        canMove = false;
+        agent->SetDestination(WaypointAhead(kFleeAhead).position());
+    } else if (d > LookRadius && !increment) {
+        increment = true;
+        Helpsound = true;
+        Globalscript::Civilliansound = false;
+        Invoke("Walk", kCalmDownDelay);
+        Range = false;
+        canMove = true;
+    }
+}
+
+engine::Transform& NavMeshMovement::WaypointAhead(int ahead) {
+    return *targertArray[(pointCount + ahead) % targertArray.size()];
+}
+
+void NavMeshMovement::Civillian_voice() {
+    if (Range && gameObject().CompareTag("Male") && IsLive) {
+        AudioScript::instance->PlayHelp();
+        Delay();
+    } else if (Range && gameObject().CompareTag("Female") && IsLive) {
+        AudioScript::instance->PlayFemaleSound();
+        Delay();
+    }
+}
+
+void NavMeshMovement::Delay() {
+    Invoke("Civillian_voice", AIsoundDelay);
+}
+
+void NavMeshMovement::Walk() {
+    animator->SetBool("Run", false);
+    agent->speed = kWalkSpeed;
+}
+
+void NavMeshMovement::PauseMovement() {
+    agent->Stop();
+    canMove = false;
+}
+
+void NavMeshMovement::ResumeMovement() {
+    agent->Resume();
+    canMove = true;
+}
+
+void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsforce) {
+    getdirection = &getsdirection;
+    getforce = getsforce;
+    tempPedsRagdoll =
+        &world().Instantiate(*PedsRagdoll, transform().position(), transform().rotation());
+    Invoke("delayragdoll", 0);
+}
+
+void NavMeshMovement::delayragdoll() {
+    auto* dismount = tempPedsRagdoll->GetComponent<StairDismount>();
+    if (!dismount) throw engine::MissingReference("no StairDismount on " + tempPedsRagdoll->Path());
+    dismount->do_Ragdoll(*getdirection, getforce);
+    gameObject().SetActive(false);
+    Dead();
+}
+
+void NavMeshMovement::Dead() {
+    PlayersHolder::civilliansKilled += 1;
+    IsLive = false;
+    Invoke("Respawn", kRespawnDelay);
+}
+
+void NavMeshMovement::Respawn() {
+    const engine::Transform& start = *targertArray[0];
+    transform().SetPositionAndRotation(start.position(), start.rotation());
+    gameObject().SetActive(true);
+}
+
+}  // namespace game

@@ -1,0 +1,45 @@
+#include "game/city/StairDismount.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/packages/RagdollSwitch.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kImpactWindow = 0.25f;
+constexpr float kRagdollLife = 8;
+
+engine::RagdollSwitch& SwitchOf(const engine::Component& ragdoll) {
+    auto* ragdollSwitch = ragdoll.gameObject().GetComponent<engine::RagdollSwitch>();
+    if (!ragdollSwitch) {
+        throw engine::MissingReference("no RagdollSwitch on " + ragdoll.gameObject().Path());
+    }
+    return *ragdollSwitch;
+}
+
+}  // namespace
+
+void StairDismount::do_Ragdoll(engine::Transform& getdirection, float impactforce) {
+    SwitchOf(*this).RagdollOn();
+    impactTarget = spineobj;
+    impact = getdirection.forward() * impactforce;
+    impactEndTime = static_cast<float>(world().time().time) + kImpactWindow;
+    Invoke("getnormal", kRagdollLife);
+}
+
+void StairDismount::getnormal() {
+    SwitchOf(*this).RagdollOff();
+    world().Destroy(gameObject());
+}
+
+// The recorded impact is given to the spine as a force over the window, so the body falls away
+// from the attacker rather than straight down.
+void StairDismount::FixedUpdate() {
+    engine::Rigidbody* spine = impactTarget.TryGet();
+    if (spine && world().time().fixedTime < impactEndTime) spine->AddForce(impact);
+}
+
+}  // namespace game

@@ -1,0 +1,20 @@
+#include "game/city/StreetLightpole.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+void StreetLightpole::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    engine::Rigidbody& body = OwnBody(*this);
+    body.SetIsKinematic(false);
+    body.AddForce(transform().forward() * 10.0f);
+    Globalscript::Score += score;
+    AudioScript::instance->PlayPolesound();
+    CountInModes1And2(*this);
+}
+
+}  // namespace game

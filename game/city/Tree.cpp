@@ -1,0 +1,40 @@
+#include "game/city/Tree.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/level/LevelTargets.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+namespace {
+
+constexpr float kPush = 25;
+
+// Gravity on, kinematic off, push, points, sound and the counts of game modes 1 and 2.
+void FellTree(engine::Component& tree, float score) {
+    engine::Rigidbody& body = OwnBody(tree);
+    body.SetUseGravity(true);
+    body.SetIsKinematic(false);
+    body.AddForce(tree.transform().forward() * kPush);
+    Globalscript::Score += score;
+    AudioScript::instance->PlayTreesound();
+    CountInModes1And2(tree);
+}
+
+}  // namespace
+
+void Tree::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    FellTree(*this, score);
+    if (CountsInMode3(*this)) LevelTargets::instance->tree += 1;
+}
+
+void Tree1::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    FellTree(*this, score);
+    if (CountsInMode3(*this)) LevelTargets::instance->civillian += 1;
+}
+
+}  // namespace game

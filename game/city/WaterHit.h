@@ -1,0 +1,11 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace game {
+
+// Marks a water volume. Entering one has no effect: the class only names the volume for the
+// scene.
+class WaterHit : public engine::Component {};
+
+}  // namespace game

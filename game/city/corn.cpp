@@ -1,0 +1,20 @@
+#include "game/city/corn.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+void corn::OnCollisionEnter(const engine::Collision& collision) {
+    if (!collision.gameObject->CompareTag("Player")) return;
+    engine::Rigidbody& body = OwnBody(*this);
+    body.AddForce(transform().forward() * 25.0f);
+    body.SetIsKinematic(false);
+    Globalscript::Score += score;
+    AudioScript::instance->PlayTreesound();
+    CountInModes1And2(*this);
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/city/wallHited.h"
+
+#include "engine/core/GameObject.h"
+#include "game/city/AudioScript.h"
+#include "game/city/CountingRule.h"
+#include "game/state/Globalscript.h"
+
+namespace game {
+
+void wallHited::OnCollisionEnter(const engine::Collision& collision) {
+    const engine::GameObject& other = *collision.gameObject;
+    if (!other.CompareTag("Player") && !other.CompareTag("Tail")) return;
+    Globalscript::Score += Score;
+    engine::Rigidbody& body = OwnBody(*this);
+    body.SetIsKinematic(false);
+    body.SetUseGravity(true);
+    AudioScript::instance->playBrickWallCollisionSound();
+    CountInModes1And2(*this);
+}
+
+}  // namespace game
