@@ -9,6 +9,7 @@
 #include <numeric>
 #include <string>
 
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/InputSetup.h"
@@ -114,6 +115,9 @@ int RunWindow(const Options& options) {
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGINT, RequestStop);
     engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
+    auto& display = world.Get<engine::DisplaySettings>();
+    display.vSyncCount = window->vsync() ? 1 : 0;
+    int appliedVSync = display.vSyncCount;
     FrameTimeReadout readout;
     const int frameLimit = options.framesGiven || options.replayPath ? session->frames
                            : options.screenshotPath                  ? 1
@@ -126,6 +130,13 @@ int RunWindow(const Options& options) {
             pacer.Pause();
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
             continue;
+        }
+        if (display.vSyncCount != appliedVSync) {
+            // A behaviour changed the setting (traffic cars turn it off): the frame limiter
+            // takes over pacing when the display's refresh no longer does.
+            window->SetVsync(display.vSyncCount > 0);
+            pacer = engine::FramePacer(window->vsync() ? 0 : options.maxFps);
+            appliedVSync = display.vSyncCount;
         }
         float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
         readout.Add(delta);

@@ -150,4 +150,9 @@ void Window::Swap() {
     SDL_GL_SwapWindow(window_);
 }
 
+void Window::SetVsync(bool on) {
+    vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+}
+
 }  // namespace engine

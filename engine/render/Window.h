@@ -45,6 +45,7 @@ public:
     void SetFullscreen(bool on);
     // Whether the swap waits for the display's refresh (the driver may refuse).
     bool vsync() const { return vsync_; }
+    void SetVsync(bool on);
 
     // Takes the events that concern the window itself: closing, the fullscreen keys,
     // minimising and focus. Returns true when the event is used up (the fullscreen keys), so it

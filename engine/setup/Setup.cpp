@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimSetup.h"
 #include "engine/audio/AudioSetup.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneSupport.h"
 #include "engine/input/InputSetup.h"
@@ -27,6 +28,7 @@ void RegisterEngineClasses(ClassRegistry& registry) {
 
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallSceneSupport(world, world.settings().assetsDir);
+    world.Add(std::make_unique<DisplaySettings>());
     InstallPhysics(world);
     Input& input = InstallInput(world);
     UISystem& ui = InstallUI(world);

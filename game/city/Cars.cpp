@@ -1,5 +1,7 @@
 #include "game/city/Cars.h"
 
+#include "engine/core/DisplaySettings.h"
+
 #include "engine/core/World.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
@@ -7,6 +9,10 @@
 #include "game/state/Globalscript.h"
 
 namespace game {
+
+void Cars::Awake() {
+    if (auto* display = world().Find<engine::DisplaySettings>()) display->vSyncCount = 0;
+}
 
 void Cars::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Head")) return;

@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::GameObject> CarExpolosion;
     engine::Ref<engine::GameObject> ExplodedCar;
 
+    // Turns the application's vertical sync off (every car does, when it first wakes).
+    void Awake() override;
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 

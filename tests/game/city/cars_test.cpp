@@ -3,6 +3,7 @@
 #include <string>
 
 #include "CityWorld.h"
+#include "engine/core/DisplaySettings.h"
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 
@@ -85,5 +86,18 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CarCase{"Mode3Level6", 3, 6, 0, 0, 1}, CarCase{"Mode1", 1, 2, 1, 0, 0},
                     CarCase{"Mode2", 2, 2, 0, 1, 0}, CarCase{"Mode3Level11", 3, 11, 0, 0, 0}),
     [](const testing::TestParamInfo<CarCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+TEST(Cars, LoadingASceneWithACarTurnsVerticalSyncOff) {
+    CityWorld w;
+    AddWreck(w);
+    auto& display = w.world->Get<DisplaySettings>();
+    EXPECT_EQ(display.vSyncCount, 1);
+    w.Load(CityWorld::Scene(Street()));
+    EXPECT_EQ(display.vSyncCount, 0);
+}
 
 }  // namespace
