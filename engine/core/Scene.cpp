@@ -15,6 +15,9 @@ Scene::~Scene() {
     // each transform's parent valid while it detaches.
     roots_.clear();
     tags_.clear();
+    for (Transform* t : moved_)
+        t->queuedMove_ = false;
+    moved_.clear();
     for (auto& o : objects_)
         o->transform_.ForgetLinks();
     objects_.clear();
@@ -73,6 +76,17 @@ void Scene::RootChanged(GameObject& object, bool isRoot) {
     } else {
         roots_.erase(std::find(roots_.begin(), roots_.end(), &object));
     }
+}
+
+void Scene::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(moved_);
+    for (Transform* t : out)
+        t->queuedMove_ = false;
+}
+
+void Scene::ForgetMoved(Transform& transform) {
+    moved_.erase(std::remove(moved_.begin(), moved_.end(), &transform), moved_.end());
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

@@ -43,9 +43,16 @@ public:
     // "Root/Child/Name": the first root of that name, then children by name.
     GameObject* Find(std::string_view path) const;
 
+    // Watched transforms that moved since the last call, each once; the list starts afresh.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
+
 private:
     friend class World;
     friend class GameObject;
+    friend class Transform;
+
+    void QueueMoved(Transform& transform) { moved_.push_back(&transform); }
+    void ForgetMoved(Transform& transform);
 
     // Takes the object out of every index and hands over its ownership.
     std::unique_ptr<GameObject> Release(GameObject& object);
@@ -59,6 +66,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> tags_;
+    std::vector<Transform*> moved_;
 };
 
 }  // namespace engine

@@ -7,12 +7,14 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
 Transform::Transform(GameObject& owner) : Object(owner.anchor()), owner_(owner) {}
 
 Transform::~Transform() {
+    if (queuedMove_) owner_.scene().ForgetMoved(*this);
     Detach();
     for (Transform* child : children_)
         child->parent_ = nullptr;
@@ -94,15 +96,24 @@ Transform& Transform::root() {
 }
 
 void Transform::MarkDirty() {
-    // Children already dirty have dirty subtrees too: stop there.
+    // The whole subtree, every time: each transform's version and its place on the moved list
+    // must follow every change of an ancestor.
     dirty_ = true;
     ++version_;
-    for (Transform* child : children_) {
-        if (!child->dirty_)
-            child->MarkDirty();
-        else
-            ++child->version_;
+    if (watchers_ > 0 && !queuedMove_) {
+        queuedMove_ = true;
+        owner_.scene().QueueMoved(*this);
     }
+    for (Transform* child : children_)
+        child->MarkDirty();
+}
+
+void Transform::Watch() const {
+    ++watchers_;
+}
+
+void Transform::Unwatch() const {
+    if (watchers_ > 0) --watchers_;
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

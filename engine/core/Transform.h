@@ -78,6 +78,12 @@ public:
     // value they last saw to sync only what moved.
     std::uint64_t version() const { return version_; }
 
+    // A system that mirrors this transform (physics) watches it: every change of a watched
+    // transform, or of an ancestor, puts it once on its scene's moved list until the list is
+    // taken, so the system looks only at what moved. Counted: one Unwatch per Watch.
+    void Watch() const;
+    void Unwatch() const;
+
 private:
     friend class Scene;
     friend class World;
@@ -100,6 +106,8 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = false;
     std::uint64_t version_ = 0;
+    mutable int watchers_ = 0;
+    bool queuedMove_ = false;
 };
 
 }  // namespace engine

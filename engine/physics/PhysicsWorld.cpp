@@ -387,7 +387,10 @@ void PhysicsWorld::ForgetAll() {
         collider->collider->entry_ = nullptr;
     bodies_.clear();
     colliders_.clear();
+    for (const physics::Tracked& t : tracked_)
+        t.transform->Unwatch();
     tracked_.clear();
+    trackedBy_.clear();
     pending_.clear();
     dirty_.clear();
     awakeKinematic_.clear();
@@ -1049,14 +1052,35 @@ void PhysicsWorld::MoveKinematic(BodyEntry& b, const btTransform& target, float 
 void PhysicsWorld::Track(void* entry, bool isBody, const Transform& transform, int& slot) {
     slot = static_cast<int>(tracked_.size());
     tracked_.push_back({&transform, transform.version(), entry, isBody});
+    trackedBy_.emplace(&transform, slot);
+    transform.Watch();
 }
+
+namespace {
+void EraseSlot(std::unordered_multimap<const Transform*, int>& index, const Transform* transform,
+               int slot) {
+    auto [first, last] = index.equal_range(transform);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == slot) {
+            index.erase(it);
+            return;
+        }
+    }
+}
+}  // namespace
 
 void PhysicsWorld::Untrack(int& slot) {
     if (slot < 0) return;
     const auto at = static_cast<std::size_t>(slot);
+    const Transform* gone = tracked_[at].transform;
+    EraseSlot(trackedBy_, gone, slot);
+    gone->Unwatch();
     if (at + 1 != tracked_.size()) {
+        const int last = static_cast<int>(tracked_.size() - 1);
         tracked_[at] = tracked_.back();
         physics::Tracked& moved = tracked_[at];
+        EraseSlot(trackedBy_, moved.transform, last);
+        trackedBy_.emplace(moved.transform, slot);
         if (moved.isBody) {
             static_cast<BodyEntry*>(moved.entry)->tracked = slot;
         } else {
@@ -1070,13 +1094,19 @@ void PhysicsWorld::Untrack(int& slot) {
 // Takes in what was registered and what code moved since the last step.
 void PhysicsWorld::TakeInMoves(float deltaTime) {
     Flush();
-    // Every watched transform is looked at once per step; this look is what an idle object costs.
+    // Only transforms that moved since the last step are looked at, so idle objects cost nothing
+    // here; the version still tells an outside move from our own write-back.
     std::vector<physics::Tracked> changed;
-    for (physics::Tracked& t : tracked_) {
-        const std::uint64_t version = t.transform->version();
-        if (version == t.version) continue;
-        t.version = version;
-        changed.push_back(t);
+    world_.scene().TakeMovedTransforms(movedScratch_);
+    for (Transform* moved : movedScratch_) {
+        auto [first, last] = trackedBy_.equal_range(moved);
+        for (auto it = first; it != last; ++it) {
+            physics::Tracked& t = tracked_[static_cast<std::size_t>(it->second)];
+            const std::uint64_t version = t.transform->version();
+            if (version == t.version) continue;
+            t.version = version;
+            changed.push_back(t);
+        }
     }
     for (const physics::Tracked& t : changed) {
         if (t.isBody) {

@@ -163,6 +163,9 @@ private:
     std::vector<std::unique_ptr<BodyEntry>> bodies_;
     std::vector<std::unique_ptr<ColliderEntry>> colliders_;
     std::vector<physics::Tracked> tracked_;
+    // Slots of tracked_ by transform, so a step looks only at the transforms that moved.
+    std::unordered_multimap<const Transform*, int> trackedBy_;
+    std::vector<Transform*> movedScratch_;
     std::vector<ColliderEntry*> pending_;
     std::vector<BodyEntry*> dirty_;
     std::vector<BodyEntry*> awakeKinematic_;
