@@ -104,3 +104,32 @@ TEST(Random, IntegersExcludeTheUpperBoundAndTheSameSeedRepeats) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Transform, WatchedTransformsThatMoveAreListedOnceUntilTaken) {
+    TestWorld t;
+    GameObject& parent = t.world->CreateObject("Parent");
+    GameObject& child = t.world->CreateObject("Child", &parent.transform());
+    GameObject& other = t.world->CreateObject("Other");
+    child.transform().Watch();
+    other.transform().Watch();
+    std::vector<Transform*> moved;
+
+    parent.transform().SetPosition(Vec3(1, 0, 0));  // moves the watched child with it
+    parent.transform().SetPosition(Vec3(2, 0, 0));
+    t.world->scene().TakeMovedTransforms(moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&child.transform()}));
+    t.world->scene().TakeMovedTransforms(moved);
+    EXPECT_TRUE(moved.empty());
+
+    other.transform().Unwatch();
+    other.transform().SetPosition(Vec3(0, 1, 0));
+    child.transform().SetLocalPosition(Vec3(0, 0, 1));
+    t.world->Destroy(child);
+    t.Step();  // the destroyed child leaves the list with it
+    t.world->scene().TakeMovedTransforms(moved);
+    EXPECT_TRUE(moved.empty());
+}
+
+}  // namespace
