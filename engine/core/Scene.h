@@ -45,6 +45,8 @@ public:
 
     // Watched transforms that moved since the last call, each once; the list starts afresh.
     void TakeMovedTransforms(std::vector<Transform*>& out);
+    // While muted, changes are not listed (a watcher writing back its own results).
+    void MuteMoved(bool muted) { moveListMuted_ = muted; }
 
 private:
     friend class World;
@@ -67,6 +69,7 @@ private:
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> tags_;
     std::vector<Transform*> moved_;
+    bool moveListMuted_ = false;
 };
 
 }  // namespace engine

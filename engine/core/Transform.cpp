@@ -100,12 +100,21 @@ void Transform::MarkDirty() {
     // must follow every change of an ancestor.
     dirty_ = true;
     ++version_;
-    if (watchers_ > 0 && !queuedMove_) {
+    if (watchers_ > 0 && !queuedMove_ && !owner_.scene().moveListMuted_) {
         queuedMove_ = true;
         owner_.scene().QueueMoved(*this);
     }
     for (Transform* child : children_)
         child->MarkDirty();
+}
+
+void Transform::QueueWatchedSubtree() {
+    if (watchers_ > 0 && !queuedMove_) {
+        queuedMove_ = true;
+        owner_.scene().QueueMoved(*this);
+    }
+    for (Transform* child : children_)
+        child->QueueWatchedSubtree();
 }
 
 void Transform::Watch() const {

@@ -83,6 +83,9 @@ public:
     // taken, so the system looks only at what moved. Counted: one Unwatch per Watch.
     void Watch() const;
     void Unwatch() const;
+    // Lists this transform and every watched one below it as moved (after the scene's moved
+    // list was muted while a watcher wrote its own results).
+    void QueueWatchedSubtree();
 
 private:
     friend class Scene;

@@ -1333,6 +1333,11 @@ physics::PendingEvent PhysicsWorld::MakeEvent(std::size_t begin, std::size_t end
 void PhysicsWorld::WriteBack() {
     btAlignedObjectArray<btRigidBody*>& simulated = dynamics_->getNonStaticRigidBodies();
     std::vector<BodyEntry*> parking;
+    // Our own writes are no outside moves: the moved list stays quiet while they happen, and only
+    // what else watches a written transform or sits below it is listed afterwards.
+    Scene& scene = world_.scene();
+    scene.MuteMoved(true);
+    std::vector<Transform*> written;
     for (int i = 0; i < simulated.size(); ++i) {
         btRigidBody* body = simulated[i];
         const bool asleep = body->getActivationState() == ISLAND_SLEEPING;
@@ -1342,6 +1347,7 @@ void PhysicsWorld::WriteBack() {
         Transform& t = b.rigidbody->transform();
         t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
         tracked_[static_cast<std::size_t>(b.tracked)].version = t.version();
+        if (t.childCount() > 0 || !b.triggers.empty()) written.push_back(&t);
         b.lastVelocity = ToVec3(body->getLinearVelocity());
         if (asleep) parking.push_back(&b);
     }
@@ -1353,12 +1359,16 @@ void PhysicsWorld::WriteBack() {
             t.SetPositionAndRotation(b->movePosition.value_or(t.position()),
                                      b->moveRotation.value_or(t.rotation()));
             tracked_[static_cast<std::size_t>(b->tracked)].version = t.version();
+            if (t.childCount() > 0 || !b->triggers.empty()) written.push_back(&t);
         }
         b->movePosition.reset();
         b->moveRotation.reset();
         b->moveQueued = false;
     }
     moves_.clear();
+    scene.MuteMoved(false);
+    for (Transform* t : written)
+        t->QueueWatchedSubtree();
     // Contacts of a body that is parked now would vanish with its pairs: hold them, so that a
     // contact it keeps through its sleep is not reported again when it wakes.
     for (BodyEntry* b : parking)
