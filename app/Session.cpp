@@ -1,5 +1,6 @@
 #include "app/Session.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -13,6 +14,24 @@
 #include "game/state/Globalscript.h"
 
 namespace app {
+
+namespace {
+// Set from the signal handler; the only state a handler may touch.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) {
+    stopRequested = 1;
+}
+}  // namespace
+
+void CatchStopSignals() {
+    std::signal(SIGTERM, RequestStop);
+    std::signal(SIGINT, RequestStop);
+}
+
+bool StopRequested() {
+    return stopRequested != 0;
+}
 
 std::filesystem::path AssetsDir(const Options& options) {
     if (options.assetsDir) return *options.assetsDir;

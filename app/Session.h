@@ -27,4 +27,8 @@ std::filesystem::path AssetsDir(const Options& options);
 // an unknown scene, a scene file with a mistake, a recording that cannot be read.
 std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 
+// SIGTERM and SIGINT ask the run to end normally (its quit step still runs).
+void CatchStopSignals();
+bool StopRequested();
+
 }  // namespace app

@@ -2,7 +2,6 @@
 
 #include "app/Session.h"
 
-#include <csignal>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -11,33 +10,20 @@
 
 #include "engine/core/DisplaySettings.h"
 #include "engine/core/World.h"
-#include "engine/data/SceneManager.h"
-#include "engine/input/InputSetup.h"
 #include "engine/render/EventRouter.h"
 #include "engine/render/FramePacer.h"
 #include "engine/render/ImageFile.h"
-#include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
-#include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UISystem.h"
-#include "game/GameClasses.h"
 
 namespace app {
 
 namespace {
-
-// Set from the signal handler; the only state a handler may touch.
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) {
-    stopRequested = 1;
-}
 
 // How long a paused loop sleeps in SDL's queue before it looks at the stop flag again.
 constexpr int kPausedWaitMs = 100;
@@ -112,8 +98,7 @@ int RunWindow(const Options& options) {
     engine::UISystem& ui = world.Get<engine::UISystem>();
     engine::Overlay& overlay = world.Get<engine::Overlay>();
 
-    std::signal(SIGTERM, RequestStop);
-    std::signal(SIGINT, RequestStop);
+    CatchStopSignals();
     engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
     auto& display = world.Get<engine::DisplaySettings>();
     display.vSyncCount = window->vsync() ? 1 : 0;
@@ -123,7 +108,7 @@ int RunWindow(const Options& options) {
                            : options.screenshotPath                  ? 1
                                                                      : 0;
     int frame = 0;
-    while (!stopRequested && !world.quitting() && !window->closeRequested()) {
+    while (!StopRequested() && !world.quitting() && !window->closeRequested()) {
         router.PollAll();
         if (window->closeRequested()) break;
         if (window->paused()) {

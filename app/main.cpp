@@ -1,4 +1,3 @@
-#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -8,20 +7,12 @@
 
 namespace {
 
-// Set from the signal handler; the only state a handler may touch.
-volatile std::sig_atomic_t stopRequested = 0;
-
-void RequestStop(int) {
-    stopRequested = 1;
-}
-
 int RunHeadless(const app::Options& options) {
     std::unique_ptr<app::Session> session = app::StartSession(options, /*headless=*/true);
     engine::World& world = *session->world;
-    std::signal(SIGTERM, RequestStop);
-    std::signal(SIGINT, RequestStop);
+    app::CatchStopSignals();
     int frame = 0;
-    for (; frame < session->frames && !stopRequested && !world.quitting(); ++frame) {
+    for (; frame < session->frames && !app::StopRequested() && !world.quitting(); ++frame) {
         world.Step(session->frameSeconds);
     }
     world.Quit();
