@@ -267,14 +267,32 @@ void Input::Feed(InputEvent event) {
     Accept(std::move(event));
 }
 
-void Input::SetVirtualAxis(const std::string& name, float value) {
+// The sources are combined here, so the event stream (and a recording) holds the one value
+// the behaviours read.
+void Input::SetVirtualAxis(const std::string& name, float value, int source) {
     virtualNames_.insert(name);
-    Feed(InputEvent::Axis(name, ClampAxis(value)));
+    std::map<int, float>& sources = axisSources_[name];
+    const float clamped = ClampAxis(value);
+    if (clamped == 0) {
+        sources.erase(source);
+    } else {
+        sources[source] = clamped;
+    }
+    float combined = 0;
+    for (const auto& [id, v] : sources)
+        combined = Strongest({combined, v});
+    Feed(InputEvent::Axis(name, combined));
 }
 
-void Input::SetVirtualButton(const std::string& name, bool down) {
+void Input::SetVirtualButton(const std::string& name, bool down, int source) {
     virtualNames_.insert(name);
-    Feed(InputEvent::Button(name, down));
+    std::set<int>& holders = buttonHolders_[name];
+    if (down) {
+        if (holders.insert(source).second && holders.size() == 1)
+            Feed(InputEvent::Button(name, true));
+    } else if (holders.erase(source) > 0 && holders.empty()) {
+        Feed(InputEvent::Button(name, false));
+    }
 }
 
 void Input::MovePointer(int x, int y, std::vector<InputEvent>& out) {
@@ -599,11 +617,8 @@ Input::ButtonEdges Input::ButtonState(std::string_view name) {
     Sync();
     const ButtonBinding* button = map_.FindButton(name);
     if (!Known(name, button != nullptr, "button")) return edges;
-    auto add = [&](const Digital& d) {
-        edges.held = edges.held || d.held;
-        edges.down = edges.down || d.down;
-        edges.up = edges.up || d.up;
-    };
+    std::vector<const Digital*> sources;
+    auto add = [&](const Digital& d) { sources.push_back(&d); };
     if (button) {
         for (Key k : button->keys) {
             if (k != Key::None) add(keys_[static_cast<std::size_t>(k)]);
@@ -619,6 +634,22 @@ Input::ButtonEdges Input::ButtonState(std::string_view name) {
     }
     auto it = virtualButtons_.find(name);
     if (it != virtualButtons_.end()) add(it->second);
+
+    // The sources act as one button: a source's press counts only when no other source was
+    // already holding it, and its release only when no other source still holds it.
+    auto wasHeld = [](const Digital& d) { return d.down ? d.up && d.held : d.held || d.up; };
+    for (const Digital* d : sources) {
+        edges.held = edges.held || d->held;
+        bool othersHeld = false;
+        bool othersHold = false;
+        for (const Digital* other : sources) {
+            if (other == d) continue;
+            othersHeld = othersHeld || wasHeld(*other);
+            othersHold = othersHold || other->held;
+        }
+        edges.down = edges.down || (d->down && !othersHeld);
+        edges.up = edges.up || (d->up && !othersHold);
+    }
     return edges;
 }
 

@@ -82,9 +82,10 @@ public:
     // Named axes and buttons: the input map's keys, mouse buttons and pads together with the
     // on-screen controls; for axes the source of largest magnitude wins (on a tie the keys,
     // then the pads, then the on-screen controls). GetAxis eases the keys' value (see
-    // AxisBinding), GetAxisRaw gives it as -1, 0 or 1. A button is down or up in a frame when
-    // any of its sources is. A name neither mapped nor ever set by an on-screen control reads
-    // 0 or false, with one warning.
+    // AxisBinding), GetAxisRaw gives it as -1, 0 or 1. A button's sources act as one: it is
+    // held while any is, down in the frame the first one goes down and up when the last lets
+    // go. A name neither mapped nor ever set by an on-screen control reads 0 or false, with one
+    // warning.
     float GetAxis(std::string_view name);
     float GetAxisRaw(std::string_view name);
     bool GetButton(std::string_view name);
@@ -94,9 +95,14 @@ public:
     // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
     // game controllers, window size; losing the focus lets go of every key, button and finger.
     void HandleSdlEvent(const SDL_Event& event);
-    // On-screen controls: the value holds until set again. Values are clamped to -1..1.
-    void SetVirtualAxis(const std::string& name, float value);
-    void SetVirtualButton(const std::string& name, bool down);
+    // On-screen controls. Each control sets its names as a source of its own (a number from
+    // NewControlSource); the sources of one name combine: an axis reads the value of largest
+    // magnitude, a button is held while any source holds it. Calls without a source share
+    // source 0. A value holds until its source sets it again; values are clamped to -1..1.
+    // Set during a frame (as the widgets do at its start), they are read from the next frame.
+    int NewControlSource() { return nextSource_++; }
+    void SetVirtualAxis(const std::string& name, float value, int source = 0);
+    void SetVirtualButton(const std::string& name, bool down, int source = 0);
     // Any event, as if a device had just sent it.
     void Feed(InputEvent event);
 
@@ -217,6 +223,10 @@ private:
     std::map<std::string, float, std::less<>> virtualAxes_;
     std::map<std::string, Digital, std::less<>> virtualButtons_;
     std::set<std::string, std::less<>> virtualNames_;  // every name a control has set
+    // What each on-screen source last set, per name; sources at rest are left out.
+    std::map<std::string, std::map<int, float>, std::less<>> axisSources_;
+    std::map<std::string, std::set<int>, std::less<>> buttonHolders_;
+    int nextSource_ = 1;
     std::map<std::string, float, std::less<>> eased_;  // keys' eased values at the last frame end
     long long easedFrame_ = 0;                         // the frame eased_ holds
 

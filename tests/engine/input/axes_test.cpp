@@ -136,3 +136,35 @@ TEST(InputAxes, TheDefaultMapListsEveryNameWithItsControls) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InputAxes, OnScreenSourcesOfOneNameCombine) {
+    InputWorld w;
+    const int left = w.input.NewControlSource();
+    const int right = w.input.NewControlSource();
+    ASSERT_NE(left, right);
+    w.input.SetVirtualAxis("Horizontal", 0.3f, left);
+    w.input.SetVirtualAxis("Horizontal", -0.6f, right);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), -0.6f);
+    // One source going back to rest leaves the other's value, not 0.
+    w.input.SetVirtualAxis("Horizontal", 0, right);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), 0.3f);
+
+    w.input.SetVirtualButton("Jump", true, left);
+    w.Step();
+    w.input.SetVirtualButton("Jump", true, right);
+    w.input.SetVirtualButton("Jump", false, left);
+    w.Step();
+    EXPECT_TRUE(w.input.GetButton("Jump"));
+    EXPECT_FALSE(w.input.GetButtonUp("Jump"));
+    EXPECT_FALSE(w.input.GetButtonDown("Jump"));
+    w.input.SetVirtualButton("Jump", false, right);
+    w.Step();
+    EXPECT_FALSE(w.input.GetButton("Jump"));
+    EXPECT_TRUE(w.input.GetButtonUp("Jump"));
+}
+
+}  // namespace
