@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -25,6 +23,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -94,6 +94,7 @@ public:
 
     // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
     // game controllers, window size; losing the focus lets go of every key, button and finger.
+    // (In InputSdl.cpp, the one place of the input layer that sees SDL.)
     void HandleSdlEvent(const SDL_Event& event);
     // On-screen controls. Each control sets its names as a source of its own (a number from
     // NewControlSource); the sources of one name combine: an axis reads the value of largest
@@ -153,8 +154,9 @@ private:
         Vec2 frameStart;  // where the finger was when the frame began
     };
     struct PadState {
-        std::array<Digital, SDL_CONTROLLER_BUTTON_MAX> buttons{};
-        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+        std::array<Digital, kPadButtons> buttons{};
+        std::array<float, kPadAxes> axes{};
+        std::array<Digital, kPadAxes> pulled{};  // the axis at least half way, for buttons
     };
     struct Playback {
         InputScript script;
@@ -186,6 +188,7 @@ private:
     const Digital* MouseState(int button);
     float KeysTarget(const AxisBinding& axis) const;
     float PadStick(const AxisBinding& axis) const;
+    float MouseDragged(const AxisBinding& axis) const;
     float Eased(const AxisBinding& axis) const;
     float VirtualAxis(std::string_view name) const;
     // The axis or button is known, else one warning.
@@ -218,6 +221,7 @@ private:
     std::array<Digital, kKeyCount> keys_{};
     std::array<Digital, kMouseButtons> mouse_{};
     Vec2 mousePosition_{0, 0};
+    std::array<Vec2, kMouseButtons> mousePressedAt_{};  // where each button last went down
     std::vector<TouchSlot> touches_;
     std::map<int, PadState> pads_;
     std::map<std::string, float, std::less<>> virtualAxes_;

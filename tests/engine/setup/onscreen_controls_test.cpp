@@ -237,11 +237,11 @@ TEST(OnScreenControls, KeysPadsAndScreenFeedTheSameNames) {
         .At(1, InputEvent::TouchDown(1, kCentre + Vec2(-50, 0)))  // -0.375
         .At(1, InputEvent::KeyDown(Key::D))
         .At(4, InputEvent::KeyUp(Key::D))
-        .At(5, InputEvent::PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 0.9f))
+        .At(5, InputEvent::PadAxis(0, PadAxis::LeftX, 0.9f))
         // "Jump": the pad's A, then the screen button too, then the pad lets go.
-        .At(1, InputEvent::PadButton(0, SDL_CONTROLLER_BUTTON_A, true))
+        .At(1, InputEvent::PadButton(0, PadButton::A, true))
         .At(2, InputEvent::TouchDown(2, kOnJump))
-        .At(3, InputEvent::PadButton(0, SDL_CONTROLLER_BUTTON_A, false))
+        .At(3, InputEvent::PadButton(0, PadButton::A, false))
         .At(4, InputEvent::TouchDown(4, kOnJump2))
         .At(5, InputEvent::TouchUp(2, kOnJump))
         .At(7, InputEvent::TouchUp(4, kOnJump2));
