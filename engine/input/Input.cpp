@@ -82,8 +82,10 @@ void Input::ApplyArrivedBefore(long long frame) {
 void Input::Roll() {
     for (Digital& k : keys_)
         k.Roll();
-    for (Digital& m : mouse_)
-        m.Roll();
+    for (std::size_t m = 0; m < mouse_.size(); ++m) {
+        mouse_[m].Roll();
+        if (!mouse_[m].held) mouseClaimed_[m] = false;
+    }
     for (auto& [slot, pad] : pads_) {
         for (Digital& b : pad.buttons)
             b.Roll();
@@ -446,6 +448,11 @@ const Input::Digital* Input::MouseState(int button) {
     return &mouse_[static_cast<std::size_t>(button)];
 }
 
+void Input::ClaimMouseButton(int button) {
+    const Digital* state = MouseState(button);
+    if (state->held || state->up) mouseClaimed_[static_cast<std::size_t>(button)] = true;
+}
+
 bool Input::GetMouseButton(int button) {
     return MouseState(button)->held;
 }
@@ -568,7 +575,8 @@ Input::ButtonEdges Input::ButtonState(std::string_view name) {
             if (k != Key::None) add(keys_[static_cast<std::size_t>(k)]);
         }
         for (int m : button->mouseButtons) {
-            if (m >= 0 && m < kMouseButtons) add(mouse_[static_cast<std::size_t>(m)]);
+            if (m >= 0 && m < kMouseButtons && !mouseClaimed_[static_cast<std::size_t>(m)])
+                add(mouse_[static_cast<std::size_t>(m)]);
         }
         for (const auto& [slot, pad] : pads_) {
             for (PadButton b : button->padButtons) {

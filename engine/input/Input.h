@@ -71,6 +71,10 @@ public:
     bool GetMouseButton(int button);
     bool GetMouseButtonDown(int button);
     bool GetMouseButtonUp(int button);
+    // The interface took this press of `button` (it went down on a widget): until it is let
+    // go, it counts for no named button, so a click on an on-screen button does not also
+    // "Fire". The mouse queries above still see it.
+    void ClaimMouseButton(int button);
 
     // Fingers on the screen in the order they came down; a finger that lifted shows once more
     // as Ended. A finger that comes down and lifts between two frames shows as Began in one
@@ -222,6 +226,7 @@ private:
     std::array<Digital, kMouseButtons> mouse_{};
     Vec2 mousePosition_{0, 0};
     std::array<Vec2, kMouseButtons> mousePressedAt_{};  // where each button last went down
+    std::array<bool, kMouseButtons> mouseClaimed_{};    // this press belongs to the interface
     std::vector<TouchSlot> touches_;
     std::map<int, PadState> pads_;
     std::map<std::string, float, std::less<>> virtualAxes_;

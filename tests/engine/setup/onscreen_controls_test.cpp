@@ -272,6 +272,38 @@ TEST(OnScreenControls, KeysPadsAndScreenFeedTheSameNames) {
     }
 }
 
+TEST(OnScreenControls, AMouseClickOnAControlDoesNotAlsoFire) {
+    ControlsWorld w;
+    InputScript script;
+    script.At(1, InputEvent::PointerMove(kOnJump))
+        .At(1, InputEvent::PointerDown(0))
+        .At(3, InputEvent::PointerUp(0))
+        .At(5, InputEvent::PointerMove({960, 540}))  // on no widget
+        .At(5, InputEvent::PointerDown(0))
+        .At(6, InputEvent::PointerUp(0));
+    w.Play(script);
+    struct Row {
+        int frame;
+        bool jump, fire, fireDown, fireUp;
+    };
+    const Row rows[] = {
+        {1, false, false, false, false}, {2, true, false, false, false},
+        {3, true, false, false, false},  {4, false, false, false, false},
+        {5, false, true, true, false},   {6, false, false, false, true},
+    };
+    int frame = 0;
+    for (const Row& r : rows) {
+        w.Step(r.frame - frame);
+        frame = r.frame;
+        const std::string at = "frame " + std::to_string(frame);
+        EXPECT_EQ(w.input->GetButton("Jump"), r.jump) << at;
+        EXPECT_EQ(w.input->GetButton("Fire"), r.fire) << at;
+        EXPECT_EQ(w.input->GetButtonDown("Fire"), r.fireDown) << at;
+        EXPECT_EQ(w.input->GetButtonUp("Fire"), r.fireUp) << at;
+        EXPECT_EQ(w.input->GetMouseButton(0), frame < 3 || frame == 5) << at;
+    }
+}
+
 TEST(OnScreenControls, PointerHandlersHearThePressInTheFrameItIsSeen) {
     ControlsWorld w;
     InputScript script;
