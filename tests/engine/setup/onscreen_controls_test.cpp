@@ -230,6 +230,23 @@ TEST(OnScreenJoystick, SwitchingItOffMidDragLetsGo) {
     ExpectNear(w.Move(), {0, 0}, "back on");
 }
 
+TEST(OnScreenJoystick, LeavingTheSceneMidDragLetsGo) {
+    ControlsWorld w;
+    InputScript script;
+    script.At(1, InputEvent::TouchDown(2, kCentre + Vec2(0, 100)))
+        .At(1, InputEvent::TouchDown(3, kOnJump));
+    w.Play(script);
+    w.Step(2);
+    ExpectNear(w.Move(), {0, 1}, "held");
+    ASSERT_TRUE(w.input->GetButton("Jump"));
+    auto& scenes = w.world->Get<SceneManager>();
+    scenes.AddSource("empty", R"({"objects": []})");
+    scenes.LoadNow("empty");
+    w.Step(1);
+    ExpectNear(w.Move(), {0, 0}, "next scene");
+    EXPECT_FALSE(w.input->GetButton("Jump"));
+}
+
 TEST(OnScreenControls, KeysPadsAndScreenFeedTheSameNames) {
     ControlsWorld w;
     InputScript script;
