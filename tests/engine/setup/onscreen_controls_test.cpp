@@ -336,22 +336,28 @@ TEST(OnScreenControls, PointerHandlersHearThePressInTheFrameItIsSeen) {
                                         "down -1 at frame 6 of 6", "up -1 at frame 6 of 6"}));
 }
 
-TEST(OnScreenControls, AClickListTakesATwoVectorArgument) {
+TEST(OnScreenControls, AClickListTakesATwoVectorArgumentFromSceneData) {
     ControlsWorld w;
-    auto& stick = *w.Find("Canvas/Move").GetComponent<OnScreenJoystick>();
-    stick.onValueChanged.calls.front().argument = Vec2(0.25f, -1);
-    InputScript script;
-    script.At(1, InputEvent::TouchDown(1, kCentre + Vec2(60, 0)));
-    w.Play(script);
-    w.Step(2);
-    ExpectNear(w.Holder().value, {0.25f, -1}, "the list's own argument");
-
     auto& scenes = w.world->Get<SceneManager>();
-    scenes.AddSource("bad", R"({"objects": [
+    const std::string scene = R"({"objects": [
       {"name": "Holder", "components": [{"type": "ValueHolder"}]},
       {"name": "Stick", "components": [{"type": "OnScreenJoystick", "fields": {"onValueChanged": [
-        {"target": "Holder", "component": "ValueHolder", "method": "ValueChange", "argument": [1]}]}}]}]})");
-    EXPECT_THROW(scenes.LoadNow("bad"), LoadError);
+        {"target": "Holder", "component": "ValueHolder", "method": "ValueChange", "argument": ARG}]}}]}]})";
+    auto with = [&](const std::string& argument) {
+        std::string text = scene;
+        text.replace(text.find("ARG"), 3, argument);
+        return text;
+    };
+    scenes.AddSource("fixed", with("[0.25, -1]"));
+    scenes.LoadNow("fixed");
+    w.Find("Stick").GetComponent<OnScreenJoystick>()->onValueChanged.Invoke(*w.world,
+                                                                            Arg{Vec2(1, 1)});
+    ExpectNear(w.Holder().value, {0.25f, -1}, "the list's own argument");
+
+    for (const char* bad : {"[1]", "[1, \"up\"]", "0.5", "[1, 2, 3]"}) {
+        scenes.AddSource("bad", with(bad));
+        EXPECT_THROW(scenes.LoadNow("bad"), LoadError) << bad;
+    }
 }
 
 }  // namespace
