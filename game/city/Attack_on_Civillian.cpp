@@ -2,8 +2,18 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/city/NavMeshMovement.h"
+
+namespace engine {
+
+template <>
+struct EnumNames<game::Attack_on_Civillian::ForceDirection> {
+    static constexpr const char* names[] = {"Forward", "Up_Farward", "Up"};
+};
+
+}  // namespace engine
 
 namespace game {
 
@@ -28,6 +38,12 @@ void Attack_on_Civillian::OnCollisionEnter(const engine::Collision& collision) {
             body->AddForce(up * pushForce);
             break;
     }
+}
+
+void Attack_on_Civillian::Bind(engine::ClassRegistry& r) {
+    engine::Class<Attack_on_Civillian>(r, "Attack_on_Civillian")
+        .Field("forcedirection", &Attack_on_Civillian::forcedirection)
+        .Field("pushForce", &Attack_on_Civillian::pushForce);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/Barrel.h"
 
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -20,6 +21,13 @@ void Barrel::OnCollisionEnter(const engine::Collision& collision) {
     Globalscript::Score += score;
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
+}
+
+void Barrel::Bind(engine::ClassRegistry& r) {
+    engine::Class<Barrel>(r, "Barrel")
+        .Field("score", &Barrel::score)
+        .Field("GasCyclinder", &Barrel::GasCyclinder)
+        .Field("fire", &Barrel::fire);
 }
 
 }  // namespace game

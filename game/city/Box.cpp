@@ -1,6 +1,7 @@
 #include "game/city/Box.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -13,6 +14,10 @@ void Box::OnCollisionEnter(const engine::Collision& collision) {
     Globalscript::Score += score;
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
+}
+
+void Box::Bind(engine::ClassRegistry& r) {
+    engine::Class<Box>(r, "Box").Field("score", &Box::score);
 }
 
 }  // namespace game

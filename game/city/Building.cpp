@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/RotationTween.h"
 #include "engine/physics/MeshCollider.h"
 #include "game/city/AudioScript.h"
@@ -63,6 +64,17 @@ void Building::BuildingRotation() {
 
 void Building::OFFRotation() {
     TweenOf(*this).SetEnabled(false);
+}
+
+void Building::Bind(engine::ClassRegistry& r) {
+    engine::Class<Building>(r, "Building")
+        .Field("Score", &Building::Score)
+        .Field("AttackingHit", &Building::AttackingHit)
+        .Field("BuildingExplosionEffect", &Building::BuildingExplosionEffect)
+        .Field("buildingexplosioneffect2", &Building::buildingexplosioneffect2)
+        .Field("buildingexplosionsffect3", &Building::buildingexplosionsffect3)
+        .Method("BuildingRotation", &Building::BuildingRotation)
+        .Method("OFFRotation", &Building::OFFRotation);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/Minimap.h"
 #include "engine/packages/WaypointMover.h"
 #include "engine/physics/BoxCollider.h"
@@ -57,6 +58,20 @@ void Building1::Collapse() {
     }
     if (Globalscript::currentlevel2 <= 10 && Mood(*this) == 3)
         Manager::instance->completetete2 += 1;
+}
+
+void Building1::ResetClassState() {
+    inc = {};
+}
+
+void Building1::Bind(engine::ClassRegistry& r) {
+    engine::Class<Building1>(r, "Building1")
+        .Field("Score", &Building1::Score)
+        .Field("AttackingHit", &Building1::AttackingHit)
+        .Field("BuildingExplosionEffect", &Building1::BuildingExplosionEffect)
+        .Field("robo1", &Building1::robo1)
+        .Method("BuildingRotation", &Building1::BuildingRotation)
+        .Method("OFFRotation", &Building1::OFFRotation);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/Busstop.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/CountingRule.h"
 
 namespace game {
@@ -13,6 +14,14 @@ void Busstop::OnCollisionEnter(const engine::Collision& collision) {
 void Embralla::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
     OwnBody(*this).AddForce(transform().forward() * 25.0f);
+}
+
+void Busstop::Bind(engine::ClassRegistry& r) {
+    engine::Class<Busstop>(r, "Busstop");
+}
+
+void Embralla::Bind(engine::ClassRegistry& r) {
+    engine::Class<Embralla>(r, "Embralla");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/Cars.h"
 
 #include "engine/core/DisplaySettings.h"
+#include "engine/data/Reflect.h"
 
 #include "engine/core/World.h"
 #include "game/city/AudioScript.h"
@@ -27,6 +28,13 @@ void Cars::OnCollisionEnter(const engine::Collision& collision) {
     AudioScript::instance->PlayCarsounds();
     CountInModes1And2(*this);
     if (CountsInMode3(*this)) LevelTargets::instance->car += 1;
+}
+
+void Cars::Bind(engine::ClassRegistry& r) {
+    engine::Class<Cars>(r, "Cars")
+        .Field("score", &Cars::score)
+        .Field("CarExpolosion", &Cars::CarExpolosion)
+        .Field("ExplodedCar", &Cars::ExplodedCar);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/Electricitypole.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/CountingRule.h"
 
 namespace game {
@@ -10,6 +11,10 @@ void Electricitypole::OnCollisionEnter(const engine::Collision& collision) {
     engine::Rigidbody& body = OwnBody(*this);
     body.SetIsKinematic(false);
     body.AddForce(transform().forward() * 25.0f);
+}
+
+void Electricitypole::Bind(engine::ClassRegistry& r) {
+    engine::Class<Electricitypole>(r, "Electricitypole");
 }
 
 }  // namespace game

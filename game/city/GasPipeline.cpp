@@ -1,6 +1,7 @@
 #include "game/city/GasPipeline.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/CountingRule.h"
 
 namespace game {
@@ -10,6 +11,10 @@ void GasPipeline::OnCollisionEnter(const engine::Collision& collision) {
     engine::Rigidbody& body = OwnBody(*this);
     body.SetIsKinematic(false);
     body.AddForce(transform().forward() * 25.0f);
+}
+
+void GasPipeline::Bind(engine::ClassRegistry& r) {
+    engine::Class<GasPipeline>(r, "GasPipeline").Field("score", &GasPipeline::score);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/MetalFence.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -26,6 +27,14 @@ void MetalFence::OnCollisionEnter(const engine::Collision& collision) {
 
 void WoodFence::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.gameObject->CompareTag("Player")) KnockFence(*this, score);
+}
+
+void MetalFence::Bind(engine::ClassRegistry& r) {
+    engine::Class<MetalFence>(r, "MetalFence").Field("score", &MetalFence::score);
+}
+
+void WoodFence::Bind(engine::ClassRegistry& r) {
+    engine::Class<WoodFence>(r, "WoodFence").Field("score", &WoodFence::score);
 }
 
 }  // namespace game

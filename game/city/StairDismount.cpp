@@ -3,6 +3,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/RagdollSwitch.h"
 
 namespace game {
@@ -40,6 +41,16 @@ void StairDismount::getnormal() {
 void StairDismount::FixedUpdate() {
     engine::Rigidbody* spine = impactTarget.TryGet();
     if (spine && world().time().fixedTime < impactEndTime) spine->AddForce(impact);
+}
+
+void StairDismount::Bind(engine::ClassRegistry& r) {
+    engine::Class<StairDismount>(r, "StairDismount")
+        .Field("impactEndTime", &StairDismount::impactEndTime)
+        .Field("impactTarget", &StairDismount::impactTarget)
+        .Field("impact", &StairDismount::impact)
+        .Field("score", &StairDismount::score)
+        .Field("spineobj", &StairDismount::spineobj)
+        .Method("getnormal", &StairDismount::getnormal);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/StreetLightpole.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -15,6 +16,10 @@ void StreetLightpole::OnCollisionEnter(const engine::Collision& collision) {
     Globalscript::Score += score;
     AudioScript::instance->PlayPolesound();
     CountInModes1And2(*this);
+}
+
+void StreetLightpole::Bind(engine::ClassRegistry& r) {
+    engine::Class<StreetLightpole>(r, "StreetLightpole").Field("score", &StreetLightpole::score);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/Tree.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
@@ -35,6 +36,14 @@ void Tree1::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
     FellTree(*this, score);
     if (CountsInMode3(*this)) LevelTargets::instance->civillian += 1;
+}
+
+void Tree::Bind(engine::ClassRegistry& r) {
+    engine::Class<Tree>(r, "Tree").Field("score", &Tree::score);
+}
+
+void Tree1::Bind(engine::ClassRegistry& r) {
+    engine::Class<Tree1>(r, "Tree1").Field("score", &Tree1::score);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/corn.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -15,6 +16,10 @@ void corn::OnCollisionEnter(const engine::Collision& collision) {
     Globalscript::Score += score;
     AudioScript::instance->PlayTreesound();
     CountInModes1And2(*this);
+}
+
+void corn::Bind(engine::ClassRegistry& r) {
+    engine::Class<corn>(r, "corn").Field("score", &corn::score);
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/city/wallHited.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -16,6 +17,10 @@ void wallHited::OnCollisionEnter(const engine::Collision& collision) {
     body.SetUseGravity(true);
     AudioScript::instance->playBrickWallCollisionSound();
     CountInModes1And2(*this);
+}
+
+void wallHited::Bind(engine::ClassRegistry& r) {
+    engine::Class<wallHited>(r, "wallHited").Field("Score", &wallHited::Score);
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/level/Manager.h"
@@ -93,6 +94,30 @@ void GameDailogue::SaveProgress() {
     if (Mood(*this) == 3) Manager::currentscore = static_cast<int>(std::floor(Globalscript::Score));
     store.SetInt("Score", Manager::currentscore);
     HorseSelection::score = Manager::currentscore;
+}
+
+void GameDailogue::Bind(engine::ClassRegistry& r) {
+    engine::Class<GameDailogue>(r, "GameDailogue")
+        .Field("ScoreBar", &GameDailogue::ScoreBar)
+        .Field("CompletePanel", &GameDailogue::CompletePanel)
+        .Field("FailedPanel", &GameDailogue::FailedPanel)
+        .Field("PausePanel", &GameDailogue::PausePanel)
+        .Field("Controls", &GameDailogue::Controls)
+        .Field("PauseButton", &GameDailogue::PauseButton)
+        .Field("CameraButton", &GameDailogue::CameraButton)
+        .Field("Buttonsound", &GameDailogue::Buttonsound)
+        .Method("ClearUI", &GameDailogue::ClearUI)
+        .Method("ShowUI", &GameDailogue::ShowUI)
+        .Method("Complete", &GameDailogue::Complete)
+        .Method("Complete1", &GameDailogue::Complete1)
+        .Method("Complete2", &GameDailogue::Complete2)
+        .Method("DailoguePause", &GameDailogue::DailoguePause)
+        .Method("Pause_btn", &GameDailogue::Pause_btn)
+        .Method("Resume_btn", &GameDailogue::Resume_btn)
+        .Method("Restart", &GameDailogue::Restart)
+        .Method("main2", &GameDailogue::main2)
+        .Method("Btn_Main", &GameDailogue::Btn_Main)
+        .Method("Btn_Next", &GameDailogue::Btn_Next);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
 #include "game/state/Globalscript.h"
@@ -41,7 +42,6 @@ public:
         }
         folder_ = folder;
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -51,7 +51,7 @@ public:
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::SeedRunFromSavedBalance(*store);
+        game::StartRun(*store);
         scenes().SetBuildList({"splash", "mainmenu", "robotselection", "prewscenenew", "level2"});
         for (const char* name : {"splash", "mainmenu", "robotselection"}) {
             scenes().AddSource(name, R"({"objects": []})");
