@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -10,7 +11,7 @@ namespace game {
 
 void Box::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
-    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     Globalscript::Score += score;
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);

@@ -2,6 +2,7 @@
 
 #include "engine/core/DisplaySettings.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 
 #include "engine/core/World.h"
 #include "game/city/AudioScript.h"
@@ -17,7 +18,7 @@ void Cars::Awake() {
 
 void Cars::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Head")) return;
-    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     const engine::Vec3 at = transform().position();
     const engine::Quat turn = transform().rotation();
     engine::GameObject& wreck = Spawn(*this, ExplodedCar, at, turn);

@@ -2,13 +2,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/CountingRule.h"
 
 namespace game {
 
 void GasPipeline::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
-    engine::Rigidbody& body = OwnBody(*this);
+    engine::Rigidbody& body = gameObject().Require<engine::Rigidbody>();
     body.SetIsKinematic(false);
     body.AddForce(transform().forward() * 25.0f);
 }

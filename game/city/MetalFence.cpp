@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -11,7 +12,7 @@ namespace game {
 namespace {
 
 void KnockFence(engine::Component& fence, float score) {
-    engine::Rigidbody& body = OwnBody(fence);
+    engine::Rigidbody& body = fence.gameObject().Require<engine::Rigidbody>();
     body.SetIsKinematic(false);
     body.AddForce(fence.transform().forward() * 10.0f);
     Globalscript::Score += score;

@@ -137,9 +137,7 @@ void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsf
 }
 
 void NavMeshMovement::delayragdoll() {
-    auto* dismount = tempPedsRagdoll->GetComponent<StairDismount>();
-    if (!dismount) throw engine::MissingReference("no StairDismount on " + tempPedsRagdoll->Path());
-    dismount->do_Ragdoll(*getdirection, getforce);
+    tempPedsRagdoll->Require<StairDismount>().do_Ragdoll(*getdirection, getforce);
     gameObject().SetActive(false);
     Dead();
 }

@@ -1,6 +1,5 @@
 #include "game/city/StairDismount.h"
 
-#include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
@@ -13,18 +12,10 @@ namespace {
 constexpr float kImpactWindow = 0.25f;
 constexpr float kRagdollLife = 8;
 
-engine::RagdollSwitch& SwitchOf(const engine::Component& ragdoll) {
-    auto* ragdollSwitch = ragdoll.gameObject().GetComponent<engine::RagdollSwitch>();
-    if (!ragdollSwitch) {
-        throw engine::MissingReference("no RagdollSwitch on " + ragdoll.gameObject().Path());
-    }
-    return *ragdollSwitch;
-}
-
 }  // namespace
 
 void StairDismount::do_Ragdoll(engine::Transform& getdirection, float impactforce) {
-    SwitchOf(*this).RagdollOn();
+    gameObject().Require<engine::RagdollSwitch>().RagdollOn();
     impactTarget = spineobj;
     impact = getdirection.forward() * impactforce;
     impactEndTime = static_cast<float>(world().time().time) + kImpactWindow;
@@ -32,7 +23,7 @@ void StairDismount::do_Ragdoll(engine::Transform& getdirection, float impactforc
 }
 
 void StairDismount::getnormal() {
-    SwitchOf(*this).RagdollOff();
+    gameObject().Require<engine::RagdollSwitch>().RagdollOff();
     world().Destroy(gameObject());
 }
 

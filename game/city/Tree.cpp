@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
@@ -15,7 +16,7 @@ constexpr float kPush = 25;
 
 // Gravity on, kinematic off, push, points, sound and the counts of game modes 1 and 2.
 void FellTree(engine::Component& tree, float score) {
-    engine::Rigidbody& body = OwnBody(tree);
+    engine::Rigidbody& body = tree.gameObject().Require<engine::Rigidbody>();
     body.SetUseGravity(true);
     body.SetIsKinematic(false);
     body.AddForce(tree.transform().forward() * kPush);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -10,7 +11,7 @@ namespace game {
 
 void corn::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
-    engine::Rigidbody& body = OwnBody(*this);
+    engine::Rigidbody& body = gameObject().Require<engine::Rigidbody>();
     body.AddForce(transform().forward() * 25.0f);
     body.SetIsKinematic(false);
     Globalscript::Score += score;

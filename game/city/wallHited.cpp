@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -12,7 +13,7 @@ void wallHited::OnCollisionEnter(const engine::Collision& collision) {
     const engine::GameObject& other = *collision.gameObject;
     if (!other.CompareTag("Player") && !other.CompareTag("Tail")) return;
     Globalscript::Score += Score;
-    engine::Rigidbody& body = OwnBody(*this);
+    engine::Rigidbody& body = gameObject().Require<engine::Rigidbody>();
     body.SetIsKinematic(false);
     body.SetUseGravity(true);
     AudioScript::instance->playBrickWallCollisionSound();

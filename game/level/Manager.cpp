@@ -112,20 +112,19 @@ void Manager::CamRotate() {
     ++Camswitcher;
     engine::GameObject* camera = world().FindWithTag("MainCamera");
     if (!camera) throw engine::MissingReference("no object tagged MainCamera");
-    auto* follow = camera->GetComponent<engine::FollowCamera>();
-    if (!follow) throw engine::MissingReference("no follow camera on " + camera->Path());
+    engine::FollowCamera& follow = camera->Require<engine::FollowCamera>();
     switch (step) {
         case 0:
-            follow->headingOffset = 90;
+            follow.headingOffset = 90;
             break;
         case 1:
-            follow->headingOffset = 180;
+            follow.headingOffset = 180;
             break;
         case 2:
-            follow->headingOffset = 270;
+            follow.headingOffset = 270;
             break;
         case 3:
-            follow->headingOffset = 360;
+            follow.headingOffset = 360;
             Camswitcher = 0;
             break;
         default:
