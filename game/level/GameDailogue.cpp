@@ -5,11 +5,13 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "game/frontend/HorseSelection.h"
+#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
 #include "game/level/Sound.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 #include "game/state/Progress.h"
+#include "game/state/SavedKeys.h"
 
 namespace game {
 
@@ -59,27 +61,27 @@ void GameDailogue::LoadRelative(int offset) {
 
 void GameDailogue::Restart() {
     PlayOnOwnSource(*this, Buttonsound);
-    LoadRelative(0);
+    LoadRelative(scenes::kSameScene);
     world().time().timeScale = 1;
 }
 
 void GameDailogue::main2() {
     PlayOnOwnSource(*this, Buttonsound);
     world().time().timeScale = 1;
-    LoadRelative(-2);
+    LoadRelative(scenes::kBackToMainMenu);
 }
 
 void GameDailogue::Btn_Main() {
     PlayOnOwnSource(*this, Buttonsound);
     world().time().timeScale = 1;
     SaveProgress();
-    LoadRelative(-2);
+    LoadRelative(scenes::kBackToMainMenu);
 }
 
 void GameDailogue::Btn_Next() {
     PlayOnOwnSource(*this, Buttonsound);
     SaveProgress();
-    LoadRelative(-1);
+    LoadRelative(scenes::kBackToRobotSelection);
 }
 
 void GameDailogue::SaveProgress() {
@@ -92,7 +94,7 @@ void GameDailogue::SaveProgress() {
     // The score checker keeps the whole points only in game modes 1 and 2; in game mode 3 they
     // are taken from the run's total here, so a mode-3 win does not store a stale balance.
     if (Mood(*this) == 3) Manager::currentscore = static_cast<int>(std::floor(Globalscript::Score));
-    store.SetInt("Score", Manager::currentscore);
+    store.SetInt(keys::kScore, Manager::currentscore);
     HorseSelection::score = Manager::currentscore;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
+#include "game/level/BuildOrder.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/Sound.h"
 #include "game/state/Prefs.h"
@@ -152,13 +153,14 @@ void GameManager::OnTapRestart() {
 
 void GameManager::OnTapMain() {
     GameDialogs::instance->Btn_Main();
-    world().Get<engine::SceneManager>().LoadScene(2);
+    world().Get<engine::SceneManager>().LoadScene(scenes::kRobotSelection);
 }
 
 void GameManager::OnTapNext() {
     GameDialogs::instance->Btn_Next();
     int buildIndex = world().scene().buildIndex();
-    world().Get<engine::SceneManager>().LoadScene(buildIndex == 4 ? 2 : buildIndex + 1);
+    world().Get<engine::SceneManager>().LoadScene(
+        buildIndex == scenes::kLastLevel ? scenes::kRobotSelection : buildIndex + 1);
 }
 
 void GameManager::OnApplicationQuit() {
