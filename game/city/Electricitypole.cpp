@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/city/CountingRule.h"
 
 namespace game {
 

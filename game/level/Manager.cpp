@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/data/Reflect.h"
 #include "engine/packages/FollowCamera.h"
 #include "game/level/LevelTargets.h"
