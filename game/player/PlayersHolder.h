@@ -9,6 +9,10 @@ namespace game {
 // declared here because the civilians raise it.
 class PlayersHolder : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     static engine::Ref<PlayersHolder> instance;
     static int civilliansKilled;  // civilians killed in this run, in every game mode
 };
