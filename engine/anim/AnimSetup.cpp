@@ -23,8 +23,7 @@ void RegisterAnimClasses(ClassRegistry& registry) {
 
 AnimationSystem& InstallAnimation(World& world) {
     if (!world.Find<AnimatorLibrary>()) {
-        world.Add(std::make_unique<AnimatorLibrary>(world.log(),
-                                                    world.settings().assetsDir / "animators"));
+        world.Add(std::make_unique<AnimatorLibrary>(world.log(), world.settings().assetsDir));
     }
     if (AnimationSystem* installed = world.Find<AnimationSystem>()) return *installed;
     return world.Add(std::make_unique<AnimationSystem>());
