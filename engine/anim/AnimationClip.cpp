@@ -37,6 +37,23 @@ std::pair<std::size_t, float> Locate(const std::vector<Key>& keys, float time) {
     return {next - 1, (time - a.time) / (b.time - a.time)};
 }
 
+// Spherical interpolation along the shorter arc, by a normalised lerp whose fraction is corrected
+// with a polynomial fitted to the arc (after Arseny Kapoulkine's approximation): within 0.05
+// degrees of the exact arc for any pair of keys, and no trigonometric calls, which is most of
+// what posing a rig costs.
+Quat Slerp(const Quat& from, Quat to, float t) {
+    float d = glm::dot(from, to);
+    if (d < 0) {
+        to = -to;
+        d = -d;
+    }
+    const float a = 1.0904f + d * (-3.2452f + d * (3.55645f - d * 1.43519f));
+    const float b = 0.848013f + d * (-1.06021f + d * 0.215638f);
+    const float k = a * (t - 0.5f) * (t - 0.5f) + b;
+    const float u = t + t * (t - 0.5f) * (t - 1) * k;
+    return glm::normalize(from * (1 - u) + to * u);
+}
+
 }  // namespace
 
 Vec3 Sample(const std::vector<VectorKey>& keys, float time) {
@@ -50,7 +67,7 @@ Quat Sample(const std::vector<RotationKey>& keys, float time) {
     if (keys.empty()) return Quat(1, 0, 0, 0);
     const auto [i, f] = Locate(keys, time);
     if (f <= 0) return keys[i].value;
-    return glm::slerp(keys[i].value, keys[i + 1].value, f);
+    return Slerp(keys[i].value, keys[i + 1].value, f);
 }
 
 float AnimationClip::TimeAt(double normalizedTime, bool looping) const {

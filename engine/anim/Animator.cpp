@@ -515,7 +515,8 @@ void Animator::AddRootMotion(const AnimatorState& state, double from, double to,
             }
         }
         position += moved * w;
-        rotation = glm::normalize(rotation * glm::slerp(Quat(1, 0, 0, 0), turned, w));
+        if (!root.rotation.empty())
+            rotation = glm::normalize(rotation * glm::slerp(Quat(1, 0, 0, 0), turned, w));
     }
 }
 
@@ -747,7 +748,7 @@ void Animator::WritePose() {
                 if (glm::dot(below, sum.rotation) < 0) below = -below;
                 const Vec4 v = sum.rotation + below * std::max(1 - sum.rotationWeight, 0.0f);
                 const Quat mine = glm::normalize(Quat(v.w, v.x, v.y, v.z));
-                pose.rotation = glm::slerp(pose.rotation, mine, cover);
+                pose.rotation = cover < 1 ? glm::slerp(pose.rotation, mine, cover) : mine;
             }
         }
     }
