@@ -117,6 +117,7 @@ void Animator::Bind() {
 void Animator::Restart() {
     ++restarts_;
     values_.clear();
+    consumed_.clear();
     layers_.clear();
     deltaPosition_ = Vec3(0, 0, 0);
     deltaRotation_ = Quat(1, 0, 0, 0);
@@ -124,6 +125,7 @@ void Animator::Restart() {
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->parameters())
         values_.push_back(p.initial);
+    consumed_.assign(values_.size(), 0);
     for (const AnimatorLayer& layer : controller_->layers()) {
         LayerRun run;
         run.state = layer.defaultState;
@@ -309,6 +311,12 @@ void Animator::Step(float deltaTime) {
     for (std::size_t i = 0; i < layers_.size(); ++i) {
         if (!StepLayer(i, playback)) return;
     }
+    // Triggers taken are cleared once every layer has seen them, so layers can follow the
+    // same trigger.
+    for (std::size_t p = 0; p < consumed_.size(); ++p) {
+        if (consumed_[p]) values_[p].flag = false;
+        consumed_[p] = 0;
+    }
     const auto distance = static_cast<float>(RootSpeed(0) * playback);
     const Vec3 own = deltaPosition_ + Vec3(0, 0, distance);
     deltaPosition_ = transform().rotation() * own;
@@ -357,7 +365,7 @@ bool Animator::StepLayer(std::size_t index, double playback) {
     if (const AnimatorTransition* next = Choose(layer, layers_[index], from)) {
         for (const AnimatorCondition& c : next->conditions) {
             if (c.test == ConditionTest::Trigger)
-                values_[static_cast<std::size_t>(c.parameter)].flag = false;
+                consumed_[static_cast<std::size_t>(c.parameter)] = 1;
         }
         Enter(index, next->to, 0, next->duration);
     }

@@ -33,8 +33,9 @@ enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 // most one transition is taken, the first that holds of the "Any" transitions (never one into the
 // state already playing) and then of the state's own, in file order. The new state is current at
 // once, from normalised time 0. Triggers stay set until a transition that names them is taken (or
-// ResetTrigger). A transition with a duration cross-fades: the state left plays on under the new
-// one, its share of the pose falling to 0 over the duration.
+// ResetTrigger); one taken is cleared at the end of the step, so every layer's transitions can
+// follow the same trigger in that step. A transition with a duration cross-fades: the state left
+// plays on under the new one, its share of the pose falling to 0 over the duration.
 //
 // After the states have moved, the pose is written to the animated objects' local transforms
 // (only the channels some clip of the controller keys, and only when a clip's time, a blend
@@ -203,6 +204,7 @@ private:
     std::shared_ptr<const AnimatorController> controller_;
     std::string bound_;  // the controller name last read
     std::vector<ParameterValue> values_;
+    std::vector<unsigned char> consumed_;  // per parameter: a trigger a transition took this step
     std::vector<LayerRun> layers_;
     Vec3 deltaPosition_{0, 0, 0};
     Quat deltaRotation_{1, 0, 0, 0};

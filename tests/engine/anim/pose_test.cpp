@@ -181,6 +181,30 @@ TEST(AnimationLayers, AHigherLayerCoversTheOneBelowByItsWeightOnWhatItKeys) {
     EXPECT_NEAR(w.t.Find("A/Arm").transform().localPosition().y, 4, 1e-4f);
 }
 
+TEST(AnimationLayers, EveryLayerFollowsATriggerTakenInTheSameStep) {
+    AnimWorld w;
+    Animator& a = LoadModel(w, R"({"parameters": [{"name": "CarPick", "type": "trigger"}],
+        "layers": [
+          {"name": "Base", "states": [{"name": "Grounded", "clip": 1, "loop": true},
+                                      {"name": "CarPickUp", "clip": 1}],
+           "transitions": [{"from": "Grounded", "to": "CarPickUp",
+                            "conditions": [{"parameter": "CarPick"}]}]},
+          {"name": "Arms", "states": [{"name": "idle", "clip": 1, "loop": true}]},
+          {"name": "Car", "states": [{"name": "empty", "clip": 1, "loop": true},
+                                     {"name": "car pick", "clip": 1}],
+           "transitions": [{"from": "empty", "to": "car pick",
+                            "conditions": [{"parameter": "CarPick"}]},
+                           {"from": "car pick", "to": "empty",
+                            "conditions": [{"parameter": "CarPick"}]}]}]})",
+                            kLamp);
+    a.SetTrigger("CarPick");
+    w.t.Step(1, 0.05f);
+    EXPECT_TRUE(a.IsInState("CarPickUp", 0));
+    EXPECT_TRUE(a.IsInState("car pick", 2));
+    w.t.Step(1, 0.05f);
+    EXPECT_TRUE(a.IsInState("car pick", 2)) << "taken once, then cleared";
+}
+
 // A model with two hands and a bone found by its name.
 const char* kHands = R"({"name": "Body", "children": [
     {"name": "L", "position": [-1, 0, 0]}, {"name": "R", "position": [1, 0, 0]},
