@@ -18,7 +18,9 @@ void RegisterAnimClasses(ClassRegistry& registry) {
         .Field("avatar", &Animator::avatar_)
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger)
-        .Method("SetAvatar", &Animator::SetAvatar);
+        .Method("SetAvatar", &Animator::SetAvatar)
+        .Method("SetLookAtWeight", &Animator::SetLookAtWeight)
+        .Method("Rebind", &Animator::Rebind);
 }
 
 AnimationSystem& InstallAnimation(World& world) {

@@ -541,6 +541,7 @@ void Animator::BindPose() {
     rest_.clear();
     clipTargets_.clear();
     bones_.fill(nullptr);
+    unbound_ = 0;
     poseStale_ = true;
     rig_.reset();
     if (!avatar_.empty()) {
@@ -782,7 +783,9 @@ void Animator::WritePose() {
 void Animator::SolveLookAt() {
     Transform* head = bones_[static_cast<std::size_t>(HumanBone::Head)].TryGet();
     if (!head) {
-        Miss("look-at", "SetLookAtWeight: the model has no Head bone to turn");
+        if (!(unbound_ & 1u))
+            Miss("look-at", "SetLookAtWeight: the model has no Head bone to turn");
+        unbound_ |= 1u;
         return;
     }
     const Vec3 to = lookAt_ - head->position();
@@ -808,6 +811,9 @@ void Animator::SolveIK(AvatarIKGoal goal) {
     Transform* lower = bones_[static_cast<std::size_t>(kChains[g][1])].TryGet();
     Transform* end = bones_[static_cast<std::size_t>(kChains[g][2])].TryGet();
     if (!upper || !lower || !end) {
+        const unsigned bit = 2u << g;
+        if (unbound_ & bit) return;
+        unbound_ |= bit;
         Miss(std::string("ik ") + ToString(kChains[g][2]),
              std::string("SetIKPositionWeight: the model lacks a bone of the ") +
                  ToString(kChains[g][2]) + " chain");

@@ -223,6 +223,7 @@ private:
     std::vector<float> lastPoseKey_;
     bool poseStale_ = true;    // the next step writes whatever the key says
     bool solvedLast_ = false;  // inverse kinematics ran in the last step
+    unsigned unbound_ = 0;     // look-at (bit 0) and IK goals (bits 1-4) missing a bone
     Vec3 lookAt_{0, 0, 0};
     float lookAtWeight_ = 0;
     std::array<IKGoal, 4> ik_;
