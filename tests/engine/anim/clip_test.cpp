@@ -184,4 +184,65 @@ TEST(AnimationClips, BadClipFilesNameFileLineAndTrackAndTheirControllerDoesNotLo
     }
 }
 
+TEST(AnimationClips, StatesThatPlayClipsOrBlendsBadlyAreRefusedAtTheirLine) {
+    struct Case {
+        const char* what;
+        const char* state;
+        int line;
+        const char* message;
+    };
+    // Lines count from the state's first line (the parameters take one line).
+    const Case cases[] = {
+        {"a blend on a bool",
+         R"({"name": "S", "blend": {"parameter": "b",
+             "motions": [{"clip": "a", "threshold": 0}]}})",
+         1, "a blend needs a float parameter, \"b\" is a bool"},
+        {"thresholds that fall",
+         R"({"name": "S", "blend": {"parameter": "f", "motions": [
+             {"clip": "a", "threshold": 1},
+             {"clip": "b", "threshold": 0.5}]}})",
+         3, "thresholds must rise, 0.5 comes after 1"},
+        {"two motions one way",
+         R"({"name": "S", "blend": {"parameters": ["f", "g"], "motions": [
+             {"clip": "a", "position": [0, 0.5]},
+             {"clip": "b", "position": [0, 1]}]}})",
+         3, "two motions in the direction of [0,1]"},
+        {"an unknown blend type",
+         R"({"name": "S", "blend": {"parameters": ["f", "g"],
+             "type": "freeform", "motions": [{"clip": "a", "position": [0, 0]}]}})",
+         2, "type must be \"directional\" or \"cartesian\""},
+        {"events on a blend",
+         R"({"name": "S", "blend": {"parameter": "f", "motions": [{"clip": "a", "threshold": 0}]},
+             "events": [{"time": 0, "method": "Done"}]})",
+         2, "a blend has no clip time line for events"},
+        {"a clip and a blend",
+         R"({"name": "S", "clip": "a",
+             "blend": {"parameter": "f", "motions": [{"clip": "a", "threshold": 0}]}})",
+         2, "plays a \"clip\" or a \"blend\", not both"},
+        {"a clip that is not there",
+         R"({"name": "S",
+             "clip": "nowhere"})",
+         2, "clip \"nowhere\" does not load: /nonexistent-test-assets/animations/nowhere.json"},
+    };
+    for (const Case& c : cases) {
+        AnimWorld w;
+        w.library().AddClipSource("a", R"({"length": 1, "tracks": []})");
+        w.library().AddClipSource("b", R"({"length": 2, "tracks": []})");
+        w.library().AddSource(
+            "c",
+            anim_testing::Controller(
+                R"({"name": "b", "type": "bool"}, {"name": "f", "type": "float"}, {"name": "g", "type": "float"})",
+                c.state, ""));
+        try {
+            w.library().Read("c");
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const ControllerLoadError& error) {
+            EXPECT_EQ(error.line, c.line) << c.what << ": " << error.what();
+            EXPECT_EQ(error.name, "S") << c.what;
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos)
+                << c.what << ": " << error.what();
+        }
+    }
+}
+
 }  // namespace
