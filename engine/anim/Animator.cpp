@@ -711,8 +711,9 @@ void Animator::AddState(const AnimatorState& state, double time, float weight) {
 
 void Animator::WritePose() {
     if (!controller_) return;
+    // A bound object destroyed or moved out of the model since binding: bind afresh.
     for (const Ref<Transform>& t : targets_) {
-        if (!t) {
+        if (!t || !t.Raw()->IsChildOf(transform())) {
             BindPose();
             break;
         }

@@ -68,7 +68,8 @@ public:
     // are the child objects named as the bones. Swapping it binds the bones afresh.
     const std::string& avatar() const { return avatar_; }
     void SetAvatar(const std::string& rig);
-    // Finds the animated objects again, after the model's hierarchy changed.
+    // Finds the animated objects again, after objects were added to the model or renamed (one
+    // destroyed or moved out of it is noticed by the next step).
     void Rebind();
     // The object bound to `bone`, or nullptr.
     Transform* GetBoneTransform(HumanBone bone) const;

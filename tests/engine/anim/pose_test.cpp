@@ -235,7 +235,15 @@ TEST(AnimationAvatars, SetAvatarChoosesWhichChildObjectsAreTheBones) {
     EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftHand), &right.transform());
     EXPECT_EQ(a.GetBoneTransform(HumanBone::RightFoot), nullptr);
 
-    // A bone destroyed under the animator is let go of; the rest play on.
+    // A bone taken out of the model, or destroyed, is let go of; the rest play on.
+    GameObject& loose = w.t.world->CreateObject("Loose");
+    right.transform().SetParent(&loose.transform());
+    w.t.Step(1, 0.05f);
+    EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftHand), nullptr);
+    right.transform().SetParent(&w.t.Find("A/Body").transform());
+    a.Rebind();
+    EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftHand), &right.transform());
+
     w.t.world->Destroy(right);
     w.t.Step(2, 0.05f);
     EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftHand), nullptr);
