@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/mesh/MeshLibrary.h"
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -327,17 +328,12 @@ void EraseValue(std::vector<T*>& list, T* value) {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world) {
+PhysicsWorld::PhysicsWorld(World& world) : world_(world), meshes_(MeshLibraryOf(world)) {
     layerNames_[0] = "Default";
     layerNames_[1] = "TransparentFX";
     layerNames_[2] = "Ignore Raycast";
     layerNames_[4] = "Water";
     layerNames_[5] = "UI";
-    for (const char* name : {"box", "sphere", "cylinder", "capsule", "plane"}) {
-        physics::MeshData data = *physics::BuiltInMesh(name);
-        meshes_[name] = std::make_shared<physics::PhysicsMesh>(std::move(data.vertices),
-                                                               std::move(data.indices));
-    }
     CreateBulletWorld();
 }
 
@@ -538,44 +534,49 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
 
 bool PhysicsWorld::RegisterMesh(const std::string& name, std::vector<Vec3> vertices,
                                 std::vector<int> indices) {
-    std::string problem;
-    if (name.empty()) {
-        problem = "a mesh needs a name";
-    } else if (vertices.empty() || indices.empty()) {
-        problem = "no triangles";
-    } else if (indices.size() % 3 != 0) {
-        problem = std::to_string(indices.size()) + " indices, not three per triangle";
-    } else {
-        for (int index : indices) {
-            if (index < 0 || static_cast<std::size_t>(index) >= vertices.size()) {
-                problem = "index " + std::to_string(index) + " outside the " +
-                          std::to_string(vertices.size()) + " vertices";
-                break;
-            }
+    MeshData mesh;
+    mesh.vertices.reserve(vertices.size());
+    for (const Vec3& position : vertices)
+        mesh.vertices.push_back({position, Vec3(0), Vec2(0)});
+    mesh.indices.reserve(indices.size());
+    for (int index : indices) {
+        if (index < 0) {
+            world_.log().Error("RegisterMesh \"" + name + "\": index " + std::to_string(index) +
+                               " outside the " + std::to_string(vertices.size()) +
+                               " vertices; not registered");
+            return false;
         }
-        for (const Vec3& v : vertices) {
-            if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z))
-                problem = "a vertex is not a finite number";
-        }
+        mesh.indices.push_back(static_cast<std::uint32_t>(index));
     }
-    if (!problem.empty()) {
-        world_.log().Error("RegisterMesh \"" + name + "\": " + problem + "; not registered");
-        return false;
-    }
-    meshes_[name] = std::make_shared<physics::PhysicsMesh>(std::move(vertices), std::move(indices));
-    for (auto& entry : colliders_) {
-        const auto* mesh = dynamic_cast<const MeshCollider*>(entry->collider);
-        if (mesh && mesh->mesh() == name) {
-            entry->reported = false;
-            MarkPending(*entry);
-        }
-    }
-    return true;
+    if (CheckMesh(mesh).empty()) ComputeNormals(mesh);
+    return meshes_.RegisterMesh(name, std::move(mesh));
 }
 
 std::shared_ptr<const physics::PhysicsMesh> PhysicsWorld::FindMesh(const std::string& name) const {
-    auto it = meshes_.find(name);
-    return it == meshes_.end() ? nullptr : it->second;
+    std::shared_ptr<const MeshData> data = meshes_.Find(name);
+    if (!data) return nullptr;
+    BuiltMesh& built = built_[name];
+    if (built.from != data) {
+        built.from = data;
+        built.mesh = std::make_shared<const physics::PhysicsMesh>(*data);
+    }
+    return built.mesh;
+}
+
+// Colliders naming a mesh registered since the last look are rebuilt.
+void PhysicsWorld::TakeInMeshes() {
+    const std::vector<std::string>& names = meshes_.registrations();
+    if (meshesSeen_ == names.size()) return;
+    for (; meshesSeen_ < names.size(); ++meshesSeen_) {
+        const std::string& name = names[meshesSeen_];
+        for (auto& entry : colliders_) {
+            const auto* mesh = dynamic_cast<const MeshCollider*>(entry->collider);
+            if (mesh && mesh->mesh() == name) {
+                entry->reported = false;
+                MarkPending(*entry);
+            }
+        }
+    }
 }
 
 std::size_t PhysicsWorld::simulatedBodyCount() const {
@@ -853,6 +854,7 @@ void PhysicsWorld::MarkDirty(BodyEntry& b) {
 }
 
 void PhysicsWorld::Flush() {
+    TakeInMeshes();
     if (pending_.empty() && dirty_.empty()) return;
     std::vector<ColliderEntry*> attaching;
     attaching.swap(pending_);
