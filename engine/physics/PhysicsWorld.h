@@ -147,7 +147,10 @@ private:
     void KeepAwake(BodyEntry& kinematic);
     void KeepAwake(ColliderEntry& object);
 
-    void Track(void* entry, bool isBody, const Transform& transform, int& slot);
+    // Watches `transform` for `entry`, whose `tracked` slot it sets.
+    void Track(BodyEntry& body, const Transform& transform);
+    void Track(ColliderEntry& collider, const Transform& transform);
+    int Watch(const physics::Tracked& tracked);
     void Untrack(int& slot);
 
     World& world_;
