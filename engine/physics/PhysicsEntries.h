@@ -86,7 +86,7 @@ struct BodyEntry {
     bool parking = false;
 };
 
-// A transform the world watches for moves made by code, and whose record it moves.
+// A transform the world watches for moves made by code, and the record it belongs to.
 struct Tracked {
     const Transform* transform;
     std::uint64_t version;

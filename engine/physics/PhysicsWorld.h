@@ -147,7 +147,8 @@ private:
     void KeepAwake(BodyEntry& kinematic);
     void KeepAwake(ColliderEntry& object);
 
-    // Watches `transform` for `entry`, whose `tracked` slot it sets.
+    // Watches `transform` for a body or collider and sets the record's `tracked` slot; Watch
+    // returns the slot.
     void Track(BodyEntry& body, const Transform& transform);
     void Track(ColliderEntry& collider, const Transform& transform);
     int Watch(const physics::Tracked& tracked);
