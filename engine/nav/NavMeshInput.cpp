@@ -7,7 +7,7 @@ namespace engine {
 namespace {
 
 // Bumped whenever the way inputs turn into a mesh changes, so old cache files stop matching.
-constexpr std::uint32_t kBuildRevision = 1;
+constexpr std::uint32_t kBuildRevision = 2;
 
 void AddBoxes(Fnv1a& h, const std::vector<NavBox>& boxes) {
     h.Value(static_cast<std::uint64_t>(boxes.size()));
