@@ -8,6 +8,7 @@
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
+#include "game/player/PlayerClasses.h"
 
 namespace game {
 
@@ -149,6 +150,7 @@ void RegisterLevelClasses(engine::ClassRegistry& r) {
 void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
+    RegisterPlayerClasses(registry);
 }
 
 }  // namespace game
