@@ -2,6 +2,7 @@
 
 #include "engine/data/Reflect.h"
 #include "game/city/CityClasses.h"
+#include "game/enemies/EnemyClasses.h"
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
@@ -151,6 +152,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
     RegisterPlayerClasses(registry);
+    RegisterEnemyClasses(registry);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
+#include "game/enemies/EnemyClasses.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
 #include "game/player/PlayerClasses.h"
@@ -44,6 +45,7 @@ public:
         std::filesystem::create_directories(folder_);
         game::Globalscript::ResetForNewRun();
         game::ResetPlayerClassState();
+        game::ResetEnemyClassState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
