@@ -1,5 +1,8 @@
 #include "game/player/PlayerClasses.h"
 
+#include "game/player/AnimationController.h"
+#include "game/player/KickImact.h"
+#include "game/player/MyButton.h"
 #include "game/player/PlayersHolder.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Rocketbombing.h"
@@ -10,6 +13,11 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     PlayersHolder::Bind(registry);
     RO888RoboTransformControler::Bind(registry);
     Rocketbombing::Bind(registry);
+    KickImact::Bind(registry);
+    MyButton::Bind(registry);
+    AnimationController::Bind(registry);
+    RotateController::Bind(registry);
+    OnValueChange::Bind(registry);
 }
 
 void ResetPlayerClassState() {
