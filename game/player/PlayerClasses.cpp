@@ -3,9 +3,13 @@
 #include "game/player/AnimationController.h"
 #include "game/player/KickImact.h"
 #include "game/player/MyButton.h"
+#include "game/player/MyThirdPersonCharacter.h"
+#include "game/player/MyThirdPersonUserControl.h"
 #include "game/player/PlayersHolder.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Rocketbombing.h"
+#include "game/player/UIControlsHandler.h"
+#include "game/player/WeaponController.h"
 
 namespace game {
 
@@ -13,11 +17,15 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     PlayersHolder::Bind(registry);
     RO888RoboTransformControler::Bind(registry);
     Rocketbombing::Bind(registry);
+    WeaponController::Bind(registry);
     KickImact::Bind(registry);
     MyButton::Bind(registry);
     AnimationController::Bind(registry);
     RotateController::Bind(registry);
     OnValueChange::Bind(registry);
+    MyThirdPersonCharacter::Bind(registry);
+    MyThirdPersonUserControl::Bind(registry);
+    UIControlsHandler::Bind(registry);
 }
 
 void ResetPlayerClassState() {
