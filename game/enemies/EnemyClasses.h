@@ -6,7 +6,7 @@ namespace game {
 
 // The hit points, wreck sequence and health display of the enemies folder, base classes first.
 void RegisterEnemyClasses(engine::ClassRegistry& registry);
-// Returns the folder's class-wide fields to their initial values.
+// Returns the class-wide fields of the enemies' behaviours to their values at app start.
 void ResetEnemyClassState();
 
 }  // namespace game

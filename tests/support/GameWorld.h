@@ -13,10 +13,9 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
-#include "game/enemies/EnemyClasses.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
-#include "game/player/PlayerClasses.h"
 #include "game/state/Globalscript.h"
 
 namespace game_testing {
@@ -43,9 +42,6 @@ public:
         }
         folder_ = folder;
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
-        game::ResetPlayerClassState();
-        game::ResetEnemyClassState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -55,7 +51,7 @@ public:
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::SeedRunFromSavedBalance(*store);
+        game::StartRun(*store);
         scenes().SetBuildList({"splash", "mainmenu", "robotselection", "prewscenenew", "level2"});
         for (const char* name : {"splash", "mainmenu", "robotselection"}) {
             scenes().AddSource(name, R"({"objects": []})");

@@ -35,10 +35,7 @@ public:
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-city-" + std::to_string(seed()));
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
-        game::PlayersHolder::civilliansKilled = 0;
-        game::NavMeshMovement::Finddistance = false;
-        game::NavMeshMovement::Range = false;
+        game::ResetClassWideState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
