@@ -50,33 +50,20 @@ void Manager::Start() {
 }
 
 void Manager::Update() {
-    if (Mood(*this) == 1) {
-        SText->text = std::to_string(completetete);
-        currentscore = static_cast<int>(std::floor(Globalscript::Score));
-        if (!once) {
-            currentscore = 0;
-            once = true;
-        }
-        ScoreChecker();
+    const int mode = Mood(*this);
+    if (mode < 1 || mode > 3) return;
+    // Game modes 1 and 2 keep the run's whole points in `currentscore`, game mode 3 its own
+    // total in `currentscore2`; game mode 1 shows its counted destructions instead.
+    engine::Ref<engine::Text>& scoreText = mode == 1 ? SText : mode == 2 ? SText1 : SText2;
+    int& score = mode == 3 ? currentscore2 : currentscore;
+    const float total = mode == 3 ? Globalscript::Score2 : Globalscript::Score;
+    scoreText->text = std::to_string(mode == 1 ? completetete : score);
+    score = static_cast<int>(std::floor(total));
+    if (!once) {
+        score = 0;
+        once = true;
     }
-    if (Mood(*this) == 2) {
-        SText1->text = std::to_string(currentscore);
-        currentscore = static_cast<int>(std::floor(Globalscript::Score));
-        if (!once) {
-            currentscore = 0;
-            once = true;
-        }
-        ScoreChecker();
-    }
-    if (Mood(*this) == 3) {
-        SText2->text = std::to_string(currentscore2);
-        currentscore2 = static_cast<int>(std::floor(Globalscript::Score2));
-        if (!once) {
-            currentscore2 = 0;
-            once = true;
-        }
-        ScoreChecker();
-    }
+    ScoreChecker();
 }
 
 void Manager::ScoreChecker() {
