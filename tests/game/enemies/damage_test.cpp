@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "../player/PlayerScene.h"
@@ -151,6 +152,10 @@ struct DeathCase {
     bool destroyed;
     const char* log;  // "" for none
 };
+
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << c.tag;
+}
 
 class EnemyDeaths : public testing::TestWithParam<DeathCase> {};
 
