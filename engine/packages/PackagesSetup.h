@@ -5,7 +5,7 @@
 namespace engine {
 
 // The stand-ins for the third-party packages the game expects: follow camera, rotation tween,
-// waypoint mover, minimap with its items, ragdoll switch.
+// waypoint mover, minimap with its items, ragdoll switch, weapon launcher and projectiles.
 void RegisterPackageClasses(ClassRegistry& registry);
 
 }  // namespace engine
