@@ -8,6 +8,7 @@
 #include "game/player/PlayersHolder.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Rocketbombing.h"
+#include "game/player/ShootingBullet.h"
 #include "game/player/UIControlsHandler.h"
 #include "game/player/WeaponController.h"
 
@@ -18,6 +19,8 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     RO888RoboTransformControler::Bind(registry);
     Rocketbombing::Bind(registry);
     WeaponController::Bind(registry);
+    ShootingBullet::Bind(registry);
+    FireBreatherController::Bind(registry);
     KickImact::Bind(registry);
     MyButton::Bind(registry);
     AnimationController::Bind(registry);

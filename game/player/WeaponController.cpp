@@ -4,6 +4,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
+#include "engine/packages/WeaponLauncher.h"
 #include "game/player/RO888RoboTransformControler.h"
 
 namespace game {
@@ -28,15 +29,9 @@ engine::Transform& LiveNozzle(const engine::Component& selector) {
 }  // namespace
 
 void ShootLauncher(engine::GameObject& launcher) {
-    for (const auto& c : launcher.components()) {
-        const engine::ClassInfo* info = c->classInfo();
-        if (!info || info->name() != "WeaponLauncher") continue;
-        if (const engine::MethodInfo* shoot = info->FindMethod("Shoot")) {
-            shoot->call(*c, engine::Arg{});
-            return;
-        }
-    }
-    throw engine::MissingReference("no WeaponLauncher on " + launcher.Path());
+    auto* weapon = launcher.GetComponent<engine::WeaponLauncher>();
+    if (!weapon) throw engine::MissingReference("no WeaponLauncher on " + launcher.Path());
+    weapon->Shoot();
 }
 
 void WeaponController::Bind(engine::ClassRegistry& r) {
