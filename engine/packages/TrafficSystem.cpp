@@ -14,8 +14,9 @@ namespace engine {
 namespace {
 
 constexpr float kNoLimit = std::numeric_limits<float>::infinity();
-// The probe starts this far ahead of the front, so that it does not start on the car's own skin.
-constexpr float kProbeMargin = 0.05f;
+// The probe starts this far ahead of the front: off the car's own skin, and outside the margin
+// that the physics gives the car's bounding box, so it never tests the car itself.
+constexpr float kProbeMargin = 0.1f;
 
 // The speed from which a car still stops within `room` metres braking at `braking`, given that
 // what it follows goes on at `leadSpeed`.
@@ -162,8 +163,9 @@ void TrafficSystem::StepLane(TrafficLane& lane, float deltaTime) {
         for (std::size_t j = i; j > 0 && cars[j - 1]->along_ > cars[j]->along_; --j)
             std::swap(cars[j - 1], cars[j]);
     }
-    // From the front back, so that each car sees where the car ahead has got to.
-    for (std::size_t i = cars.size(); i-- > 0;)
+    // From the back forward: each car sees the car ahead where the physics has it too, a step
+    // behind where it is going, which errs only on the safe side.
+    for (std::size_t i = 0; i < cars.size(); ++i)
         StepCar(lane, i, deltaTime);
 }
 
@@ -191,7 +193,11 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
         limitAt = lane.length_;
         target = std::min(target, SafeSpeed(limitAt - car.along_, 0, braking));
     }
-    const float probeRoom = ProbeRoom(car, ahead);
+    // The probe need not reach the car ahead, whose gap is kept above; stopping short of its
+    // bounding box spares the physics a narrow test.
+    const float clear = ahead ? aheadAt - car.along_ - (ahead->length + car.length) / 2 : kNoLimit;
+    const float probeRoom =
+        ProbeRoom(car, ahead, std::min(car.probeDistance, clear - 2 * kProbeMargin));
     if (probeRoom < kNoLimit) {
         limitAt = std::min(limitAt, car.along_ + probeRoom);
         target = std::min(target, SafeSpeed(probeRoom, 0, braking));
@@ -207,15 +213,15 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
     Place(car, lane);
 }
 
-float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead) {
+float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach) {
     car.blocker_ = nullptr;
-    if (!physics_ || !(car.probeDistance > 0)) return kNoLimit;
+    if (!physics_ || !(reach > 0)) return kNoLimit;
     const Transform& t = car.transform();
     const Vec3 forward = t.forward();
     const Vec3 origin =
         t.position() + forward * (car.length / 2 + kProbeMargin) + t.up() * car.probeHeight;
     RaycastHit hit;
-    if (!physics_->Raycast(origin, forward, hit, car.probeDistance, car.obstacleMask)) {
+    if (!physics_->Raycast(origin, forward, hit, reach, car.obstacleMask)) {
         return kNoLimit;
     }
     if (hit.transform->IsChildOf(t)) return kNoLimit;  // its own body reaches past `length`

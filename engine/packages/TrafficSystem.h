@@ -37,9 +37,9 @@ private:
     void Leave(TrafficCar& car);
     void StepLane(TrafficLane& lane, float deltaTime);
     void StepCar(TrafficLane& lane, std::size_t index, float deltaTime);
-    // Metres the car may still advance before what its probe meets, less its gap; infinite when
-    // the way is clear.
-    float ProbeRoom(TrafficCar& car, const TrafficCar* ahead);
+    // Metres the car may still advance before what its probe meets within `reach` of its front,
+    // less its gap; infinite when the way is clear.
+    float ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach);
     void Place(TrafficCar& car, const TrafficLane& lane);
 
     World& world_;
