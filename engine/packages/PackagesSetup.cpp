@@ -6,6 +6,8 @@
 #include "engine/packages/Projectile.h"
 #include "engine/packages/RagdollSwitch.h"
 #include "engine/packages/RotationTween.h"
+#include "engine/packages/TrafficCar.h"
+#include "engine/packages/TrafficLane.h"
 #include "engine/packages/WaypointMover.h"
 #include "engine/packages/WeaponLauncher.h"
 
@@ -55,6 +57,8 @@ void RegisterPackageClasses(ClassRegistry& registry) {
         .Method("SetRagdoll", &RagdollSwitch::SetRagdoll);
     WeaponLauncher::Bind(registry);
     Projectile::Bind(registry);
+    TrafficLane::Bind(registry);
+    TrafficCar::Bind(registry);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "TestWorld.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
+#include "engine/packages/TrafficSystem.h"
 #include "engine/physics/PhysicsSetup.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/setup/Setup.h"
@@ -49,10 +50,13 @@ inline void RegisterTestClasses(engine::ClassRegistry& r) {
     engine::Class<Bystander>(r, "Bystander").Method("Wave", &Bystander::Wave);
 }
 
-// A headless world with physics and the test classes.
+// A headless world with traffic and physics, in the engine's order, and the test classes.
 class PackagesWorld {
 public:
-    PackagesWorld() : t(RegisterTestClasses), physics(engine::InstallPhysics(*t.world)) {}
+    PackagesWorld()
+        : t(RegisterTestClasses),
+          traffic(engine::InstallTraffic(*t.world)),
+          physics(engine::InstallPhysics(*t.world)) {}
 
     void Load(const std::string& json) { t.Load(json); }
     void AddTemplate(const std::string& name, std::string json) {
@@ -82,6 +86,7 @@ public:
     }
 
     testing_support::TestWorld t;
+    engine::TrafficSystem& traffic;
     engine::PhysicsWorld& physics;
 };
 
