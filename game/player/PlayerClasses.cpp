@@ -1,6 +1,7 @@
 #include "game/player/PlayerClasses.h"
 
 #include "game/player/AnimationController.h"
+#include "game/player/HandPickUp.h"
 #include "game/player/KickImact.h"
 #include "game/player/MyButton.h"
 #include "game/player/MyThirdPersonCharacter.h"
@@ -29,6 +30,7 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     MyThirdPersonCharacter::Bind(registry);
     MyThirdPersonUserControl::Bind(registry);
     UIControlsHandler::Bind(registry);
+    HandPickUp::Bind(registry);
 }
 
 void ResetPlayerClassState() {
