@@ -8,6 +8,7 @@
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
+#include "game/level/PauseKey.h"
 
 namespace game {
 
@@ -142,6 +143,8 @@ void RegisterLevelClasses(engine::ClassRegistry& r) {
         .Method("OnTapRestart", &GameManager::OnTapRestart)
         .Method("OnTapMain", &GameManager::OnTapMain)
         .Method("OnTapNext", &GameManager::OnTapNext);
+
+    PauseKey::Bind(r);
 }
 
 }  // namespace
