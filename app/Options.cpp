@@ -21,6 +21,18 @@ T Number(std::string_view option, std::string_view text) {
     return value;
 }
 
+// A whole number from `low` to `high`; anything else is refused in one line.
+int Choice(std::string_view option, std::string_view text, int low, int high,
+           std::string_view what) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        throw std::invalid_argument(std::string(option) + " needs " + std::string(what) +
+                                    ", not \"" + std::string(text) + "\"");
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string HelpText() {
@@ -88,6 +100,12 @@ Options ParseOptions(int argc, char** argv) {
             o.savePath = std::string(value());
         } else if (arg == "--assets") {
             o.assetsDir = std::string(value());
+        } else if (arg == "--mode") {
+            o.mode = Choice(arg, value(), 1, 3, "a game mode: 1, 2 or 3");
+        } else if (arg == "--level") {
+            o.level = Choice(arg, value(), 1, 10, "a level from 1 to 10");
+        } else if (arg == "--robot") {
+            o.robot = Choice(arg, value(), 0, 4, "a robot from 0 to 4");
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--record") {
