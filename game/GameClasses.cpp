@@ -9,6 +9,7 @@
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
 #include "game/level/PauseKey.h"
+#include "game/player/PlayerClasses.h"
 
 namespace game {
 
@@ -152,6 +153,7 @@ void RegisterLevelClasses(engine::ClassRegistry& r) {
 void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
+    RegisterPlayerClasses(registry);
 }
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/GameClasses.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
+#include "game/player/PlayerClasses.h"
 #include "game/state/Globalscript.h"
 
 namespace game_testing {
@@ -42,6 +43,7 @@ public:
         folder_ = folder;
         std::filesystem::create_directories(folder_);
         game::Globalscript::ResetForNewRun();
+        game::ResetPlayerClassState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
