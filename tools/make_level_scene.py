@@ -36,7 +36,7 @@ def scene():
     city_objects, counts = city.city(rng)
     objects = [
         camera(),
-        obj("Sun", rotation=[50, -30, 0], components=[
+        obj("Sun", rotation=[50, 70, 0], components=[
             component("Light", color=[1, 0.95, 0.86], intensity=1,
                       ambientColor=[0.42, 0.46, 0.55], shadowDistance=160)]),
         *city_objects,
@@ -46,6 +46,9 @@ def scene():
             Envo3={"template": "level_scenery_mode3"})]),
         markers.markers(),
         forms.forms(),
+        forms.spawner(),
+        forms.controller(),
+        obj("Camera Anchors", children=[obj("Transforming", position=[0, 8, -12])]),
         # The enemy helicopter of game mode 3, circling high over the city centre.
         obj("Heli", position=[0, 60, 0], children=[
             obj("Body", scale=[3, 2.5, 6], components=[
@@ -54,7 +57,7 @@ def scene():
                 component("MeshRenderer", mesh="box", color=[0.1, 0.1, 0.1])])]),
         # Markers of the level flow: which groups come back when a break panel closes.
         obj("Flow Markers", children=[obj("TouchBack", active=False), obj("ControlsBack")]),
-        hud.canvas(),
+        hud.canvas(forms.FORMS),
         hud.rules("Heli"),
         hud.flow("Flow Markers/TouchBack", "Flow Markers/ControlsBack"),
         hud.sound_player(),

@@ -5,9 +5,10 @@ n, as the transformation controller's own start does (see docs/level.md). The se
 switched on by the spawner; in the file only the walking robot is on, standing at the
 game-mode-1 level-1 marker."""
 
-from .markers import marker_position
+from . import hud
+from .markers import ARRAYS, LEVELS, marker_position
 from .robots import walking_robot
-from .scene import body, component, obj, shape
+from .scene import body, component, obj, shape, template
 
 FORMS = ["robot", "car", "bike", "helicopter", "plane"]
 ROBOT_COLOURS = ([0.85, 0.32, 0.12], [0.25, 0.27, 0.3], [0.75, 0.75, 0.78])
@@ -16,14 +17,22 @@ DARK = [0.2, 0.21, 0.24]
 GLASS = [0.3, 0.7, 0.95]
 
 
+def nozzle(name, position):
+    """The form's rocket launcher, found by the transformation controller by its name."""
+    return obj("rocketnozzle", position=position, components=[
+        component("AudioSource", playOnAwake=False),
+        component("Rocketbombing", bullet=template("level_rocket"),
+                  muzzlePoint=f"{robot_path(name)}/rocketnozzle", speed=60,
+                  rocketsound="gas_cylinder", player=f"{robot_path(name)}/rocketnozzle")])
+
+
 def vehicle(name, parts, size, mass, at, yaw):
     return obj(name, tag="Player", position=at, rotation=[0, yaw, 0], active=False,
                components=[body(mass=mass, kinematic=False, drag=0.1, angular_drag=0.5),
                            component("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
                            component("MinimapItem", color=[0.2, 0.6, 1.0, 1])],
                children=parts + [obj("CameraTarget", position=[0, size[1], 0]),
-                                 obj("rocketnozzle", position=[0, size[1] * 0.6,
-                                                               size[2] / 2 + 0.5])])
+                                 nozzle(name, [0, size[1] * 0.6, size[2] / 2 + 0.5])])
 
 
 def car_form(at, yaw):
@@ -64,6 +73,8 @@ def plane_form(at, yaw):
 def forms():
     at, yaw = marker_position("SpawnPoint", 1)
     robot = walking_robot("robot", at, yaw, ROBOT_COLOURS)
+    robot["active"] = False
+    robot["children"].append(nozzle("robot", [1.6, 7.4, 1.2]))
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
     for builder in builders:
@@ -74,3 +85,32 @@ def forms():
 
 def robot_path(form):
     return f"Players/{form}"
+
+
+def spawner():
+    """The robot spawner: the five forms are its five player robots; each robot's camera point
+    and attack set; one marker per level in each array. It switches the selected robot on (in
+    the file every form is off), the form buttons for robots 0 and 1 ("gori"), and the
+    game-mode-3 target display in game mode 3 ("guri1")."""
+    fields = {
+        "Players": [robot_path(f) for f in FORMS],
+        "gori": f"{hud.CONTROLS}/Forms",
+        "guri1": f"{hud.CANVAS}/Targets",
+        "CameraTarget": [f"{robot_path(f)}/CameraTarget" for f in FORMS],
+        "Attack": [f"{hud.CONTROLS}/Attack/{f}" for f in FORMS],
+    }
+    for array in ARRAYS:
+        fields[array] = [f"SpawnPoints/{array}/{n}" for n in range(1, LEVELS + 1)]
+    return obj("Robot Spawner", components=[component("PlayersHolder", **fields)])
+
+
+def controller():
+    """The transformation controller, on the object tagged "controls"."""
+    return obj(hud.CONTROLLER, tag="controls", components=[component(
+        "RO888RoboTransformControler",
+        Mapplayer=hud.MINIMAP,
+        players=[robot_path(f) for f in FORMS],
+        playercams=[f"{robot_path('robot')}/CameraTarget", "Camera Anchors/Transforming"],
+        flyuibtns=[f"{hud.CONTROLS}/Ground", f"{hud.CONTROLS}/Flight"],
+        current_obj=robot_path("robot"),
+        lockText=hud.LOCK_TEXT)])

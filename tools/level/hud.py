@@ -135,23 +135,54 @@ def statement():
     ])
 
 
-def controls():
-    """The in-level controls that exist for every form: fire (hidden by the score checker in
-    game modes 1 and 2). The joystick, the action buttons of each form and the form buttons join
-    this group as the robot's classes arrive (see docs/level.md)."""
+CONTROLLER = "Robot Controls"   # the object tagged "controls": the transformation controller
+FORM_BUTTONS = [  # caption, operation, argument: the ground vehicle and the bike are locked
+    ("Robot", "start_transformationto_Obj", "robot"),
+    ("Car", "start_transformationto_Obj", "car"),
+    ("Leopard", "locktext", "leopard"),
+    ("Bike", "locktext", "bike"),
+    ("Heli", "start_transformationto_Obj", "helicopter"),
+    ("Plane", "start_transformationto_Obj", "plane"),
+]
+
+
+def robot_call(method, argument=None):
+    return call(CONTROLLER, "RO888RoboTransformControler", method, argument)
+
+
+def controls(forms):
+    """The in-level controls: the fire button (the score checker hides it in game modes 1 and
+    2), the form buttons (the spawner shows them for robots 0 and 1), the take-off and landing
+    sets, and one attack set per robot with its rocket button (the spawner shows the selected
+    robot's). Touch joysticks and the walking robot's action buttons join this group as their
+    classes arrive (see docs/level.md)."""
+    attack = [widget(form, [1, 0], [1, 0], [-40, 40], [120, 120], active=False, children=[
+        button("Rocket", "ROCKET", [0, 0], [0, 0], [0, 0], [120, 120], [robot_call("onfire")],
+               colour=[0.85, 0.3, 0.15, 0.85], font=22)]) for form in forms]
+    form_buttons = [button(name, name, [0, 0.5], [0, 0.5], [i * 92, 0], [84, 44],
+                           [robot_call(method, argument)], font=20)
+                    for i, (name, method, argument) in enumerate(FORM_BUTTONS)]
     return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
-        widget("Shoot", [1, 0], [1, 0], [-40, 200], [120, 120],
-               [component("Image", color=[0.85, 0.2, 0.15, 0.8])],
-               children=[label("Label", "FIRE", [0.5, 0.5], [0.5, 0.5], [0, 0], [120, 40], 26)]),
+        button("Shoot", "FIRE", [1, 0], [1, 0], [-40, 180], [120, 120], [robot_call("onfire")],
+               colour=[0.85, 0.2, 0.15, 0.8]),
+        widget("Forms", [0.5, 0], [0.5, 0], [0, 16], [6 * 92 - 8, 44], children=form_buttons,
+               active=False),
+        widget("Ground", [1, 0], [1, 0], [-180, 40], [120, 56], children=[
+            button("TakeOff", "TAKE OFF", [0, 0], [0, 0], [0, 0], [120, 56],
+                   [robot_call("onflymode", True)], font=20)]),
+        widget("Flight", [1, 0], [1, 0], [-180, 40], [120, 56], active=False, children=[
+            button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
+                   [robot_call("onflymode", False)], font=20)]),
+        widget("Attack", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=attack),
     ])
 
 
-def canvas():
+def canvas(forms):
     return obj(CANVAS, components=[component("Canvas", referenceWidth=1280,
                                              referenceHeight=720)], children=[
         score_bar(),
         targets(),
-        controls(),
+        controls(forms),
         widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
                [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
                 component("Minimap", player="Players/robot", range=120)],

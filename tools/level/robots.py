@@ -102,7 +102,8 @@ def controller():
                                                       "JumpLeg")] +
               [{"name": n, "type": "bool"} for n in ("Fire", "kick", "GroundAttack", "Crouch")] +
               [{"name": "OnGround", "type": "bool", "default": True}] +
-              [{"name": n, "type": "trigger"} for n in ("CarPick", "CarThrow", "Dead")])
+              [{"name": n, "type": "trigger"} for n in ("CarPick", "CarThrow", "Dead",
+                                                        "fireplay")])
     base = {"name": "Base", "default": "Grounded", "states": [
         {"name": "Grounded", "clip": 1, "loop": True},
         {"name": "Movement", "clip": 1.1, "loop": True},

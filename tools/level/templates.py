@@ -50,6 +50,11 @@ def templates():
         "level_scenery_mode2": scenery("Scenery", [(0, -290, 160, 50)], [0.4, 0.42, 0.36]),
         "level_scenery_mode3": scenery("Scenery", [(-250, -200, 120, 70), (260, 220, 140, 60)],
                                        [0.5, 0.42, 0.3]),
+        "level_rocket": obj("Rocket", components=[
+            body(mass=50, kinematic=False, gravity=False),
+            component("SphereCollider", radius=0.4),
+            component("MeshRenderer", mesh="capsule", color=[0.9, 0.9, 0.85])],
+            children=[particles("Trail", 40, 0.5, 2, 0.6, [1, 0.6, 0.2], loop=True)]),
         "level_ragdoll": obj("Civilian Ragdoll", components=[
             component("RagdollSwitch"), component("StairDismount", spineobj="Spine")], children=[
             obj("Spine", position=[0, 1.1, 0], components=[

@@ -37,7 +37,9 @@ constexpr float kFrame = 0.02f;
 // A headless game on the project's own assets and build list, with a saved store of its own.
 class Level {
 public:
-    Level() {
+    // Game mode `mood`, level `level` of game mode 1 (the spawner's marker index follows it in
+    // every mode) and robot `robot`, saved before the level loads.
+    explicit Level(int mood = 1, int robot = 0, int level = 1) {
         std::random_device seed;
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-level-" + std::to_string(seed()));
@@ -52,7 +54,9 @@ public:
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        store->SetInt("mood", 1);
+        store->SetInt("mood", mood);
+        store->SetInt("SelectedHorse", robot);
+        game::Globalscript::currentlevel = level;
         world->Get<engine::SceneManager>().LoadNow(3);
     }
     ~Level() {
@@ -158,7 +162,7 @@ TEST(LevelScene, HoldsEveryDestructibleClassAndEnoughForTheLastLevelOfGameMode1)
     EXPECT_GE(scoring, 2500);
 }
 
-TEST(LevelScene, HasAMarkerPerLevelInEverySpawnArrayAndTheFiveForms) {
+TEST(LevelScene, HasAMarkerPerLevelInEverySpawnArrayAndTheFiveFormsAllOff) {
     Level level;
     for (const char* array :
          {"SpawnPoint", "spawnpoint2", "spawnpoint3", "spawn2", "spawn4", "spawn5"}) {
@@ -171,16 +175,53 @@ TEST(LevelScene, HasAMarkerPerLevelInEverySpawnArrayAndTheFiveForms) {
     for (const char* form : {"robot", "car", "bike", "helicopter", "plane"}) {
         GameObject& o = level.Find(std::string("Players/") + form);
         EXPECT_EQ(o.tag(), "Player") << form;
-        EXPECT_EQ(o.activeSelf(), std::string(form) == "robot") << form;
+        EXPECT_FALSE(o.activeSelf()) << form << ": the spawner switches the selected one on";
     }
-    // The walking robot stands at the game-mode-1 level-1 marker, followed by the camera.
-    const engine::Vec3 at = level.Find("Players/robot").transform().position();
-    const engine::Vec3 marker = level.Find("SpawnPoints/SpawnPoint/1").transform().position();
-    EXPECT_NEAR(glm::distance(at, marker), 0, 0.01f);
-    auto* follow = level.Find("Main Camera").GetComponent<engine::FollowCamera>();
-    ASSERT_NE(follow, nullptr);
-    EXPECT_EQ(follow->target.TryGet(), &level.Find("Players/robot/CameraTarget").transform());
 }
+
+struct SpawnCase {
+    const char* name;
+    int mood, robot, level;
+    const char* marker;
+    const char* form;
+    const char* attack;  // the attack set shown
+    bool formButtons;    // the spawner's "gori": robots 0 and 1
+};
+
+class Spawn : public testing::TestWithParam<SpawnCase> {};
+
+TEST_P(Spawn, TheSelectedRobotStandsAtItsModesMarkerFollowedByTheCamera) {
+    const SpawnCase c = GetParam();
+    Level level(c.mood, c.robot, c.level);
+    level.Run(0.1);
+    const std::string form = std::string("Players/") + c.form;
+    EXPECT_TRUE(level.Shown(form));
+    int shown = 0;
+    for (const char* each : {"robot", "car", "bike", "helicopter", "plane"})
+        shown += level.Shown(std::string("Players/") + each);
+    EXPECT_EQ(shown, 1);
+    const engine::Vec3 at = level.Find(form).transform().position();
+    const engine::Vec3 marker = level.Find(c.marker).transform().position();
+    EXPECT_LT(glm::distance(at, marker), 0.5f) << V(at) << " vs " << V(marker);
+    auto* follow = level.Find("Main Camera").GetComponent<engine::FollowCamera>();
+    EXPECT_EQ(follow->target.TryGet(), &level.Find(form + "/CameraTarget").transform());
+    // Under the mission panel the controls wait hidden; the attack set is switched on in them.
+    EXPECT_TRUE(level.Find(std::string("Canvas/Controls/Attack/") + c.attack).activeSelf());
+    EXPECT_EQ(level.Find("Canvas/Controls/Forms").activeSelf(), c.formButtons);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelScene, Spawn,
+    testing::Values(
+        SpawnCase{"Mode1Robot0", 1, 0, 1, "SpawnPoints/SpawnPoint/1", "robot", "robot", true},
+        SpawnCase{"Mode1Level4Robot3", 1, 3, 4, "SpawnPoints/spawn2/4", "helicopter", "helicopter",
+                  false},
+        SpawnCase{"Mode2Robot1", 2, 1, 1, "SpawnPoints/spawnpoint2/1", "car", "car", true},
+        SpawnCase{"Mode2Robot2", 2, 2, 6, "SpawnPoints/spawn5/6", "bike", "bike", false},
+        SpawnCase{"Mode3Robot0", 3, 0, 1, "SpawnPoints/spawnpoint3/1", "robot", "robot", true},
+        SpawnCase{"Mode3Robot4", 3, 4, 9, "SpawnPoints/spawn2/9", "plane", "plane", false}),
+    [](const testing::TestParamInfo<SpawnCase>& info) { return std::string(info.param.name); });
 
 TEST(LevelScene, WaitsBehindThePlayGroupAndReadingTheMissionLetsItType) {
     Level level;
@@ -243,6 +284,35 @@ TEST(LevelScene, EscapeOpensAndClosesThePausePanelOnlyWhileThereIsOne) {
     level.Key(engine::Key::Escape);  // the level-complete panel is up: no pause over it
     EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
     EXPECT_TRUE(level.Shown("Canvas/CompletePanel"));
+}
+
+TEST(LevelScene, LockedFormButtonsShowTheirHintForTwoSeconds) {
+    Level level;
+    level.Start();
+    level.Click("Canvas/Controls/Forms/Bike");
+    ASSERT_TRUE(level.Shown("Canvas/LockText"));
+    EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
+              "Will be unlocked at level 3");
+    level.Run(2.1);
+    EXPECT_FALSE(level.Shown("Canvas/LockText"));
+    level.Click("Canvas/Controls/Forms/Leopard");
+    EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
+              "Will be unlocked at level 2");
+}
+
+TEST(LevelScene, TheRocketButtonFiresFromTheRobotsNozzle) {
+    Level level;
+    level.Start();
+    const engine::Vec3 nozzle = level.Find("Players/robot/rocketnozzle").transform().position();
+    level.Click("Canvas/Controls/Attack/robot/Rocket");
+    GameObject* rocket = nullptr;
+    for (GameObject* root : level.world->scene().roots())
+        if (root->name() == "Rocket") rocket = root;
+    ASSERT_NE(rocket, nullptr);
+    level.Run(0.2);
+    const engine::Vec3 forward = level.Find("Players/robot").transform().forward();
+    EXPECT_GT(glm::dot(rocket->transform().position() - nozzle, forward), 8);
+    EXPECT_TRUE(level.PlayedOn("gas_cylinder", "Players/robot/rocketnozzle"));
 }
 
 TEST(LevelScene, CameraButtonTurnsTheFollowCameraAQuarter) {
