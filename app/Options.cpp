@@ -89,7 +89,8 @@ std::string HelpText() {
            "on-screen\n"
            "                      buttons\n"
            "\n"
-           "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad):\n" +
+           "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad, and the\n"
+           "on-screen joysticks and buttons on the same names):\n" +
            engine::InputMap::Defaults().Describe();
 }
 
