@@ -112,5 +112,7 @@ def controller():
         players=[robot_path(f) for f in FORMS],
         playercams=[f"{robot_path('robot')}/CameraTarget", "Camera Anchors/Transforming"],
         flyuibtns=[f"{hud.CONTROLS}/Ground", f"{hud.CONTROLS}/Flight"],
+        p_joystick=f"{hud.CONTROLS}/Joystick",
+        p_jJoystick2=f"{hud.CONTROLS}/Joystick2",
         current_obj=robot_path("robot"),
         lockText=hud.LOCK_TEXT)])

@@ -156,25 +156,58 @@ def controls(forms):
     sets, and one attack set per robot with its rocket button (the spawner shows the selected
     robot's). Touch joysticks and the walking robot's action buttons join this group as their
     classes arrive (see docs/level.md)."""
-    attack = [widget(form, [1, 0], [1, 0], [-40, 40], [120, 120], active=False, children=[
-        button("Rocket", "ROCKET", [0, 0], [0, 0], [0, 0], [120, 120], [robot_call("onfire")],
-               colour=[0.85, 0.3, 0.15, 0.85], font=22)]) for form in forms]
+    def rocket(form):
+        return button("Rocket", "ROCKET", [1, 0], [1, 0], [0, 0], [100, 100],
+                      [robot_call("onfire")], colour=[0.85, 0.3, 0.15, 0.85], font=22)
+
+    attack = []
+    for form in forms:
+        children = [rocket(form)]
+        if form == "robot":
+            # The walking robot's actions, read as the named buttons of its on-foot control.
+            for name, caption, x, y in (("Jump", "JUMP", -110, 0), ("kick", "KICK", 0, 110),
+                                        ("GroundPunch", "PUNCH", -110, 110),
+                                        ("Sprint", "RUN", -220, 0), ("Crouch", "DUCK", -220, 110)):
+                children.append(touch_button(name, caption, [x, y]))
+        attack.append(widget(form, [1, 0], [1, 0], [-30, 30], [320, 210], active=False,
+                             children=children))
     form_buttons = [button(name, name, [0, 0.5], [0, 0.5], [i * 92, 0], [84, 44],
                            [robot_call(method, argument)], font=20)
                     for i, (name, method, argument) in enumerate(FORM_BUTTONS)]
     return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
-        button("Shoot", "FIRE", [1, 0], [1, 0], [-40, 180], [120, 120], [robot_call("onfire")],
+        joystick("Joystick", [40, 40], "Horizontal", "Vertical"),
+        joystick("Joystick2", [260, 40], "Horizontal2", "Vertical2", active=False),
+        button("Shoot", "FIRE", [1, 0], [1, 0], [-40, 300], [120, 120], [robot_call("onfire")],
                colour=[0.85, 0.2, 0.15, 0.8]),
         widget("Forms", [0.5, 0], [0.5, 0], [0, 16], [6 * 92 - 8, 44], children=form_buttons,
                active=False),
-        widget("Ground", [1, 0], [1, 0], [-180, 40], [120, 56], children=[
+        widget("Ground", [1, 1], [1, 1], [-12, -204], [120, 56], children=[
             button("TakeOff", "TAKE OFF", [0, 0], [0, 0], [0, 0], [120, 56],
                    [robot_call("onflymode", True)], font=20)]),
-        widget("Flight", [1, 0], [1, 0], [-180, 40], [120, 56], active=False, children=[
+        widget("Flight", [1, 1], [1, 1], [-12, -204], [120, 56], active=False, children=[
             button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
                    [robot_call("onflymode", False)], font=20)]),
         widget("Attack", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=attack),
     ])
+
+
+def joystick(name, position, horizontal, vertical, active=True):
+    """A thumb stick at the bottom left: the ring is its drag area, the knob follows."""
+    return widget(name, [0, 0], [0, 0], position, [200, 200], [
+        component("Image", color=[0, 0, 0, 0.35]),
+        component("OnScreenJoystick", knob=f"{CONTROLS}/{name}/Knob", radius=80,
+                  horizontalAxis=horizontal, verticalAxis=vertical)], children=[
+        widget("Knob", [0.5, 0.5], [0.5, 0.5], [0, 0], [84, 84],
+               [component("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])], active=active)
+
+
+def touch_button(name, caption, position):
+    """A round-ish button held like a key: the named button `name` while a finger is on it."""
+    return widget(name, [1, 0], [1, 0], position, [100, 100], [
+        component("Image", color=[0.95, 0.55, 0.12, 0.75]),
+        component("OnScreenButton", buttonName=name)], children=[
+        widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0], [text(caption, 22, INK)],
+               anchor_max=[1, 1])])
 
 
 def canvas(forms):

@@ -22,6 +22,7 @@
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
 #include "game/level/GameManager.h"
 #include "game/level/Manager.h"
@@ -313,6 +314,36 @@ TEST(LevelScene, TheRocketButtonFiresFromTheRobotsNozzle) {
     const engine::Vec3 forward = level.Find("Players/robot").transform().forward();
     EXPECT_GT(glm::dot(rocket->transform().position() - nozzle, forward), 8);
     EXPECT_TRUE(level.PlayedOn("gas_cylinder", "Players/robot/rocketnozzle"));
+}
+
+// A finger on the screen: the stick at the bottom left steers, the walking robot's buttons at
+// the bottom right are its named buttons.
+TEST(LevelScene, TheTouchControlsSetTheNamedAxesAndButtons) {
+    Level level;
+    auto& input = level.world->Get<engine::Input>();
+    input.SetScreenSize(1280, 720);
+    level.world->Get<engine::UISystem>().SetScreenSize(1280, 720);
+    level.Start();
+    input.Feed(engine::InputEvent::PointerMove({140, 140}));  // the stick's centre
+    input.Feed(engine::InputEvent::PointerDown(0));
+    level.Run(0.1);
+    input.Feed(engine::InputEvent::PointerMove({220, 140}));  // its full reach to the right
+    level.Run(0.1);
+    EXPECT_GT(input.GetAxis("Horizontal"), 0.9f);
+    EXPECT_NEAR(input.GetAxis("Vertical"), 0, 0.05f);
+    input.Feed(engine::InputEvent::PointerUp(0));
+    level.Run(0.1);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+
+    // JUMP, second from the right on the bottom row.
+    input.Feed(engine::InputEvent::PointerMove({1280 - 30 - 110 - 50, 30 + 50}));
+    input.Feed(engine::InputEvent::PointerDown(0));
+    level.Run(0.1);
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FALSE(input.GetButton("kick"));
+    input.Feed(engine::InputEvent::PointerUp(0));
+    level.Run(0.1);
+    EXPECT_FALSE(input.GetButton("Jump"));
 }
 
 TEST(LevelScene, CameraButtonTurnsTheFollowCameraAQuarter) {
