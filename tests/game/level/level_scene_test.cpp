@@ -147,6 +147,18 @@ TEST(LevelScene, LoadsAsBuildIndex3AndPlaysWithoutAWarning) {
     EXPECT_EQ(level.timeScale(), 1);
 }
 
+TEST(LevelScene, TrafficDrivesItsLoopsAndCiviliansWalkTheirs) {
+    Level level;
+    level.Start();
+    const engine::Vec3 car = level.Find("Traffic/Cars/Car 0").transform().position();
+    const engine::Vec3 walker = level.Find("Civilians/People/Civilian 0").transform().position();
+    level.Run(4);
+    EXPECT_GT(glm::distance(level.Find("Traffic/Cars/Car 0").transform().position(), car), 20);
+    const engine::Vec3 now = level.Find("Civilians/People/Civilian 0").transform().position();
+    EXPECT_GT(glm::distance(now, walker), 5) << V(walker) << " to " << V(now);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
 TEST(LevelScene, HoldsEveryDestructibleClassAndEnoughForTheLastLevelOfGameMode1) {
     Level level;
     int scoring = 0;
