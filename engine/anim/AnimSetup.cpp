@@ -18,13 +18,14 @@ void RegisterAnimClasses(ClassRegistry& registry) {
         .Field("avatar", &Animator::avatar_)
         .Method("SetTrigger", &Animator::SetTrigger)
         .Method("ResetTrigger", &Animator::ResetTrigger)
-        .Method("SetAvatar", &Animator::SetAvatar);
+        .Method("SetAvatar", &Animator::SetAvatar)
+        .Method("SetLookAtWeight", &Animator::SetLookAtWeight)
+        .Method("Rebind", &Animator::Rebind);
 }
 
 AnimationSystem& InstallAnimation(World& world) {
     if (!world.Find<AnimatorLibrary>()) {
-        world.Add(std::make_unique<AnimatorLibrary>(world.log(),
-                                                    world.settings().assetsDir / "animators"));
+        world.Add(std::make_unique<AnimatorLibrary>(world.log(), world.settings().assetsDir));
     }
     if (AnimationSystem* installed = world.Find<AnimationSystem>()) return *installed;
     return world.Add(std::make_unique<AnimationSystem>());

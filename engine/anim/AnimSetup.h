@@ -8,7 +8,8 @@ class AnimationSystem;
 class World;
 
 // Animator, with its fields controller, applyRootMotion, speed and avatar and its operations
-// SetTrigger, ResetTrigger and SetAvatar (each taking a name).
+// SetTrigger, ResetTrigger and SetAvatar (each taking a name), SetLookAtWeight (a number) and
+// Rebind.
 void RegisterAnimClasses(ClassRegistry& registry);
 
 // Gives `world` its controller library (over <assetsDir>/animators) and its animation system.

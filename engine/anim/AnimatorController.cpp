@@ -1,9 +1,12 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <sstream>
+
+#include "engine/anim/AnimationClip.h"
 
 namespace engine {
 
@@ -65,7 +68,8 @@ std::string StateNames(const AnimatorLayer& layer) {
 // Reads one controller document; every fault is a ControllerLoadError at the value's line.
 class ControllerReader {
 public:
-    explicit ControllerReader(const std::string& file) : file_(file) {}
+    ControllerReader(const std::string& file, const ClipSource& clips)
+        : file_(file), clips_(clips) {}
 
     AnimatorController Read(const json::Value& document) {
         AnimatorController controller;
@@ -180,8 +184,7 @@ private:
         controller.parameters_.push_back(std::move(p));
     }
 
-    AnimatorLayer ReadLayer(const json::Value& v, int index,
-                            const AnimatorController& controller) const {
+    AnimatorLayer ReadLayer(const json::Value& v, int index, AnimatorController& controller) const {
         Expect(v, v.IsObject(), "", "a layer object");
         AnimatorLayer layer;
         layer.name = "Layer " + std::to_string(index);
@@ -190,14 +193,21 @@ private:
             layer.name = name->string;
         }
         const std::string label = "layer " + Quoted(layer.name);
-        OnlyKeys(v, {"name", "default", "states", "transitions"}, layer.name, label);
+        OnlyKeys(v, {"name", "weight", "default", "states", "transitions"}, layer.name, label);
+        if (const json::Value* weight = v.Find("weight")) {
+            layer.weight = Number(*weight, layer.name, "a layer weight");
+            if (!(layer.weight >= 0 && layer.weight <= 1)) {
+                Fail(*weight, layer.name,
+                     label + ": weight must lie from 0 to 1, found " + json::Write(*weight, 0));
+            }
+        }
 
         const json::Value& states = Need(v, "states", layer.name, label);
         Expect(states, states.IsArray() && !states.items.empty(), layer.name,
                "a non-empty array of states");
         std::map<std::string, int> lines;
         for (const json::Value& s : states.items) {
-            AnimatorState state = ReadState(s);
+            AnimatorState state = ReadState(s, controller);
             auto [first, added] = lines.emplace(state.name, s.line);
             if (!added) {
                 Fail(s, state.name,
@@ -225,19 +235,40 @@ private:
         return layer;
     }
 
-    AnimatorState ReadState(const json::Value& v) const {
+    AnimatorState ReadState(const json::Value& v, AnimatorController& controller) const {
         AnimatorState state;
         state.name = NameOf(v, "state");
         const std::string label = "state " + Quoted(state.name);
         if (state.name == "Any")
             Fail(v, state.name, "\"Any\" names every state; a state cannot take it");
-        OnlyKeys(v, {"name", "clip", "loop", "speed", "rootSpeed", "events"}, state.name, label);
-        const json::Value& clip = Need(v, "clip", state.name, label);
-        state.clip = Number(clip, state.name, "a clip length in seconds");
-        if (!(state.clip > 0)) {
-            Fail(
-                clip, state.name,
-                label + ": clip length must be more than 0 seconds, found " + json::Write(clip, 0));
+        OnlyKeys(v, {"name", "clip", "blend", "loop", "speed", "rootSpeed", "events"}, state.name,
+                 label);
+        const json::Value* blend = v.Find("blend");
+        const json::Value* clip = v.Find("clip");
+        if (blend && clip)
+            Fail(*blend, state.name, label + " plays a \"clip\" or a \"blend\", not both");
+        if (blend) {
+            ReadBlend(*blend, state, controller);
+        } else if (!clip) {
+            Fail(v, state.name, label + " needs \"clip\" or \"blend\"");
+        } else if (clip->IsString()) {
+            state.motions.push_back({ClipIndex(*clip, state, controller), 0, Vec2(0, 0)});
+        } else {
+            state.clip = Number(*clip, state.name, "a clip length in seconds or a clip name");
+            if (!(state.clip > 0)) {
+                Fail(*clip, state.name,
+                     label + ": clip length must be more than 0 seconds, found " +
+                         json::Write(*clip, 0));
+            }
+        }
+        const AnimationClip* played =
+            state.motions.empty()
+                ? nullptr
+                : controller.clips_[static_cast<std::size_t>(state.motions.front().clip)].get();
+        if (played) {
+            state.clip = played->length;
+            state.loop = played->loop;
+            if (state.blend == BlendType::None) state.events = played->events;
         }
         if (const json::Value* loop = v.Find("loop")) {
             Expect(*loop, loop->IsBool(), state.name, "true or false");
@@ -254,6 +285,8 @@ private:
             state.rootSpeed = Number(*root, state.name, "a speed in units per second");
         if (const json::Value* events = v.Find("events")) {
             Expect(*events, events->IsArray(), state.name, "an array of events");
+            if (state.blend != BlendType::None)
+                Fail(*events, state.name, label + ": a blend has no clip time line for events");
             for (const json::Value& e : events->items)
                 state.events.push_back(ReadEvent(e, state));
             std::stable_sort(state.events.begin(), state.events.end(),
@@ -262,6 +295,126 @@ private:
                              });
         }
         return state;
+    }
+
+    // The controller's index of the clip named by `name`, read through the clip source once.
+    int ClipIndex(const json::Value& name, const AnimatorState& state,
+                  AnimatorController& controller) const {
+        const std::string label = "state " + Quoted(state.name);
+        Expect(name, name.IsString() && !name.string.empty(), state.name, "a clip name");
+        for (std::size_t i = 0; i < controller.clipNames_.size(); ++i) {
+            if (controller.clipNames_[i] == name.string) return static_cast<int>(i);
+        }
+        if (!clips_) {
+            Fail(name, state.name,
+                 label + ": clip " + Quoted(name.string) + " cannot be read here (no clips)");
+        }
+        std::shared_ptr<const AnimationClip> clip;
+        try {
+            clip = clips_(name.string);
+        } catch (const std::runtime_error& error) {
+            Fail(name, state.name,
+                 label + ": clip " + Quoted(name.string) + " does not load: " + error.what());
+        }
+        if (!clip)
+            Fail(name, state.name, label + ": clip " + Quoted(name.string) + " does not load");
+        controller.clips_.push_back(std::move(clip));
+        controller.clipNames_.push_back(name.string);
+        return static_cast<int>(controller.clips_.size() - 1);
+    }
+
+    int FloatParameter(const json::Value& name, const AnimatorState& state,
+                       const AnimatorController& controller) const {
+        Expect(name, name.IsString(), state.name, "a parameter name");
+        const int index = controller.FindParameter(name.string);
+        if (index < 0 ||
+            controller.parameters_[static_cast<std::size_t>(index)].type != ParameterType::Float) {
+            Fail(name, state.name,
+                 "state " + Quoted(state.name) + ": a blend needs a float parameter, " +
+                     Quoted(name.string) + " is " +
+                     (index < 0
+                          ? std::string("unknown")
+                          : std::string("a ") +
+                                ToString(
+                                    controller.parameters_[static_cast<std::size_t>(index)].type)));
+        }
+        return index;
+    }
+
+    void ReadBlend(const json::Value& v, AnimatorState& state,
+                   AnimatorController& controller) const {
+        const std::string label = "blend of state " + Quoted(state.name);
+        Expect(v, v.IsObject(), state.name, "a blend object");
+        OnlyKeys(v, {"parameter", "parameters", "type", "motions"}, state.name, label);
+        const json::Value* one = v.Find("parameter");
+        const json::Value* two = v.Find("parameters");
+        if (one && two)
+            Fail(v, state.name, label + " has \"parameter\" or \"parameters\", not both");
+        if (one) {
+            state.blend = BlendType::Simple1D;
+            state.blendX = FloatParameter(*one, state, controller);
+        } else if (two) {
+            Expect(*two, two->IsArray() && two->items.size() == 2, state.name,
+                   "two parameter names [x, y]");
+            state.blend = BlendType::Directional2D;
+            if (const json::Value* type = v.Find("type")) {
+                if (type->string == "cartesian") {
+                    state.blend = BlendType::Cartesian2D;
+                } else if (type->string != "directional") {
+                    Fail(*type, state.name,
+                         label + ": type must be \"directional\" or \"cartesian\", found " +
+                             json::Write(*type, 0));
+                }
+            }
+            state.blendX = FloatParameter(two->items[0], state, controller);
+            state.blendY = FloatParameter(two->items[1], state, controller);
+        } else {
+            Fail(v, state.name, label + " needs \"parameter\" (1D) or \"parameters\" (2D)");
+        }
+        if (one && v.Find("type"))
+            Fail(*v.Find("type"), state.name, label + ": a 1D blend has no type");
+        const json::Value& motions = Need(v, "motions", state.name, label);
+        Expect(motions, motions.IsArray() && !motions.items.empty(), state.name,
+               "a non-empty array of motions");
+        for (const json::Value& m : motions.items) {
+            Expect(m, m.IsObject(), state.name, "a motion object");
+            AnimatorMotion motion;
+            motion.clip =
+                ClipIndex(Need(m, "clip", state.name, label + ": a motion"), state, controller);
+            if (state.blend == BlendType::Simple1D) {
+                OnlyKeys(m, {"clip", "threshold"}, state.name, label + " motion");
+                const json::Value& t = Need(m, "threshold", state.name, label + ": a motion");
+                motion.threshold = Number(t, state.name, "a threshold");
+                if (!state.motions.empty() &&
+                    !(motion.threshold > state.motions.back().threshold)) {
+                    Fail(t, state.name,
+                         label + ": thresholds must rise, " + json::Write(t, 0) + " comes after " +
+                             Seconds(state.motions.back().threshold));
+                }
+            } else {
+                OnlyKeys(m, {"clip", "position"}, state.name, label + " motion");
+                const json::Value& p = Need(m, "position", state.name, label + ": a motion");
+                Expect(p,
+                       p.IsArray() && p.items.size() == 2 && p.items[0].IsNumber() &&
+                           p.items[1].IsNumber(),
+                       state.name, "a position [x, y]");
+                motion.position = Vec2(p.items[0].number, p.items[1].number);
+                for (const AnimatorMotion& other : state.motions) {
+                    const bool same = other.position == motion.position;
+                    const bool centre = glm::length(motion.position) < 1e-6f;
+                    const bool sameDirection =
+                        !centre && glm::length(other.position) > 1e-6f &&
+                        std::abs(std::atan2(other.position.y, other.position.x) -
+                                 std::atan2(motion.position.y, motion.position.x)) < 1e-4f;
+                    if (same || (sameDirection && state.blend == BlendType::Directional2D)) {
+                        Fail(p, state.name,
+                             label + ": two motions in the direction of " + json::Write(p, 0) +
+                                 " (a directional blend has one per direction)");
+                    }
+                }
+            }
+            state.motions.push_back(motion);
+        }
     }
 
     AnimatorEvent ReadEvent(const json::Value& v, const AnimatorState& state) const {
@@ -424,10 +577,12 @@ private:
     }
 
     const std::string& file_;
+    const ClipSource& clips_;
 };
 
-AnimatorController AnimatorController::Read(const json::Value& document, const std::string& file) {
-    return ControllerReader(file).Read(document);
+AnimatorController AnimatorController::Read(const json::Value& document, const std::string& file,
+                                            const ClipSource& clips) {
+    return ControllerReader(file, clips).Read(document);
 }
 
 }  // namespace engine

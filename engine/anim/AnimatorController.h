@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Arg.h"
+#include "engine/core/Math.h"
 #include "engine/data/Json.h"
 
 // Animator controllers: the state machines that animators play, one JSON file each in
@@ -36,17 +38,33 @@
 // absent; a trigger has none and starts unset).
 // Layer: "name" ("Layer N" when absent), "default" state (the first when absent), "states",
 // "transitions". Layers play side by side; only layer 0 moves the root.
-// State: "name" (unique in its layer; "Any" is taken), "clip" length in seconds (> 0), "loop"
-// (false), "speed" playback multiplier (>= 0, 1), "rootSpeed" units per second moved forward at
-// playback speed 1 (0), "events": [{"time": seconds into the clip (0 to the clip length),
-// "method": operation name, "argument": a number, string or bool (optional)}].
-// Transition: "from" a state or "Any", "to" a state, "conditions" (all must hold), "exitTime"
-// (the normalised time the source state must have reached), "duration" (seconds of playback
-// over which the root speed eases from the old state's to the new one's; 0). The switch itself
-// is instant. A transition needs conditions, an exit time or both.
-// Condition: {"parameter": "Jump"} for a trigger, "is": true or false for a bool, "greater" or
-// "less" a number for a float or int, "equals" or "notEquals" a whole number for an int.
+// Layer "weight" (0 to 1, 1): how much of a higher layer's pose covers the layers below it, on
+// the objects and channels its clips key.
+// State: "name" (unique in its layer; "Any" is taken), "clip": a clip length in seconds (> 0),
+// which moves nothing, or the name of a clip in <assets>/animations (AnimationClip.h), whose
+// length, loop and events the state takes; or "blend" instead of "clip" (below). "loop" (false,
+// or the clip's), "speed" playback multiplier (>= 0, 1), "rootSpeed" units per second moved
+// forward at playback speed 1 (0), "events": [{"time": seconds into the clip (0 to the clip
+// length), "method": operation name, "argument": a number, string or bool (optional)}].
+// Blend: {"parameter": "Forward", "motions": [{"clip": "idle", "threshold": 0},
+// {"clip": "walk", "threshold": 0.5}, ...]} blends the two clips whose thresholds (rising) hold
+// the float parameter between them; {"parameters": ["Turn", "Forward"], "type": "directional",
+// "motions": [{"clip": "idle", "position": [0, 0]}, {"clip": "left", "position": [-1, 0]}, ...]}
+// blends by direction: the two motions whose directions hold the parameters' point between
+// them, and toward the one at [0, 0] (if any) as the point nears the middle; with "type":
+// "cartesian" the motions may lie anywhere (a walk and a run ahead of each other): each weighs by
+// how far the point has come toward it from every other motion (gradient bands). Blended clips keep
+// in step: they share the normalised time, and the state's length is their lengths weighted. Its
+// events are the state's own. Transition: "from" a state or "Any", "to" a state, "conditions" (all
+// must hold), "exitTime" (the normalised time the source state must have reached), "duration"
+// (seconds of playback over which the pose and the root speed cross-fade from the old state to the
+// new one; 0). The new state is current at once; the old one plays on, fading, for the duration. A
+// transition needs conditions, an exit time or both. Condition: {"parameter": "Jump"} for a
+// trigger, "is": true or false for a bool, "greater" or "less" a number for a float or int,
+// "equals" or "notEquals" a whole number for an int.
 namespace engine {
+
+struct AnimationClip;
 
 // A controller file that cannot be used: what() is "FILE:LINE: message" ("FILE: message" for
 // a fault of the whole file, line 0); `name` is the state,
@@ -110,9 +128,22 @@ struct AnimatorEvent {
     Arg argument;
 };
 
+// One clip of a state; a blend has several.
+struct AnimatorMotion {
+    int clip = 0;         // index into the controller's clips
+    float threshold = 0;  // a 1D blend's parameter value where it plays alone
+    Vec2 position{0, 0};  // a 2D blend's point of the two parameters where it plays alone
+};
+
+enum class BlendType { None, Simple1D, Directional2D, Cartesian2D };
+
 struct AnimatorState {
     std::string name;
-    float clip = 1;  // seconds
+    float clip = 1;  // seconds: the length of the clip (the first motion's in a blend)
+    std::vector<AnimatorMotion> motions;  // empty for a clip given by its length alone
+    BlendType blend = BlendType::None;
+    int blendX = -1;  // parameter indexes (floats); blendY for 2D blends only
+    int blendY = -1;
     bool loop = false;
     float speed = 1;
     float rootSpeed = 0;
@@ -122,6 +153,7 @@ struct AnimatorState {
 
 struct AnimatorLayer {
     std::string name;
+    float weight = 1;  // 0 to 1
     int defaultState = 0;
     std::vector<AnimatorState> states;
     std::vector<AnimatorTransition> anyTransitions;  // from "Any", tried before the state's own
@@ -130,14 +162,22 @@ struct AnimatorLayer {
     int FindState(std::string_view stateName) const;
 };
 
+// Finds a clip by name; throws what the clip's reading throws.
+using ClipSource = std::function<std::shared_ptr<const AnimationClip>(const std::string& name)>;
+
 // A parsed controller; shared, never changed, by every animator that plays it.
 class AnimatorController {
 public:
-    // Throws ControllerLoadError naming `file` and the line of the fault.
-    static AnimatorController Read(const json::Value& document, const std::string& file);
+    // Throws ControllerLoadError naming `file` and the line of the fault. Without `clips`, a
+    // state that names a clip is a fault.
+    static AnimatorController Read(const json::Value& document, const std::string& file,
+                                   const ClipSource& clips = {});
 
     const std::vector<AnimatorParameter>& parameters() const { return parameters_; }
     const std::vector<AnimatorLayer>& layers() const { return layers_; }
+    // Every clip the states play, each once.
+    const std::vector<std::shared_ptr<const AnimationClip>>& clips() const { return clips_; }
+    const std::vector<std::string>& clipNames() const { return clipNames_; }
     // -1 when the controller has no such parameter.
     int FindParameter(std::string_view parameterName) const;
 
@@ -153,6 +193,8 @@ private:
 
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorLayer> layers_;
+    std::vector<std::shared_ptr<const AnimationClip>> clips_;
+    std::vector<std::string> clipNames_;
     std::unordered_map<std::string, int, NameHash, std::equal_to<>> parameterIndex_;
 };
 
