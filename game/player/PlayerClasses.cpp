@@ -8,8 +8,10 @@
 #include "game/player/MyThirdPersonUserControl.h"
 #include "game/player/PlayersHolder.h"
 #include "game/player/RO888RoboTransformControler.h"
+#include "game/player/Roboflycontroler.h"
 #include "game/player/Rocketbombing.h"
 #include "game/player/ShootingBullet.h"
+#include "game/player/Transformation.h"
 #include "game/player/UIControlsHandler.h"
 #include "game/player/WeaponController.h"
 
@@ -18,6 +20,7 @@ namespace game {
 void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     PlayersHolder::Bind(registry);
     RO888RoboTransformControler::Bind(registry);
+    Roboflycontroler::Bind(registry);
     Rocketbombing::Bind(registry);
     WeaponController::Bind(registry);
     ShootingBullet::Bind(registry);
@@ -31,11 +34,13 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     MyThirdPersonUserControl::Bind(registry);
     UIControlsHandler::Bind(registry);
     HandPickUp::Bind(registry);
+    Transformation::Bind(registry);
 }
 
 void ResetPlayerClassState() {
     PlayersHolder::ResetClassState();
     RO888RoboTransformControler::ResetClassState();
+    Roboflycontroler::ResetClassState();
 }
 
 }  // namespace game
