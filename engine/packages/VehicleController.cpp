@@ -213,7 +213,7 @@ void VehicleController::Drive(Rigidbody& body, float dt) {
     const float force = drive * engineForce * mass / static_cast<float>(count);
     // Bullet's brake is the largest rolling impulse a wheel may take in a step.
     const float brakeImpulse = brake * kGravity * mass * dt / static_cast<float>(count);
-    const float steer = -steering_ * glm::radians(std::clamp(maxSteerAngle, 0.0f, 60.0f));
+    const float steer = steering_ * glm::radians(std::clamp(maxSteerAngle, 0.0f, 60.0f));
     for (int i = 0; i < count; ++i) {
         vehicle_->applyEngineForce(brake > 0 && drive == 0 ? 0 : force, i);
         vehicle_->setBrake(brakeImpulse, i);

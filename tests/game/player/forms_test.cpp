@@ -1,0 +1,445 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorLibrary.h"
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/packages/FlightMovement.h"
+#include "engine/packages/FollowCamera.h"
+#include "engine/packages/FreeLookCam.h"
+#include "engine/packages/Minimap.h"
+#include "engine/packages/VehicleController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "game/GameClasses.h"
+#include "game/GameSetup.h"
+#include "game/player/MyThirdPersonUserControl.h"
+#include "game/player/RO888RoboTransformControler.h"
+#include "game/player/Roboflycontroler.h"
+#include "game/player/Transformation.h"
+
+using namespace engine;
+using game::RO888RoboTransformControler;
+
+namespace {
+
+// Stands in for the enemy spawners: records the targets it is given.
+class SpawnerProbe : public Component {
+public:
+    std::vector<std::string> targets;
+    void SwitchTarget(GameObject* target) { targets.push_back(target ? target->name() : ""); }
+};
+
+std::string Box(const std::string& name, const std::string& position, const std::string& size,
+                const std::string& more = "", const std::string& children = "",
+                bool active = false) {
+    return R"({"name": ")" + name + R"(", "tag": "Player", "position": )" + position +
+           (active ? "" : R"(, "active": false)") + R"(, "components": [
+        {"type": "Rigidbody", "fields": {"mass": 1000, "isKinematic": false}},
+        {"type": "BoxCollider", "fields": {"size": )" +
+           size + "}}" + more + R"(],
+        "children": [{"name": "Head", "position": [0, 2, 0]})" +
+           children + "]}";
+}
+
+std::string Wheel(const std::string& name, const std::string& at) {
+    return R"(, {"name": ")" + name + R"(", "position": )" + at + "}";
+}
+
+// A flat city block: the ground, the camera, the minimap, the controls and the five forms with
+// their movement, the transforming robot model and the object-transformation component.
+std::string FormsScene() {
+    const std::string car =
+        Box("car", "[0, 0.5, 0]", "[2, 0.6, 4]", R"(, {"type": "VehicleController", "fields": {
+              "wheels": ["car/FL", "car/FR", "car/BL", "car/BR"], "wheelRadius": 0.4,
+              "suspensionRestLength": 0.4, "canDrive": true, "maxSpeed": 14}})",
+            Wheel("FL", "[-0.9, -0.3, 1.4]") + Wheel("FR", "[0.9, -0.3, 1.4]") +
+                Wheel("BL", "[-0.9, -0.3, -1.4]") + Wheel("BR", "[0.9, -0.3, -1.4]"));
+    const std::string bike = Box("bike", "[0, 0.5, 0]", "[0.5, 0.6, 2]",
+                                 R"(, {"type": "VehicleController", "fields": {
+              "wheels": ["bike/F", "bike/B"], "steeringWheels": 1, "wheelRadius": 0.4,
+              "suspensionRestLength": 0.4, "keepUpright": true}})",
+                                 Wheel("F", "[0, -0.3, 0.9]") + Wheel("B", "[0, -0.3, -0.9]"));
+    const std::string fly = R"(, {"type": "FlightMovement", "fields": {"ceiling": 60}})";
+    return R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [
+        {"type": "BoxCollider", "fields": {"size": [600, 1, 600]}}]},
+      {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "FollowCamera"}]},
+      {"name": "Map", "components": [{"type": "Minimap"}]},
+      {"name": "Transforming", "position": [0, 6, 0]},
+      {"name": "Animrobot", "active": false},
+      {"name": "Fx1", "active": false}, {"name": "Fx2", "active": false},
+      {"name": "VehiclePanel", "active": false}, {"name": "BikePanel", "active": false},
+      {"name": "Joystick"}, {"name": "Joystick2"},
+      {"name": "Ground buttons"}, {"name": "Flight buttons", "active": false},
+      )" +
+           Box("robot", "[0, 1, 0]", "[1, 2, 1]",
+               R"(, {"type": "Roboflycontroler"}, {"type": "MyThirdPersonUserControl", "enabled": false})" +
+                   fly,
+               "", true) +
+           "," + car + "," + bike + "," + Box("helicopter", "[0, 1, 0]", "[3, 2, 6]", fly) + "," +
+           Box("plane", "[0, 1, 0]", "[8, 2, 6]",
+               R"(, {"type": "FlightMovement", "fields": {"ceiling": 60, "minThrottle": 0.3}})") +
+           R"(,
+      {"name": "Shape", "active": false, "components": [
+        {"type": "Rigidbody", "fields": {"isKinematic": true}}], "children": [{"name": "Pivot"}]},
+      {"name": "ShapeControls", "active": false},
+      {"name": "RobotControls"},
+      {"name": "Generic", "active": false, "components": [
+        {"type": "Animator", "fields": {"controller": "Generic"}}],
+        "children": [{"name": "Head", "position": [0, 3, 0]}]},
+      {"name": "Rig", "components": [{"type": "FreeLookCam", "fields": {"target": "robot/Head"}}]},
+      {"name": "CamPivot"},
+      {"name": "Police", "components": [{"type": "SpawnerProbe"}]},
+      {"name": "AIRobots", "components": [{"type": "SpawnerProbe"}]},
+      {"name": "Shapes", "components": [{"type": "Transformation", "fields": {
+        "CameraPivot": "CamPivot", "RoboCam": "Rig", "Robot": "robot", "GenericObj": "Generic",
+        "GenericAnim": "Generic", "GenericHead": "Generic/Head", "RobotHead": "robot/Head",
+        "TransformedList": [{"Controls": "ShapeControls", "Cam": "Rig",
+                             "TransformedObj": "Shape", "Pivot": "Shape/Pivot"}],
+        "Controls": "RobotControls", "AISpawnerRobot": "AIRobots", "AiSpawnerPolice": "Police"}}]},
+      {"name": "Controls", "tag": "controls", "components": [
+        {"type": "RO888RoboTransformControler", "fields": {
+          "Animrobot": "Animrobot", "Mapplayer": "Map",
+          "players": ["robot", "car", "bike", "helicopter", "plane"],
+          "playercams": ["robot/Head", "Transforming"],
+          "playercanvas": ["VehiclePanel", "BikePanel"], "transformeffects": ["Fx1", "Fx2"],
+          "flyuibtns": ["Ground buttons", "Flight buttons"], "p_joystick": "Joystick",
+          "p_jJoystick2": "Joystick2", "current_obj": "robot"}}]}]})";
+}
+
+// The generic model's animation: one second robot-to-shape or shape-to-robot, each once.
+const char* kGenericAnimator = R"({
+  "parameters": [{"name": "transform", "type": "int"}],
+  "layers": [{"name": "Base", "default": "Start",
+    "states": [{"name": "Start", "clip": 1}, {"name": "ToShape", "clip": 1}, {"name": "ToRobot", "clip": 1}],
+    "transitions": [
+      {"from": "Start", "to": "ToShape", "conditions": [{"parameter": "transform", "equals": 0}]},
+      {"from": "Start", "to": "ToRobot", "conditions": [{"parameter": "transform", "equals": 1}]}]}]})";
+
+class FormsWorld {
+public:
+    FormsWorld() {
+        std::random_device seed;
+        folder_ =
+            std::filesystem::temp_directory_path() / ("mechtown-forms-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        Class<SpawnerProbe>(*registry, "SpawnerProbe")
+            .Method("SwitchTarget", &SpawnerProbe::SwitchTarget);
+        log.SetEchoLevel(LogLevel::Error);
+        WorldSettings settings;
+        settings.assetsDir = folder_ / "assets";
+        world = std::make_unique<World>(registry, log, settings);
+        InstallEngine(*world, EngineOptions{});
+        store = &world->Add(Store::Open(folder_ / "progress.db", log));
+        game::StartRun(*store);
+        world->Get<AnimatorLibrary>().AddSource("Generic", kGenericAnimator);
+        auto& scenes = world->Get<SceneManager>();
+        scenes.AddSource("forms", FormsScene());
+        scenes.LoadNow("forms");
+        Step();
+    }
+    ~FormsWorld() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Step(int frames = 1) { world->RunFrames(frames, 0.02f); }
+    void Run(double seconds) { Step(static_cast<int>(std::lround(seconds / 0.02))); }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+    template <class T>
+    T& Get(const std::string& path) {
+        return Find(path).Require<T>();
+    }
+    RO888RoboTransformControler& controller() {
+        return Get<RO888RoboTransformControler>("Controls");
+    }
+    FollowCamera& camera() { return Get<FollowCamera>("Main Camera"); }
+    std::string live() { return controller().getcurrent_objplayer()->name(); }
+    // The forms switched on now.
+    std::vector<std::string> active() {
+        std::vector<std::string> on;
+        for (const char* f : {"robot", "car", "bike", "helicopter", "plane"})
+            if (Find(f).activeSelf()) on.push_back(f);
+        return on;
+    }
+    // Changes form and waits for the sequence to end.
+    void Become(const std::string& form, double wait = 2.6) {
+        controller().start_transformationto_Obj(form);
+        Run(wait);
+    }
+
+    Log log;
+    std::unique_ptr<World> world;
+    Store* store = nullptr;
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct FormCase {
+    const char* request;
+    const char* object;
+    float rise;  // units above the robot's place
+    float distance, height;
+    const char* panel;  // switched on at the end, or null
+};
+
+TEST(FormChange, EachFormFromTheRobotAfterTwoAndAHalfSecondsAndBackToTheRobot) {
+    const FormCase cases[] = {
+        {"car", "car", 0, 15.8f, 7.58f, "VehiclePanel"},
+        {"leopard", "car", 0, 15.8f, 7.58f, "VehiclePanel"},
+        {"bike", "bike", 0, 9, 4, "BikePanel"},
+        {"helicopter", "helicopter", 24, 44, 10, nullptr},
+        {"plane", "plane", 34, 15, 5, nullptr},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.request);
+        FormsWorld w;
+        w.Find("robot").transform().SetPosition(Vec3(5, 1, 3));
+        w.Step();
+        const Vec3 start = w.Find("robot").transform().position();
+        w.controller().start_transformationto_Obj(c.request);
+        EXPECT_TRUE(w.active().empty());
+        EXPECT_TRUE(w.Find("Animrobot").activeSelf());
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find("Transforming").transform());
+        EXPECT_FLOAT_EQ(w.camera().distance, 13);
+        w.Run(1.5);
+        EXPECT_TRUE(w.Find("Fx1").activeSelf());
+        EXPECT_NEAR(w.Find("Fx2").transform().position().y, start.y + 8, 1e-3);
+        w.Run(0.9);
+        EXPECT_TRUE(w.active().empty());
+        w.Run(0.2);
+        EXPECT_EQ(w.active(), std::vector<std::string>{c.object});
+        EXPECT_FALSE(w.Find("Animrobot").activeSelf());
+        EXPECT_FALSE(w.Find("Fx1").activeSelf());
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find(c.object).transform());
+        EXPECT_FLOAT_EQ(w.camera().distance, c.distance);
+        EXPECT_FLOAT_EQ(w.camera().height, c.height);
+        EXPECT_EQ(w.Get<Minimap>("Map").player.TryGet(), &w.Find(c.object).transform());
+        if (c.panel) {
+            EXPECT_TRUE(w.Find(c.panel).activeSelf());
+        }
+        if (std::string(c.object) == "bike") {
+            EXPECT_TRUE(w.Get<VehicleController>("bike").canDrive);
+            EXPECT_FALSE(w.Find("Joystick2").activeSelf());
+        }
+        if (c.rise > 0) {
+            EXPECT_TRUE(w.Find("Joystick").activeSelf());
+            EXPECT_LT(w.Find(c.object).transform().position().y, start.y + c.rise);  // falls
+            EXPECT_GT(w.Find(c.object).transform().position().y, start.y + c.rise - 3);
+        }
+
+        // Back to the walking robot, where the form stands now.
+        const Vec3 there = w.Find(c.object).transform().position();
+        w.controller().start_transformationto_Obj("robot");
+        EXPECT_EQ(w.live(), c.object);
+        w.Run(3.4);
+        EXPECT_EQ(w.active(), std::vector<std::string>{c.object});
+        w.Run(0.2);
+        EXPECT_EQ(w.active(), std::vector<std::string>{"robot"});
+        EXPECT_NEAR(w.Find("robot").transform().position().x, there.x, 0.05);
+        EXPECT_FLOAT_EQ(w.camera().distance, 44);
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find("robot/Head").transform());
+        EXPECT_TRUE(w.Find("Joystick").activeSelf());
+    }
+}
+
+TEST(FormChange, RequestsWhileChangingAndForTheLiveFormChangeNothing) {
+    FormsWorld w;
+    w.controller().start_transformationto_Obj("robot");
+    w.Step();
+    EXPECT_EQ(w.active(), std::vector<std::string>{"robot"});
+    w.controller().start_transformationto_Obj("car");
+    w.Run(1);
+    // The car is already named live: the request is a form-to-form one, refused while changing.
+    w.controller().start_transformationto_Obj("plane");
+    EXPECT_TRUE(w.log.Contains("nextplanecurrcar"));
+    EXPECT_TRUE(w.log.Contains("a transformation is running"));
+    w.Run(5);
+    EXPECT_EQ(w.active(), std::vector<std::string>{"car"});
+    w.controller().start_transformationto_Obj("car");
+    w.Run(4);
+    EXPECT_EQ(w.active(), std::vector<std::string>{"car"});
+    EXPECT_FALSE(w.controller().transforming());
+}
+
+TEST(FormChange, TheTransformationSoundIsScheduledAtTwoFiveAndSixSeconds) {
+    FormsWorld w;
+    w.controller().start_transformationto_Obj("bike");
+    EXPECT_TRUE(w.controller().IsInvoking("playtransformsound"));
+    w.Run(6.1);
+    EXPECT_FALSE(w.controller().IsInvoking("playtransformsound"));
+    EXPECT_FALSE(w.log.Contains("playtransformsound"));  // the name is found, no "no such" line
+}
+
+TEST(Flight, TakeOffAndLandingSwitchGravityButtonsCameraAndTheVehicle) {
+    FormsWorld w;
+    w.Become("car");
+    Rigidbody& body = w.Get<Rigidbody>("car");
+    auto& vehicle = w.Get<VehicleController>("car");
+    w.controller().onflymode(true);
+    EXPECT_TRUE(RO888RoboTransformControler::flymode);
+    EXPECT_FALSE(body.useGravity());
+    EXPECT_FALSE(w.Find("Ground buttons").activeSelf());
+    EXPECT_TRUE(w.Find("Flight buttons").activeSelf());
+    EXPECT_FALSE(w.Find("VehiclePanel").activeSelf());
+    EXPECT_FALSE(vehicle.enabled());
+    EXPECT_FLOAT_EQ(w.camera().distance, 27);
+    EXPECT_FLOAT_EQ(w.camera().height, 6);
+    w.controller().onflymode(false);
+    EXPECT_TRUE(body.useGravity());
+    EXPECT_TRUE(w.Find("VehiclePanel").activeSelf());
+    EXPECT_FALSE(w.Find("Joystick").activeSelf());
+    EXPECT_TRUE(vehicle.enabled());  // drives again after a flight
+    EXPECT_FLOAT_EQ(w.camera().height, 7.56f);
+    // The pending end of climb switches the joystick back on.
+    w.Run(2.1);
+    EXPECT_TRUE(w.Find("Joystick").activeSelf());
+    vehicle.canDrive = false;
+    vehicle.SetInput(1, 0, false);
+    w.Run(2);
+    EXPECT_GT(vehicle.forwardSpeed(), 3);
+}
+
+TEST(Flight, TheRobotClimbsForTwoSecondsThenOnlyDrifts) {
+    FormsWorld w;
+    const float y0 = w.Find("robot").transform().position().y;
+    w.controller().onflymode(true);
+    EXPECT_TRUE(game::Roboflycontroler::car_trans_up_check);
+    w.Run(1.0);
+    const float y1 = w.Find("robot").transform().position().y;
+    EXPECT_GT(y1, y0 + 5);
+    w.Run(1.1);
+    EXPECT_FALSE(game::Roboflycontroler::car_trans_up_check);
+    EXPECT_TRUE(game::Roboflycontroler::car_trans_check);
+    const float y2 = w.Find("robot").transform().position().y;
+    w.Run(1);
+    EXPECT_NEAR(w.Find("robot").transform().position().y, y2, 0.5);  // no gravity, no climb
+    w.controller().onflymode(false);
+    EXPECT_FALSE(game::Roboflycontroler::car_trans_check);
+    w.Run(4);
+    EXPECT_LT(w.Find("robot").transform().position().y, 2);  // landed with gravity
+}
+
+TEST(Flight, FlyersStayUnderTheCeilingAndAboveTheGround) {
+    FormsWorld w;
+    w.Become("helicopter");
+    w.Run(3);  // falls to the ground first: a new form starts on the ground
+    auto& flight = w.Get<FlightMovement>("helicopter");
+    w.controller().onflymode(true);
+    flight.SetInput(1, 0.3f, 1);
+    float highest = 0;
+    for (int i = 0; i < 400; ++i) {
+        w.Step();
+        highest = std::max(highest, w.Find("helicopter").transform().position().y);
+    }
+    EXPECT_GT(highest, 55);
+    EXPECT_LE(highest, 60.3f);
+    flight.SetInput(0, 0, -1);
+    w.Run(8);
+    const float y = w.Find("helicopter").transform().position().y;
+    EXPECT_NEAR(y, flight.groundClearance, 0.3);
+    // The plane never stops in the air.
+    FormsWorld p;
+    p.Become("plane");
+    p.controller().onflymode(true);
+    const Vec3 a = p.Find("plane").transform().position();
+    p.Run(1);
+    EXPECT_GT(glm::length(p.Find("plane").transform().position() - a), 0.3f * 30 * 0.8f);
+}
+
+TEST(Vehicle, DrivesALapOfABlockAndTheBikeStaysUpright) {
+    FormsWorld w;
+    w.Become("car");
+    auto& car = w.Get<VehicleController>("car");
+    car.canDrive = false;
+    const Vec3 start = w.Find("car").transform().position();
+    // Around a block: straight, then a right turn, four times.
+    float turned = 0;
+    float last = w.Find("car").transform().eulerAngles().y;
+    float farthest = 0;
+    for (int i = 0; i < 3000 && turned < 360; ++i) {
+        car.SetInput(0.6f, 0.8f, false);
+        w.Step();
+        const float yaw = w.Find("car").transform().eulerAngles().y;
+        float d = yaw - last;
+        if (d > 180) d -= 360;
+        if (d < -180) d += 360;
+        turned += d;
+        last = yaw;
+        farthest = std::max(farthest, glm::length(w.Find("car").transform().position() - start));
+    }
+    EXPECT_GE(turned, 360);  // steering right turns right
+    EXPECT_GT(farthest, 8);
+    EXPECT_LT(glm::length(w.Find("car").transform().position() - start), farthest * 0.5f);
+    EXPECT_EQ(car.wheelsOnGround(), 4);
+    const Vec3 up = w.Find("car").transform().rotation() * kUp;
+    EXPECT_GT(up.y, 0.95f);
+
+    FormsWorld b;
+    b.Become("bike");
+    auto& bike = b.Get<VehicleController>("bike");
+    bike.canDrive = false;
+    bike.SetInput(1, 0.5f, false);
+    b.Run(4);
+    EXPECT_GT(bike.forwardSpeed(), 4);
+    EXPECT_GT((b.Find("bike").transform().rotation() * kUp).y, 0.97f);
+}
+
+TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
+    FormsWorld w;
+    auto& t = w.Get<game::Transformation>("Shapes");
+    auto& police = w.Get<SpawnerProbe>("Police");
+    auto& robots = w.Get<SpawnerProbe>("AIRobots");
+
+    t.TransformRobot(3);  // no such shape
+    EXPECT_EQ(w.log.Find("no shape 3").size(), 1u);
+    EXPECT_TRUE(w.Find("robot").activeSelf());
+
+    w.Get<game::MyThirdPersonUserControl>("robot").armed = 2;
+    t.TransformRobot(0);
+    EXPECT_EQ(w.Get<game::MyThirdPersonUserControl>("robot").armed, 0);
+    EXPECT_TRUE(w.Find("robot").activeSelf());  // armed: half a second to lower the weapons
+    w.Run(0.6);
+    EXPECT_FALSE(w.Find("robot").activeSelf());
+    EXPECT_FALSE(w.Find("RobotControls").activeSelf());
+    EXPECT_TRUE(w.Find("Generic").activeSelf());
+    const Vec3 model = w.Find("Generic").transform().position();
+    w.Run(2.2);
+    EXPECT_FALSE(w.Find("Generic").activeSelf());
+    EXPECT_TRUE(w.Find("Shape").activeSelf());
+    EXPECT_TRUE(w.Find("ShapeControls").activeSelf());
+    EXPECT_NEAR(w.Find("Shape").transform().position().y, model.y + 1, 1e-3);
+    EXPECT_EQ(w.Get<FreeLookCam>("Rig").target.TryGet(), &w.Find("Shape/Pivot").transform());
+    EXPECT_EQ(police.targets, std::vector<std::string>{"Shape"});
+    EXPECT_EQ(robots.targets, std::vector<std::string>{"Shape"});
+
+    t.TransFormBack();
+    EXPECT_FALSE(w.Find("Shape").activeSelf());
+    for (int i = 0; i < 200 && !w.Find("robot").activeSelf(); ++i)
+        w.Step();
+    EXPECT_TRUE(w.Find("robot").activeSelf());
+    EXPECT_TRUE(w.Find("RobotControls").activeSelf());
+    EXPECT_NEAR(w.Find("robot").transform().position().y, model.y + 1, 1e-3);
+    EXPECT_EQ(police.targets.back(), "robot");
+    EXPECT_EQ(robots.targets.back(), "robot");
+}
+
+}  // namespace
