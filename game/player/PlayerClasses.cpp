@@ -1,6 +1,8 @@
 #include "game/player/PlayerClasses.h"
 
 #include "game/player/AnimationController.h"
+#include "game/player/DragonController.h"
+#include "game/player/DragonUserInput.h"
 #include "game/player/HandPickUp.h"
 #include "game/player/KickImact.h"
 #include "game/player/MyButton.h"
@@ -35,6 +37,8 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     UIControlsHandler::Bind(registry);
     HandPickUp::Bind(registry);
     Transformation::Bind(registry);
+    DragonController::Bind(registry);
+    DragonUserInput::Bind(registry);
 }
 
 void ResetPlayerClassState() {

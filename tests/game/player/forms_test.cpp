@@ -22,6 +22,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/player/DragonController.h"
 #include "game/player/MyThirdPersonUserControl.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Roboflycontroler.h"
@@ -107,6 +108,15 @@ std::string FormsScene() {
         "TransformedList": [{"Controls": "ShapeControls", "Cam": "Rig",
                              "TransformedObj": "Shape", "Pivot": "Shape/Pivot"}],
         "Controls": "RobotControls", "AISpawnerRobot": "AIRobots", "AiSpawnerPolice": "Police"}}]},
+      {"name": "Dragon", "position": [60, 0, 0], "components": [
+        {"type": "Rigidbody", "fields": {"mass": 800, "isKinematic": false}},
+        {"type": "BoxCollider", "fields": {"size": [2, 2, 4], "center": [0, 1, 0]}},
+        {"type": "Animator", "fields": {"controller": "Dragon"}},
+        {"type": "DragonController", "fields": {"MaxSpeed": 10, "m_GroundCheckDistance": 0.3,
+          "Hit": "Dragon/Bite"}},
+        {"type": "DragonUserInput"},
+        {"type": "FlightMovement", "fields": {"steer": false, "ceiling": 40}}],
+        "children": [{"name": "Bite", "active": false}]},
       {"name": "Controls", "tag": "controls", "components": [
         {"type": "RO888RoboTransformControler", "fields": {
           "Animrobot": "Animrobot", "Mapplayer": "Map",
@@ -125,6 +135,19 @@ const char* kGenericAnimator = R"({
     "transitions": [
       {"from": "Start", "to": "ToShape", "conditions": [{"parameter": "transform", "equals": 0}]},
       {"from": "Start", "to": "ToRobot", "conditions": [{"parameter": "transform", "equals": 1}]}]}]})";
+
+const char* kDragonAnimator = R"({
+  "parameters": [{"name": "Forward", "type": "float"}, {"name": "Turn", "type": "float"},
+    {"name": "Jump", "type": "float"}, {"name": "JumpLeg", "type": "float"},
+    {"name": "Fire", "type": "bool"}, {"name": "OnGround", "type": "bool"},
+    {"name": "Attack", "type": "trigger"}, {"name": "Attack2", "type": "trigger"},
+    {"name": "Dead", "type": "trigger"}],
+  "layers": [{"name": "Base", "default": "GroundMovment",
+    "states": [{"name": "GroundMovment", "clip": 1, "loop": true},
+               {"name": "Airborn Movment", "clip": 1, "loop": true}],
+    "transitions": [
+      {"from": "GroundMovment", "to": "Airborn Movment", "conditions": [{"parameter": "OnGround", "is": false}]},
+      {"from": "Airborn Movment", "to": "GroundMovment", "conditions": [{"parameter": "OnGround", "is": true}]}]}]})";
 
 class FormsWorld {
 public:
@@ -147,6 +170,7 @@ public:
         store = &world->Add(Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         world->Get<AnimatorLibrary>().AddSource("Generic", kGenericAnimator);
+        world->Get<AnimatorLibrary>().AddSource("Dragon", kDragonAnimator);
         auto& scenes = world->Get<SceneManager>();
         scenes.AddSource("forms", FormsScene());
         scenes.LoadNow("forms");
@@ -363,6 +387,43 @@ TEST(Flight, FlyersStayUnderTheCeilingAndAboveTheGround) {
     const Vec3 a = p.Find("plane").transform().position();
     p.Run(1);
     EXPECT_GT(glm::length(p.Find("plane").transform().position() - a), 0.3f * 30 * 0.8f);
+}
+
+TEST(Dragon, TakesOffClimbsUnderTheCeilingAndLandsWithItsHeightLockedAgain) {
+    FormsWorld w;
+    auto& dragon = w.Get<game::DragonController>("Dragon");
+    Rigidbody& body = w.Get<Rigidbody>("Dragon");
+    auto height = [&] { return w.Find("Dragon").transform().position().y; };
+    auto press = [&](const char* button) {
+        w.world->Get<Input>().SetVirtualButton(button, true);
+        w.Step();
+        w.world->Get<Input>().SetVirtualButton(button, false);
+    };
+    w.Run(0.5);
+    EXPECT_TRUE(body.freezePosition().y);
+    press("Jump");
+    w.Run(0.2);
+    EXPECT_GT(height(), 1);
+    EXPECT_FALSE(body.freezePosition().y);
+    w.Run(1.1);  // 1.2 s after the jump
+    EXPECT_TRUE(dragon.inAir);
+    EXPECT_FALSE(body.useGravity());
+    w.world->Get<Input>().SetVirtualButton("Up", true);
+    float highest = 0;
+    for (int i = 0; i < 500; ++i) {
+        w.Step();
+        highest = std::max(highest, height());
+    }
+    w.world->Get<Input>().SetVirtualButton("Up", false);
+    EXPECT_GT(highest, 30);     // it climbs
+    EXPECT_LE(highest, 40.3f);  // and stops at the ceiling
+    press("Jump");  // flying off: it falls
+    w.Step();
+    EXPECT_FALSE(dragon.inAir);
+    EXPECT_TRUE(body.useGravity());
+    w.Run(4);
+    EXPECT_LT(height(), 0.5f);
+    EXPECT_TRUE(body.freezePosition().y);  // held on the ground again
 }
 
 TEST(Vehicle, DrivesALapOfABlockAndTheBikeStaysUpright) {
