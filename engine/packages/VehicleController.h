@@ -54,13 +54,15 @@ public:
     float maxReverseSpeed = 8;          // units per second backward
     bool canDrive = false;              // the player's input drives it
     bool keepUpright = false;           // held upright while driven (a bike)
+    // Named input; an empty name is not read. The axes are those of the on-screen sticks, the
+    // buttons extra ones a scene may map.
     std::string throttleAxis = "Vertical";
     std::string steerAxis = "Horizontal";
-    std::string accelerateButton = "Accelerate";
-    std::string reverseButton = "Reverse";
-    std::string leftButton = "SteerLeft";
-    std::string rightButton = "SteerRight";
-    std::string brakeButton = "Brake";
+    std::string accelerateButton;
+    std::string reverseButton;
+    std::string leftButton;
+    std::string rightButton;
+    std::string brakeButton = "Jump";
 
     VehicleController();
     ~VehicleController() override;

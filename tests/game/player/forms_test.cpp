@@ -20,6 +20,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
 #include "game/player/DragonController.h"
@@ -417,7 +418,7 @@ TEST(Dragon, TakesOffClimbsUnderTheCeilingAndLandsWithItsHeightLockedAgain) {
     w.world->Get<Input>().SetVirtualButton("Up", false);
     EXPECT_GT(highest, 30);     // it climbs
     EXPECT_LE(highest, 40.3f);  // and stops at the ceiling
-    press("Jump");  // flying off: it falls
+    press("Jump");              // flying off: it falls
     w.Step();
     EXPECT_FALSE(dragon.inAir);
     EXPECT_TRUE(body.useGravity());
@@ -501,6 +502,92 @@ TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
     EXPECT_NEAR(w.Find("robot").transform().position().y, model.y + 1, 1e-3);
     EXPECT_EQ(police.targets.back(), "robot");
     EXPECT_EQ(robots.targets.back(), "robot");
+}
+
+}  // namespace
+
+namespace {
+
+// The level scene as the game ships it, played with robot 0 in game mode 1.
+class ShippedLevel {
+public:
+    ShippedLevel() {
+        std::random_device seed;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mechtown-forms-level-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(LogLevel::Error);
+        WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<World>(registry, log, settings);
+        InstallEngine(*world, EngineOptions{});
+        Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
+        store.SetInt("mood", 1);
+        store.SetInt("SelectedHorse", 0);
+        world->Get<SceneManager>().LoadNow(3);
+        Run(1);
+        Click("Canvas/Statement/PlayButton/Start");
+    }
+    ~ShippedLevel() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Run(double seconds) {
+        world->RunFrames(static_cast<int>(std::lround(seconds / 0.02)), 0.02f);
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(Find(path).activeInHierarchy()) << path << " is not on screen";
+        Find(path).Require<Button>().Click();
+        world->RunFrames(1, 0.02f);
+    }
+    Vec3 At(const std::string& path) { return Find(path).transform().position(); }
+    Input& input() { return world->Get<Input>(); }
+    std::vector<std::string> Problems() const { return log.Find("", LogLevel::Warning); }
+
+    Log log;
+    std::unique_ptr<World> world;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTakesOff) {
+    ShippedLevel level;
+    level.Click("Canvas/Controls/Forms/Car");
+    level.Run(2.6);
+    EXPECT_TRUE(level.Find("Players/car").activeSelf());
+    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/VehiclePanel").activeInHierarchy());
+    const Vec3 start = level.At("Players/car");
+    level.input().SetVirtualAxis("Vertical", 1);
+    level.Run(3);
+    level.input().SetVirtualAxis("Vertical", 0);
+    EXPECT_GT(glm::distance(level.At("Players/car"), start), 10);
+
+    level.Click("Canvas/Controls/Ground/TakeOff");
+    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/Flight").activeInHierarchy());
+    level.input().SetVirtualButton("Up", true);
+    level.Run(2);
+    level.input().SetVirtualButton("Up", false);
+    EXPECT_GT(level.At("Players/car").y, 15);
+    level.Click("Robot Controls/Form Controls/Flight/Land");
+    level.Run(4);
+    EXPECT_LT(level.At("Players/car").y, 3);
+    EXPECT_TRUE(level.Find("Players/car").Require<VehicleController>().enabled());
+
+    level.Click("Canvas/Controls/Forms/Heli");  // from a vehicle form: form to form
+    level.Run(3.6);
+    EXPECT_TRUE(level.Find("Players/helicopter").activeSelf());
+    EXPECT_FALSE(level.Find("Players/car").activeSelf());
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
 
 }  // namespace
