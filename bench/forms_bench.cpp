@@ -212,7 +212,9 @@ private:
 };
 
 void TransformationFrame(benchmark::State& state) {
-    double worst = 0;
+    double request = 0;
+    double effects = 0;
+    double finish = 0;
     std::vector<double> frames;
     for (auto _ : state) {
         state.PauseTiming();
@@ -220,21 +222,23 @@ void TransformationFrame(benchmark::State& state) {
         for (int i = 0; i < 100; ++i)
             frames.push_back(level.Frame());
         state.ResumeTiming();
-        // The request and its first frame, then on to the frames of the effects (1 s) and of
-        // the new form (2.5 s); the costliest of the change's frames counts.
+        // The request with its frame, then the frames of the effects (1 s on) and of the new
+        // form (2.5 s on); the costliest of each counts.
         double change = Seconds([&] { level.controller().start_transformationto_Obj("car"); });
-        change += level.Frame();
-        worst = std::max(worst, change);
+        request = std::max(request, change + level.Frame());
         for (int i = 0; i < 130; ++i) {
             const double f = level.Frame();
-            if (i >= 48 && i <= 54) worst = std::max(worst, f);    // effects switched on
-            if (i >= 123 && i <= 128) worst = std::max(worst, f);  // the car switched on
+            if (i >= 48 && i <= 54) effects = std::max(effects, f);
+            if (i >= 123 && i <= 128) finish = std::max(finish, f);
         }
     }
     std::sort(frames.begin(), frames.end());
     const double median = frames[frames.size() / 2];
+    const double worst = std::max({request, effects, finish});
     state.counters["median_ms"] = median * 1000;
-    state.counters["transform_ms"] = worst * 1000;
+    state.counters["request_ms"] = request * 1000;
+    state.counters["effects_ms"] = effects * 1000;
+    state.counters["finish_ms"] = finish * 1000;
     state.counters["ratio"] = worst / median;
 }
 
