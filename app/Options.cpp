@@ -56,7 +56,8 @@ std::string HelpText() {
            "camera,\n"
            "R/F rise and sink, Q/E or a mouse drag turn, Shift goes faster.\n"
            "\n"
-           "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad):\n" +
+           "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad, and the\n"
+           "on-screen joysticks and buttons on the same names):\n" +
            engine::InputMap::Defaults().Describe();
 }
 

@@ -20,6 +20,8 @@ const char* ToString(ArgKind kind) {
             return "string";
         case ArgKind::Object:
             return "object";
+        case ArgKind::Vector2:
+            return "2-vector";
     }
     return "?";
 }

@@ -29,6 +29,13 @@ bool Convert(const json::Value& v, ArgKind kind, Arg& out) {
             return true;
         case ArgKind::Object:
             return false;  // read as a reference instead
+        case ArgKind::Vector2:
+            if (!v.IsArray() || v.items.size() != 2 || !v.items[0].IsNumber() ||
+                !v.items[1].IsNumber())
+                return false;
+            out =
+                Vec2(static_cast<float>(v.items[0].number), static_cast<float>(v.items[1].number));
+            return true;
     }
     return false;
 }

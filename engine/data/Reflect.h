@@ -54,6 +54,11 @@ struct ArgOf<Ref<GameObject>> {
     static Ref<GameObject> From(const Arg& a) { return std::get<Ref<GameObject>>(a); }
 };
 template <>
+struct ArgOf<Vec2> {
+    static constexpr ArgKind kind = ArgKind::Vector2;
+    static Vec2 From(const Arg& a) { return std::get<Vec2>(a); }
+};
+template <>
 struct ArgOf<GameObject*> {
     static constexpr ArgKind kind = ArgKind::Object;
     static GameObject* From(const Arg& a) { return std::get<Ref<GameObject>>(a).TryGet(); }

@@ -37,24 +37,8 @@ float ClampAxis(float value) {
     return std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0;
 }
 
-// SDL numbers mouse buttons left 1, middle 2, right 3; the game counts left 0, right 1,
-// middle 2.
-int GameMouseButton(Uint8 sdlButton) {
-    switch (sdlButton) {
-        case SDL_BUTTON_LEFT:
-            return 0;
-        case SDL_BUTTON_RIGHT:
-            return 1;
-        case SDL_BUTTON_MIDDLE:
-            return 2;
-        case SDL_BUTTON_X1:
-            return 3;
-        case SDL_BUTTON_X2:
-            return 4;
-        default:
-            return -1;
-    }
-}
+// A pad axis this far along holds the buttons bound to it (a trigger pulled half way).
+constexpr float kPulled = 0.5f;
 
 }  // namespace
 
@@ -98,11 +82,15 @@ void Input::ApplyArrivedBefore(long long frame) {
 void Input::Roll() {
     for (Digital& k : keys_)
         k.Roll();
-    for (Digital& m : mouse_)
-        m.Roll();
+    for (std::size_t m = 0; m < mouse_.size(); ++m) {
+        mouse_[m].Roll();
+        if (!mouse_[m].held) mouseClaimed_[m] = false;
+    }
     for (auto& [slot, pad] : pads_) {
         for (Digital& b : pad.buttons)
             b.Roll();
+        for (Digital& a : pad.pulled)
+            a.Roll();
     }
     for (auto& [name, button] : virtualButtons_)
         button.Roll();
@@ -143,6 +131,8 @@ void Input::Apply(const InputEvent& e) {
             if (e.index < 0 || e.index >= kMouseButtons) return;
             Digital& button = mouse_[static_cast<std::size_t>(e.index)];
             if (e.kind == InputEventKind::PointerDown) {
+                if (!button.held)
+                    mousePressedAt_[static_cast<std::size_t>(e.index)] = mousePosition_;
                 button.Press();
             } else {
                 button.Release();
@@ -164,13 +154,21 @@ void Input::Apply(const InputEvent& e) {
         case InputEventKind::ButtonUp:
             virtualButtons_[e.name].Release();
             return;
-        case InputEventKind::PadAxis:
-            if (e.control < 0 || e.control >= SDL_CONTROLLER_AXIS_MAX) return;
-            pads_[e.index].axes[static_cast<std::size_t>(e.control)] = ClampAxis(e.value);
+        case InputEventKind::PadAxis: {
+            if (e.control < 0 || e.control >= kPadAxes) return;
+            PadState& pad = pads_[e.index];
+            const auto axis = static_cast<std::size_t>(e.control);
+            pad.axes[axis] = ClampAxis(e.value);
+            if (pad.axes[axis] >= kPulled) {
+                pad.pulled[axis].Press();
+            } else {
+                pad.pulled[axis].Release();
+            }
             return;
+        }
         case InputEventKind::PadButtonDown:
         case InputEventKind::PadButtonUp: {
-            if (e.control < 0 || e.control >= SDL_CONTROLLER_BUTTON_MAX) return;
+            if (e.control < 0 || e.control >= kPadButtons) return;
             Digital& button = pads_[e.index].buttons[static_cast<std::size_t>(e.control)];
             if (e.kind == InputEventKind::PadButtonDown) {
                 button.Press();
@@ -267,14 +265,32 @@ void Input::Feed(InputEvent event) {
     Accept(std::move(event));
 }
 
-void Input::SetVirtualAxis(const std::string& name, float value) {
+// The sources are combined here, so the event stream (and a recording) holds the one value
+// the behaviours read.
+void Input::SetVirtualAxis(const std::string& name, float value, int source) {
     virtualNames_.insert(name);
-    Feed(InputEvent::Axis(name, ClampAxis(value)));
+    std::map<int, float>& sources = axisSources_[name];
+    const float clamped = ClampAxis(value);
+    if (clamped == 0) {
+        sources.erase(source);
+    } else {
+        sources[source] = clamped;
+    }
+    float combined = 0;
+    for (const auto& [id, v] : sources)
+        combined = Strongest({combined, v});
+    Feed(InputEvent::Axis(name, combined));
 }
 
-void Input::SetVirtualButton(const std::string& name, bool down) {
+void Input::SetVirtualButton(const std::string& name, bool down, int source) {
     virtualNames_.insert(name);
-    Feed(InputEvent::Button(name, down));
+    std::set<int>& holders = buttonHolders_[name];
+    if (down) {
+        if (holders.insert(source).second && holders.size() == 1)
+            Feed(InputEvent::Button(name, true));
+    } else if (holders.erase(source) > 0 && holders.empty()) {
+        Feed(InputEvent::Button(name, false));
+    }
 }
 
 void Input::MovePointer(int x, int y, std::vector<InputEvent>& out) {
@@ -295,70 +311,6 @@ void Input::ReleaseEverythingLive(std::vector<InputEvent>& out) {
     for (const auto& [finger, position] : liveTouches_)
         out.push_back(InputEvent::TouchCancel(finger, position));
     liveTouches_.clear();
-}
-
-void Input::HandleSdlEvent(const SDL_Event& event) {
-    std::vector<InputEvent> out;
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (event.key.repeat) break;
-            std::optional<Key> key = KeyFromSdl(event.key.keysym.sym);
-            if (!key) break;
-            if (event.type == SDL_KEYDOWN) {
-                liveKeys_.insert(*key);
-                out.push_back(InputEvent::KeyDown(*key));
-            } else {
-                liveKeys_.erase(*key);
-                out.push_back(InputEvent::KeyUp(*key));
-            }
-            break;
-        }
-        case SDL_MOUSEMOTION:
-            MovePointer(event.motion.x, event.motion.y, out);
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            MovePointer(event.button.x, event.button.y, out);
-            const int button = GameMouseButton(event.button.button);
-            if (button < 0) break;
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            liveMouse_[static_cast<std::size_t>(button)] = down;
-            out.push_back(down ? InputEvent::PointerDown(button) : InputEvent::PointerUp(button));
-            break;
-        }
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // SDL gives fingers as fractions of the window from its top-left corner.
-            const Vec2 position(event.tfinger.x * static_cast<float>(screenWidth_),
-                                (1 - event.tfinger.y) * static_cast<float>(screenHeight_));
-            const std::int64_t finger = event.tfinger.fingerId;
-            if (event.type == SDL_FINGERDOWN) {
-                liveTouches_[finger] = position;
-                out.push_back(InputEvent::TouchDown(finger, position));
-            } else if (event.type == SDL_FINGERMOTION) {
-                liveTouches_[finger] = position;
-                out.push_back(InputEvent::TouchMove(finger, position));
-            } else {
-                liveTouches_.erase(finger);
-                out.push_back(InputEvent::TouchUp(finger, position));
-            }
-            break;
-        }
-        case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                SetScreenSize(event.window.data1, event.window.data2);
-            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                ReleaseEverythingLive(out);
-            }
-            break;
-        default:
-            gamepads_.Translate(event, out);
-            break;
-    }
-    for (InputEvent& e : out)
-        Feed(std::move(e));
 }
 
 // ---- scripts, replays and recordings -----------------------------------------------------
@@ -496,6 +448,11 @@ const Input::Digital* Input::MouseState(int button) {
     return &mouse_[static_cast<std::size_t>(button)];
 }
 
+void Input::ClaimMouseButton(int button) {
+    const Digital* state = MouseState(button);
+    if (state->held || state->up) mouseClaimed_[static_cast<std::size_t>(button)] = true;
+}
+
 bool Input::GetMouseButton(int button) {
     return MouseState(button)->held;
 }
@@ -536,10 +493,12 @@ float Input::KeysTarget(const AxisBinding& axis) const {
             return k != Key::None && keys_[static_cast<std::size_t>(k)].held;
         });
     };
-    auto anyPadButton = [&](const std::vector<SDL_GameControllerButton>& buttons) {
+    auto anyPadButton = [&](const std::vector<PadButton>& buttons) {
         for (const auto& [slot, pad] : pads_) {
-            for (SDL_GameControllerButton b : buttons) {
-                if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX && pad.buttons[b].held) return true;
+            for (PadButton b : buttons) {
+                const int i = static_cast<int>(b);
+                if (i >= 0 && i < kPadButtons && pad.buttons[static_cast<std::size_t>(i)].held)
+                    return true;
             }
         }
         return false;
@@ -550,14 +509,24 @@ float Input::KeysTarget(const AxisBinding& axis) const {
 }
 
 float Input::PadStick(const AxisBinding& axis) const {
-    if (axis.padAxis < 0 || axis.padAxis >= SDL_CONTROLLER_AXIS_MAX) return 0;
+    const int padAxis = static_cast<int>(axis.padAxis);
+    if (padAxis < 0 || padAxis >= kPadAxes) return 0;
     float best = 0;
     for (const auto& [slot, pad] : pads_) {
-        float value = pad.axes[static_cast<std::size_t>(axis.padAxis)];
+        float value = pad.axes[static_cast<std::size_t>(padAxis)];
         if (axis.invertPadAxis) value = -value;
         best = Strongest({best, ApplyDeadZone(value, axis.deadZone)});
     }
     return best;
+}
+
+float Input::MouseDragged(const AxisBinding& axis) const {
+    const int button = axis.mouseDragButton;
+    if (axis.mouseDrag == MouseDrag::None || button < 0 || button >= kMouseButtons ||
+        !mouse_[static_cast<std::size_t>(button)].held || !(axis.mouseDragRange > 0))
+        return 0;
+    const Vec2 drag = mousePosition_ - mousePressedAt_[static_cast<std::size_t>(button)];
+    return ClampAxis((axis.mouseDrag == MouseDrag::X ? drag.x : drag.y) / axis.mouseDragRange);
 }
 
 // The keys' eased value this frame: one step from the value the last frame ended with.
@@ -583,7 +552,7 @@ float Input::GetAxis(std::string_view name) {
     const AxisBinding* axis = map_.FindAxis(name);
     if (!Known(name, axis != nullptr, "axis")) return 0;
     if (!axis) return VirtualAxis(name);
-    return Strongest({Eased(*axis), PadStick(*axis), VirtualAxis(name)});
+    return Strongest({Eased(*axis), PadStick(*axis), MouseDragged(*axis), VirtualAxis(name)});
 }
 
 float Input::GetAxisRaw(std::string_view name) {
@@ -591,7 +560,7 @@ float Input::GetAxisRaw(std::string_view name) {
     const AxisBinding* axis = map_.FindAxis(name);
     if (!Known(name, axis != nullptr, "axis")) return 0;
     if (!axis) return VirtualAxis(name);
-    return Strongest({KeysTarget(*axis), PadStick(*axis), VirtualAxis(name)});
+    return Strongest({KeysTarget(*axis), PadStick(*axis), MouseDragged(*axis), VirtualAxis(name)});
 }
 
 Input::ButtonEdges Input::ButtonState(std::string_view name) {
@@ -599,26 +568,45 @@ Input::ButtonEdges Input::ButtonState(std::string_view name) {
     Sync();
     const ButtonBinding* button = map_.FindButton(name);
     if (!Known(name, button != nullptr, "button")) return edges;
-    auto add = [&](const Digital& d) {
-        edges.held = edges.held || d.held;
-        edges.down = edges.down || d.down;
-        edges.up = edges.up || d.up;
-    };
+    std::vector<const Digital*> sources;
+    auto add = [&](const Digital& d) { sources.push_back(&d); };
     if (button) {
         for (Key k : button->keys) {
             if (k != Key::None) add(keys_[static_cast<std::size_t>(k)]);
         }
         for (int m : button->mouseButtons) {
-            if (m >= 0 && m < kMouseButtons) add(mouse_[static_cast<std::size_t>(m)]);
+            if (m >= 0 && m < kMouseButtons && !mouseClaimed_[static_cast<std::size_t>(m)])
+                add(mouse_[static_cast<std::size_t>(m)]);
         }
         for (const auto& [slot, pad] : pads_) {
-            for (SDL_GameControllerButton b : button->padButtons) {
-                if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX) add(pad.buttons[b]);
+            for (PadButton b : button->padButtons) {
+                const int i = static_cast<int>(b);
+                if (i >= 0 && i < kPadButtons) add(pad.buttons[static_cast<std::size_t>(i)]);
+            }
+            for (PadAxis a : button->padAxes) {
+                const int i = static_cast<int>(a);
+                if (i >= 0 && i < kPadAxes) add(pad.pulled[static_cast<std::size_t>(i)]);
             }
         }
     }
     auto it = virtualButtons_.find(name);
     if (it != virtualButtons_.end()) add(it->second);
+
+    // The sources act as one button: a source's press counts only when no other source was
+    // already holding it, and its release only when no other source still holds it.
+    auto wasHeld = [](const Digital& d) { return d.down ? d.up && d.held : d.held || d.up; };
+    for (const Digital* d : sources) {
+        edges.held = edges.held || d->held;
+        bool othersHeld = false;
+        bool othersHold = false;
+        for (const Digital* other : sources) {
+            if (other == d) continue;
+            othersHeld = othersHeld || wasHeld(*other);
+            othersHold = othersHold || other->held;
+        }
+        edges.down = edges.down || (d->down && !othersHeld);
+        edges.up = edges.up || (d->up && !othersHold);
+    }
     return edges;
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -25,6 +23,8 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
+
+union SDL_Event;
 
 namespace engine {
 
@@ -71,6 +71,10 @@ public:
     bool GetMouseButton(int button);
     bool GetMouseButtonDown(int button);
     bool GetMouseButtonUp(int button);
+    // The interface took this press of `button` (it went down on a widget): until it is let
+    // go, it counts for no named button, so a click on an on-screen button does not also
+    // "Fire". The mouse queries above still see it.
+    void ClaimMouseButton(int button);
 
     // Fingers on the screen in the order they came down; a finger that lifted shows once more
     // as Ended. A finger that comes down and lifts between two frames shows as Began in one
@@ -82,9 +86,10 @@ public:
     // Named axes and buttons: the input map's keys, mouse buttons and pads together with the
     // on-screen controls; for axes the source of largest magnitude wins (on a tie the keys,
     // then the pads, then the on-screen controls). GetAxis eases the keys' value (see
-    // AxisBinding), GetAxisRaw gives it as -1, 0 or 1. A button is down or up in a frame when
-    // any of its sources is. A name neither mapped nor ever set by an on-screen control reads
-    // 0 or false, with one warning.
+    // AxisBinding), GetAxisRaw gives it as -1, 0 or 1. A button's sources act as one: it is
+    // held while any is, down in the frame the first one goes down and up when the last lets
+    // go. A name neither mapped nor ever set by an on-screen control reads 0 or false, with one
+    // warning.
     float GetAxis(std::string_view name);
     float GetAxisRaw(std::string_view name);
     bool GetButton(std::string_view name);
@@ -93,10 +98,16 @@ public:
 
     // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
     // game controllers, window size; losing the focus lets go of every key, button and finger.
+    // (In InputSdl.cpp, the one place of the input layer that sees SDL.)
     void HandleSdlEvent(const SDL_Event& event);
-    // On-screen controls: the value holds until set again. Values are clamped to -1..1.
-    void SetVirtualAxis(const std::string& name, float value);
-    void SetVirtualButton(const std::string& name, bool down);
+    // On-screen controls. Each control sets its names as a source of its own (a number from
+    // NewControlSource); the sources of one name combine: an axis reads the value of largest
+    // magnitude, a button is held while any source holds it. Calls without a source share
+    // source 0. A value holds until its source sets it again; values are clamped to -1..1.
+    // Set during a frame (as the widgets do at its start), they are read from the next frame.
+    int NewControlSource() { return nextSource_++; }
+    void SetVirtualAxis(const std::string& name, float value, int source = 0);
+    void SetVirtualButton(const std::string& name, bool down, int source = 0);
     // Any event, as if a device had just sent it.
     void Feed(InputEvent event);
 
@@ -147,8 +158,9 @@ private:
         Vec2 frameStart;  // where the finger was when the frame began
     };
     struct PadState {
-        std::array<Digital, SDL_CONTROLLER_BUTTON_MAX> buttons{};
-        std::array<float, SDL_CONTROLLER_AXIS_MAX> axes{};
+        std::array<Digital, kPadButtons> buttons{};
+        std::array<float, kPadAxes> axes{};
+        std::array<Digital, kPadAxes> pulled{};  // the axis at least half way, for buttons
     };
     struct Playback {
         InputScript script;
@@ -180,6 +192,7 @@ private:
     const Digital* MouseState(int button);
     float KeysTarget(const AxisBinding& axis) const;
     float PadStick(const AxisBinding& axis) const;
+    float MouseDragged(const AxisBinding& axis) const;
     float Eased(const AxisBinding& axis) const;
     float VirtualAxis(std::string_view name) const;
     // The axis or button is known, else one warning.
@@ -212,11 +225,17 @@ private:
     std::array<Digital, kKeyCount> keys_{};
     std::array<Digital, kMouseButtons> mouse_{};
     Vec2 mousePosition_{0, 0};
+    std::array<Vec2, kMouseButtons> mousePressedAt_{};  // where each button last went down
+    std::array<bool, kMouseButtons> mouseClaimed_{};    // this press belongs to the interface
     std::vector<TouchSlot> touches_;
     std::map<int, PadState> pads_;
     std::map<std::string, float, std::less<>> virtualAxes_;
     std::map<std::string, Digital, std::less<>> virtualButtons_;
     std::set<std::string, std::less<>> virtualNames_;  // every name a control has set
+    // What each on-screen source last set, per name; sources at rest are left out.
+    std::map<std::string, std::map<int, float>, std::less<>> axisSources_;
+    std::map<std::string, std::set<int>, std::less<>> buttonHolders_;
+    int nextSource_ = 1;
     std::map<std::string, float, std::less<>> eased_;  // keys' eased values at the last frame end
     long long easedFrame_ = 0;                         // the frame eased_ holds
 

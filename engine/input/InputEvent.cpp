@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace engine {
@@ -110,18 +111,6 @@ std::string Position(Vec2 p) {
     return Number(p.x) + " " + Number(p.y);
 }
 
-const char* PadAxisName(int axis) {
-    const char* name =
-        SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(axis));
-    return name ? name : "invalid";
-}
-
-const char* PadButtonName(int button) {
-    const char* name =
-        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
-    return name ? name : "invalid";
-}
-
 void ReadKey(Words& words, InputEvent& e) {
     std::string_view name = words.Next("key name");
     if (words.failed()) return;
@@ -224,17 +213,17 @@ InputEvent InputEvent::Button(std::string name, bool down) {
     e.name = std::move(name);
     return e;
 }
-InputEvent InputEvent::PadAxis(int pad, SDL_GameControllerAxis axis, float value) {
+InputEvent InputEvent::PadAxis(int pad, engine::PadAxis axis, float value) {
     InputEvent e = Make(InputEventKind::PadAxis);
     e.index = pad;
-    e.control = axis;
+    e.control = static_cast<int>(axis);
     e.value = value;
     return e;
 }
-InputEvent InputEvent::PadButton(int pad, SDL_GameControllerButton button, bool down) {
+InputEvent InputEvent::PadButton(int pad, engine::PadButton button, bool down) {
     InputEvent e = Make(down ? InputEventKind::PadButtonDown : InputEventKind::PadButtonUp);
     e.index = pad;
-    e.control = button;
+    e.control = static_cast<int>(button);
     return e;
 }
 
@@ -315,9 +304,9 @@ bool ParseEvent(std::string_view text, InputEvent& e, std::string& error) {
         ReadPadSlot(words, e);
         std::string_view name = words.Next("pad axis");
         if (!words.failed()) {
-            e.control = SDL_GameControllerGetAxisFromString(std::string(name).c_str());
-            if (e.control == SDL_CONTROLLER_AXIS_INVALID)
-                words.Fail("unknown pad axis \"" + std::string(name) + "\"");
+            std::optional<engine::PadAxis> axis = PadAxisFromName(name);
+            if (!axis) words.Fail("unknown pad axis \"" + std::string(name) + "\"");
+            e.control = axis ? static_cast<int>(*axis) : -1;
         }
         e.value = ReadAxisValue(words, "pad axis value");
     } else if (device == "pad" &&
@@ -325,9 +314,9 @@ bool ParseEvent(std::string_view text, InputEvent& e, std::string& error) {
         ReadPadSlot(words, e);
         std::string_view name = words.Next("pad button");
         if (!words.failed()) {
-            e.control = SDL_GameControllerGetButtonFromString(std::string(name).c_str());
-            if (e.control == SDL_CONTROLLER_BUTTON_INVALID)
-                words.Fail("unknown pad button \"" + std::string(name) + "\"");
+            std::optional<engine::PadButton> button = PadButtonFromName(name);
+            if (!button) words.Fail("unknown pad button \"" + std::string(name) + "\"");
+            e.control = button ? static_cast<int>(*button) : -1;
         }
     } else {
         words.Fail("unknown event \"" + std::string(device) + " " + std::string(action) + "\"");

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <SDL_gamecontroller.h>
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/input/Key.h"
+#include "engine/input/Pad.h"
 
 namespace engine {
 
@@ -38,7 +37,7 @@ struct InputEvent {
     Key key = Key::None;
     int index = 0;            // mouse button (0 left, 1 right, 2 middle, 3 and 4 side) or pad slot
     std::int64_t finger = 0;  // the platform's id of a touching finger
-    int control = 0;          // SDL_GameControllerAxis or SDL_GameControllerButton
+    int control = 0;          // a PadAxis or PadButton
     Vec2 position{0, 0};      // screen pixels from the bottom-left corner
     float value = 0;          // axis value, -1 to 1
     std::string name;         // the named axis or button of an on-screen control
@@ -54,8 +53,8 @@ struct InputEvent {
     static InputEvent TouchCancel(std::int64_t finger, Vec2 position);
     static InputEvent Axis(std::string name, float value);
     static InputEvent Button(std::string name, bool down);
-    static InputEvent PadAxis(int pad, SDL_GameControllerAxis axis, float value);
-    static InputEvent PadButton(int pad, SDL_GameControllerButton button, bool down);
+    static InputEvent PadAxis(int pad, engine::PadAxis axis, float value);
+    static InputEvent PadButton(int pad, engine::PadButton button, bool down);
 
     friend bool operator==(const InputEvent&, const InputEvent&) = default;
 };

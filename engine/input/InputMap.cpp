@@ -33,11 +33,6 @@ std::string Join(const std::vector<std::string>& parts, const char* separator) {
     return out;
 }
 
-std::string PadButtonName(SDL_GameControllerButton button) {
-    const char* name = SDL_GameControllerGetStringForButton(button);
-    return name ? name : "?";
-}
-
 std::string Pairs(const std::vector<std::string>& negative,
                   const std::vector<std::string>& positive) {
     std::vector<std::string> pairs;
@@ -55,21 +50,38 @@ std::vector<std::string> KeyNames(const std::vector<Key>& keys) {
     return names;
 }
 
-std::vector<std::string> PadNames(const std::vector<SDL_GameControllerButton>& buttons) {
+std::vector<std::string> PadNames(const std::vector<PadButton>& buttons) {
     std::vector<std::string> names;
-    for (SDL_GameControllerButton b : buttons)
-        names.push_back(PadButtonName(b));
+    for (PadButton b : buttons)
+        names.emplace_back(PadButtonName(static_cast<int>(b)));
     return names;
+}
+
+const char* MouseButtonName(int button) {
+    switch (button) {
+        case 0:
+            return "left";
+        case 1:
+            return "right";
+        case 2:
+            return "middle";
+        default:
+            return "side";
+    }
 }
 
 std::string DescribeAxis(const AxisBinding& a) {
     std::vector<std::string> parts;
     if (!a.negativeKeys.empty() || !a.positiveKeys.empty())
         parts.push_back(Pairs(KeyNames(a.negativeKeys), KeyNames(a.positiveKeys)));
+    if (a.mouseDrag != MouseDrag::None) {
+        parts.push_back(std::string(MouseButtonName(a.mouseDragButton)) + "-button mouse drag " +
+                        (a.mouseDrag == MouseDrag::X ? "x" : "y"));
+    }
     std::vector<std::string> pad;
-    if (a.padAxis != SDL_CONTROLLER_AXIS_INVALID) {
-        const char* name = SDL_GameControllerGetStringForAxis(a.padAxis);
-        pad.push_back(std::string(name ? name : "?") + (a.invertPadAxis ? " (inverted)" : ""));
+    if (a.padAxis != PadAxis::None) {
+        pad.push_back(std::string(PadAxisName(static_cast<int>(a.padAxis))) +
+                      (a.invertPadAxis ? " (inverted)" : ""));
     }
     if (!a.padNegative.empty() || !a.padPositive.empty())
         pad.push_back(Pairs(PadNames(a.padNegative), PadNames(a.padPositive)));
@@ -82,9 +94,12 @@ std::string DescribeButton(const ButtonBinding& b) {
     if (!b.keys.empty()) parts.push_back(Join(KeyNames(b.keys), ", "));
     std::vector<std::string> mouse;
     for (int m : b.mouseButtons)
-        mouse.push_back(std::to_string(m));
-    if (!mouse.empty()) parts.push_back("mouse " + Join(mouse, ", "));
-    if (!b.padButtons.empty()) parts.push_back("pad " + Join(PadNames(b.padButtons), ", "));
+        mouse.emplace_back(MouseButtonName(m));
+    if (!mouse.empty()) parts.push_back(Join(mouse, ", ") + " mouse button");
+    std::vector<std::string> pad = PadNames(b.padButtons);
+    for (PadAxis axis : b.padAxes)
+        pad.emplace_back(PadAxisName(static_cast<int>(axis)));
+    if (!pad.empty()) parts.push_back("pad " + Join(pad, ", "));
     return Join(parts, "; ");
 }
 
@@ -100,33 +115,47 @@ InputMap InputMap::Defaults() {
     horizontal.name = "Horizontal";
     horizontal.negativeKeys = {Key::A, Key::Left};
     horizontal.positiveKeys = {Key::D, Key::Right};
-    horizontal.padNegative = {SDL_CONTROLLER_BUTTON_DPAD_LEFT};
-    horizontal.padPositive = {SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
-    horizontal.padAxis = SDL_CONTROLLER_AXIS_LEFTX;
+    horizontal.padNegative = {PadButton::DpadLeft};
+    horizontal.padPositive = {PadButton::DpadRight};
+    horizontal.padAxis = PadAxis::LeftX;
     map.Add(horizontal);
 
     AxisBinding vertical;
     vertical.name = "Vertical";
     vertical.negativeKeys = {Key::S, Key::Down};
     vertical.positiveKeys = {Key::W, Key::Up};
-    vertical.padNegative = {SDL_CONTROLLER_BUTTON_DPAD_DOWN};
-    vertical.padPositive = {SDL_CONTROLLER_BUTTON_DPAD_UP};
-    vertical.padAxis = SDL_CONTROLLER_AXIS_LEFTY;
+    vertical.padNegative = {PadButton::DpadDown};
+    vertical.padPositive = {PadButton::DpadUp};
+    vertical.padAxis = PadAxis::LeftY;
     vertical.invertPadAxis = true;
     map.Add(vertical);
 
-    map.Add(ButtonBinding{"Jump", {Key::Space}, {}, {SDL_CONTROLLER_BUTTON_A}});
-    map.Add(
-        ButtonBinding{"Fire", {Key::F, Key::LeftCtrl}, {}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}});
-    map.Add(ButtonBinding{"Sprint", {Key::LeftShift}, {}, {SDL_CONTROLLER_BUTTON_LEFTSTICK}});
-    map.Add(ButtonBinding{"Crouch", {Key::C}, {}, {SDL_CONTROLLER_BUTTON_B}});
-    map.Add(ButtonBinding{"kick", {Key::K}, {}, {SDL_CONTROLLER_BUTTON_X}});
-    map.Add(ButtonBinding{"GroundPunch", {Key::G}, {}, {SDL_CONTROLLER_BUTTON_Y}});
-    map.Add(ButtonBinding{"Up", {Key::E}, {}, {SDL_CONTROLLER_BUTTON_LEFTSHOULDER}});
-    map.Add(ButtonBinding{"Down", {Key::Q}, {}, {SDL_CONTROLLER_BUTTON_RIGHTSTICK}});
-    map.Add(ButtonBinding{
-        "Submit", {Key::Return, Key::KeypadEnter}, {}, {SDL_CONTROLLER_BUTTON_START}});
-    map.Add(ButtonBinding{"Cancel", {Key::Escape}, {}, {SDL_CONTROLLER_BUTTON_BACK}});
+    // The second stick (aiming, the camera): the right stick, or a drag with the right mouse
+    // button, which the left button's clicks on the interface and "Fire" leave alone.
+    AxisBinding horizontal2;
+    horizontal2.name = "Horizontal2";
+    horizontal2.padAxis = PadAxis::RightX;
+    horizontal2.mouseDrag = MouseDrag::X;
+    map.Add(horizontal2);
+
+    AxisBinding vertical2;
+    vertical2.name = "Vertical2";
+    vertical2.padAxis = PadAxis::RightY;
+    vertical2.invertPadAxis = true;
+    vertical2.mouseDrag = MouseDrag::Y;
+    map.Add(vertical2);
+
+    map.Add(ButtonBinding{"Jump", {Key::Space}, {}, {PadButton::A}, {}});
+    map.Add(ButtonBinding{"Fire", {Key::F, Key::LeftCtrl}, {0}, {}, {PadAxis::RightTrigger}});
+    // Not on LB: the dragon reads "Sprint" and "Down" at once, and LB is "Down".
+    map.Add(ButtonBinding{"Sprint", {Key::LeftShift}, {}, {PadButton::LeftStick}, {}});
+    map.Add(ButtonBinding{"Crouch", {Key::C}, {}, {PadButton::B}, {}});
+    map.Add(ButtonBinding{"kick", {Key::K}, {}, {PadButton::X}, {}});
+    map.Add(ButtonBinding{"GroundPunch", {Key::G}, {}, {PadButton::Y}, {}});
+    map.Add(ButtonBinding{"Up", {Key::E}, {}, {PadButton::RightShoulder}, {}});
+    map.Add(ButtonBinding{"Down", {Key::Q}, {}, {PadButton::LeftShoulder}, {}});
+    map.Add(ButtonBinding{"Submit", {Key::Return, Key::KeypadEnter}, {}, {PadButton::A}, {}});
+    map.Add(ButtonBinding{"Cancel", {Key::Escape}, {}, {PadButton::Start, PadButton::Back}, {}});
     return map;
 }
 

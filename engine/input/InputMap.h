@@ -1,45 +1,54 @@
 #pragma once
 
-#include <SDL_gamecontroller.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/input/Key.h"
+#include "engine/input/Pad.h"
 
 namespace engine {
 
+// Which way a mouse drag works an axis.
+enum class MouseDrag { None, X, Y };
+
 // A named axis, -1 to 1. Keys and pad buttons give -1, 0 or 1, eased by `sensitivity` and
-// `gravity` in GetAxis; a pad stick gives its own value past the dead zone.
+// `gravity` in GetAxis; a pad stick gives its own value past the dead zone; a mouse drag gives
+// its offset from where its button went down, as a stick under the pointer would.
 struct AxisBinding {
     std::string name;
     std::vector<Key> negativeKeys;
     std::vector<Key> positiveKeys;
-    std::vector<SDL_GameControllerButton> padNegative;
-    std::vector<SDL_GameControllerButton> padPositive;
-    SDL_GameControllerAxis padAxis = SDL_CONTROLLER_AXIS_INVALID;
-    bool invertPadAxis = false;  // SDL sticks read +1 down; "up is positive" needs the flip
+    std::vector<PadButton> padNegative;
+    std::vector<PadButton> padPositive;
+    PadAxis padAxis = PadAxis::None;
+    bool invertPadAxis = false;  // pad sticks read +1 down; "up is positive" needs the flip
     float deadZone = 0.19f;      // stick values below it read 0; the rest is rescaled to 0..1
     float sensitivity = 3;       // units per second towards a pressed key's value; 0: at once
     float gravity = 3;           // units per second back to 0 once the keys are let go
     bool snap = true;            // pressing the opposite way jumps to 0 first
+    MouseDrag mouseDrag = MouseDrag::None;
+    int mouseDragButton = 1;     // 0 left, 1 right, 2 middle
+    float mouseDragRange = 150;  // screen pixels of drag that give 1, > 0
 };
 
-// A named button, held while any of its keys, mouse buttons or pad buttons is held.
+// A named button, held while any of its keys, mouse buttons or pad buttons is held, or any of
+// its pad axes (the triggers) is pulled at least half way.
 struct ButtonBinding {
     std::string name;
     std::vector<Key> keys;
     std::vector<int> mouseButtons;
-    std::vector<SDL_GameControllerButton> padButtons;
+    std::vector<PadButton> padButtons;
+    std::vector<PadAxis> padAxes;
 };
 
 // Every mapping from devices to the named axes and buttons the behaviours read. On-screen
 // controls need no entry here: they set a name directly.
 class InputMap {
 public:
-    // WASD and the arrows on "Horizontal"/"Vertical" with the left stick and the pad's cross,
-    // and the buttons the game's characters ask for.
+    // Every name the game reads: WASD and the arrows on "Horizontal"/"Vertical" with the left
+    // stick and the pad's cross, a right-button mouse drag and the right stick on
+    // "Horizontal2"/"Vertical2", and the buttons the game's characters and menus ask for.
     static InputMap Defaults();
 
     // Adds a binding, or replaces the one of the same name.
@@ -53,7 +62,7 @@ public:
     const std::vector<ButtonBinding>& buttons() const { return buttons_; }
 
     // One line per name, for --help and the README:
-    //   Horizontal  axis    a/d, left/right; pad leftx, dpleft/dpright
+    //   Horizontal   axis    a/d, left/right; pad leftx, dpleft/dpright
     std::string Describe() const;
 
 private:

@@ -1,5 +1,7 @@
 #include "engine/input/Key.h"
 
+#include <SDL_keycode.h>
+
 #include <iterator>
 
 namespace engine {
@@ -82,7 +84,8 @@ std::optional<Key> KeyFromName(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<Key> KeyFromSdl(SDL_Keycode code) {
+std::optional<Key> KeyFromSdl(std::int32_t sdlKeycode) {
+    const SDL_Keycode code = sdlKeycode;
     if (code >= SDLK_a && code <= SDLK_z) return Offset(Key::A, code - SDLK_a);
     if (code >= SDLK_0 && code <= SDLK_9) return Offset(Key::Digit0, code - SDLK_0);
     if (code >= SDLK_F1 && code <= SDLK_F12) return Offset(Key::F1, code - SDLK_F1);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <SDL_keycode.h>
-
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string_view>
@@ -58,7 +57,7 @@ static_assert(std::size(EnumNames<Key>::names) == kKeyCount, "a key without a na
 const char* KeyName(Key key);
 // nullopt for a name that is not a key.
 std::optional<Key> KeyFromName(std::string_view name);
-// nullopt for a key the game has no name for.
-std::optional<Key> KeyFromSdl(SDL_Keycode code);
+// The key of an SDL key code (SDL_Keycode); nullopt for a key the game has no name for.
+std::optional<Key> KeyFromSdl(std::int32_t sdlKeycode);
 
 }  // namespace engine

@@ -19,11 +19,7 @@ struct EnumNames<RotationTween::Style> {
 };
 
 void RegisterPackageClasses(ClassRegistry& registry) {
-    Class<FollowCamera>(registry, "FollowCamera")
-        .Field("target", &FollowCamera::target)
-        .Field("distance", &FollowCamera::distance)
-        .Field("height", &FollowCamera::height)
-        .Field("headingOffset", &FollowCamera::headingOffset);
+    FollowCamera::Bind(registry);
     Class<RotationTween>(registry, "RotationTween")
         .Field("from", &RotationTween::from)
         .Field("to", &RotationTween::to)

@@ -7,7 +7,8 @@ namespace engine {
 
 void PointerBridge::BeginFrame() {
     Vec2 mouse = input_.mousePosition();
-    if (input_.GetMouseButtonDown(0)) ui_.PointerDown(mouse, kMousePointer);
+    if (input_.GetMouseButtonDown(0) && ui_.PointerDown(mouse, kMousePointer))
+        input_.ClaimMouseButton(0);
     if (input_.GetMouseButton(0)) ui_.PointerMove(mouse, kMousePointer);
     if (input_.GetMouseButtonUp(0)) ui_.PointerUp(mouse, kMousePointer);
     for (int i = 0; i < input_.touchCount(); ++i) {

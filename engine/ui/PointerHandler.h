@@ -8,7 +8,10 @@ class GameObject;
 
 // One pointer event, in screen pixels with the origin at the bottom left.
 struct PointerEventData {
-    int pointerId = 0;
+    int pointerId = 0;  // -1 the mouse, else the touch's finger id
+    // The frame the event is delivered in (Time::frameCount): the widgets hear the pointer at
+    // the start of the frame in which the behaviours first see it.
+    long long frameCount = 0;
     Vec2 position{0, 0};
     Vec2 pressPosition{0, 0};  // where this pointer went down
     Vec2 delta{0, 0};          // movement since the last event of this pointer

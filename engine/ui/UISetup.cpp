@@ -8,6 +8,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -53,6 +55,8 @@ void RegisterUIClasses(ClassRegistry& registry) {
         .Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
         .Method("SetValue", &Slider::SetValue);
+    OnScreenJoystick::Bind(registry);
+    OnScreenButton::Bind(registry);
 }
 
 UISystem& InstallUI(World& world) {

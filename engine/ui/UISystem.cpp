@@ -95,8 +95,7 @@ bool UISystem::PointerDown(Vec2 screen, int pointerId) {
         Press lost = presses_[pointerId];
         presses_.erase(pointerId);
         if (GameObject* object = lost.object.TryGet()) {
-            PointerEventData event;
-            event.pointerId = pointerId;
+            PointerEventData event = NewEvent(pointerId);
             event.position = lost.position;
             event.pressPosition = lost.pressPosition;
             event.pressObject = object;
@@ -107,8 +106,7 @@ bool UISystem::PointerDown(Vec2 screen, int pointerId) {
     GameObject* target = HandlerObject(hit);
     presses_[pointerId] = Press{Ref<GameObject>(target), screen, screen};
     if (target) {
-        PointerEventData event;
-        event.pointerId = pointerId;
+        PointerEventData event = NewEvent(pointerId);
         event.position = screen;
         event.pressPosition = screen;
         event.pressObject = target;
@@ -125,8 +123,7 @@ void UISystem::PointerMove(Vec2 screen, int pointerId) {
     it->second.position = screen;
     GameObject* target = press.object.TryGet();
     if (!target) return;
-    PointerEventData event;
-    event.pointerId = pointerId;
+    PointerEventData event = NewEvent(pointerId);
     event.position = screen;
     event.pressPosition = press.pressPosition;
     event.delta = screen - press.position;
@@ -144,8 +141,7 @@ void UISystem::PointerUp(Vec2 screen, int pointerId) {
     if (!pressed) return;
     GameObject* hit = Topmost(screen);
     bool sameObject = HandlerObject(hit) == pressed;
-    PointerEventData event;
-    event.pointerId = pointerId;
+    PointerEventData event = NewEvent(pointerId);
     event.position = screen;
     event.pressPosition = press.pressPosition;
     event.delta = screen - press.position;
@@ -155,6 +151,13 @@ void UISystem::PointerUp(Vec2 screen, int pointerId) {
     if (!sameObject) return;
     for (Button* button : pressed->GetComponents<Button>())
         button->Click();
+}
+
+PointerEventData UISystem::NewEvent(int pointerId) const {
+    PointerEventData event;
+    event.pointerId = pointerId;
+    event.frameCount = world_.time().frameCount;
+    return event;
 }
 
 GameObject* UISystem::PressedObject(int pointerId) const {
@@ -170,6 +173,15 @@ std::vector<RaycastHit> UISystem::RaycastAll(Vec2 screen) const {
     });
     std::reverse(hits.begin(), hits.end());
     return hits;
+}
+
+float UISystem::ScaleOf(const GameObject& object) const {
+    const Canvas* canvas = nullptr;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const auto* found = t->gameObject().GetComponent<Canvas>()) canvas = found;
+    }
+    return canvas ? canvas->ScaleFactor({static_cast<float>(width_), static_cast<float>(height_)})
+                  : 1.0f;
 }
 
 std::optional<Rect> UISystem::ScreenRect(const GameObject& object) const {

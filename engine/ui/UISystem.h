@@ -55,6 +55,9 @@ public:
     std::vector<RaycastHit> RaycastAll(Vec2 screen) const;
     // The screen rect of an active object inside a canvas; nothing for others.
     std::optional<Rect> ScreenRect(const GameObject& object) const;
+    // Screen pixels per reference pixel for `object`: its outermost canvas's scale, 1 outside
+    // any canvas.
+    float ScaleOf(const GameObject& object) const;
     // Everything to draw this frame, back to front.
     std::vector<DrawItem> BuildDrawList() const;
 
@@ -77,6 +80,7 @@ private:
     void ForEachGraphic(F&& visit) const;
     GameObject* Topmost(Vec2 screen) const;
     GameObject* HandlerObject(GameObject* hit) const;
+    PointerEventData NewEvent(int pointerId) const;
     void Deliver(GameObject& target, const PointerEventData& event,
                  void (PointerHandler::*hook)(const PointerEventData&), std::string_view name);
 

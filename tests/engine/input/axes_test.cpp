@@ -69,7 +69,7 @@ TEST(InputAxes, TheSourceOfLargestMagnitudeWins) {
     EXPECT_EQ(w.input.GetAxis("Horizontal"), 0.5f);  // the keys have eased to -0.06 only
 
     w.input.Feed(InputEvent::KeyUp(Key::A));
-    w.input.Feed(InputEvent::PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 0.7f));
+    w.input.Feed(InputEvent::PadAxis(0, PadAxis::LeftX, 0.7f));
     w.input.SetVirtualAxis("Horizontal", 3);  // clamped
     w.Step();
     EXPECT_EQ(w.input.GetAxis("Horizontal"), 1);
@@ -84,17 +84,16 @@ TEST(InputAxes, TheSourceOfLargestMagnitudeWins) {
 
 TEST(InputAxes, PadSticksHaveADeadZoneAndVerticalReadsUpAsPositive) {
     struct StickCase {
-        SDL_GameControllerAxis axis;
+        PadAxis axis;
         float value;
         const char* name;
         float expected;
     };
     const StickCase cases[] = {
-        {SDL_CONTROLLER_AXIS_LEFTX, 0.1f, "Horizontal", 0},
-        {SDL_CONTROLLER_AXIS_LEFTX, -1, "Horizontal", -1},
-        {SDL_CONTROLLER_AXIS_LEFTX, 0.595f, "Horizontal", 0.5f},  // rescaled past the 0.19 zone
-        {SDL_CONTROLLER_AXIS_LEFTY, -1, "Vertical", 1},           // stick pushed up
-        {SDL_CONTROLLER_AXIS_RIGHTX, 1, "Horizontal", 0},
+        {PadAxis::LeftX, 0.1f, "Horizontal", 0},      {PadAxis::LeftX, -1, "Horizontal", -1},
+        {PadAxis::LeftX, 0.595f, "Horizontal", 0.5f},  // rescaled past the 0.19 zone
+        {PadAxis::LeftY, -1, "Vertical", 1},           // stick pushed up
+        {PadAxis::RightX, 1, "Horizontal", 0},
     };
     for (const StickCase& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.value));
@@ -113,7 +112,7 @@ TEST(InputAxes, AReplacedMapTakesEffect) {
     throttle.positiveKeys = {Key::Up};
     throttle.sensitivity = 0;  // at once
     map.Add(throttle);
-    map.Add(ButtonBinding{"Horn", {}, {2}, {}});
+    map.Add(ButtonBinding{"Horn", {}, {2}, {}, {}});
     w.input.SetMap(map);
     w.input.Feed(InputEvent::KeyDown(Key::Up));
     w.input.Feed(InputEvent::PointerDown(2));
@@ -133,6 +132,34 @@ TEST(InputAxes, TheDefaultMapListsEveryNameWithItsControls) {
     for (const char* name :
          {"Jump", "Fire", "Sprint", "Crouch", "kick", "GroundPunch", "Up", "Down"})
         EXPECT_NE(text.find(std::string("\n") + name + " "), std::string::npos) << name;
+}
+
+TEST(InputAxes, OnScreenSourcesOfOneNameCombine) {
+    InputWorld w;
+    const int left = w.input.NewControlSource();
+    const int right = w.input.NewControlSource();
+    ASSERT_NE(left, right);
+    w.input.SetVirtualAxis("Horizontal", 0.3f, left);
+    w.input.SetVirtualAxis("Horizontal", -0.6f, right);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), -0.6f);
+    // One source going back to rest leaves the other's value, not 0.
+    w.input.SetVirtualAxis("Horizontal", 0, right);
+    w.Step();
+    EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), 0.3f);
+
+    w.input.SetVirtualButton("Jump", true, left);
+    w.Step();
+    w.input.SetVirtualButton("Jump", true, right);
+    w.input.SetVirtualButton("Jump", false, left);
+    w.Step();
+    EXPECT_TRUE(w.input.GetButton("Jump"));
+    EXPECT_FALSE(w.input.GetButtonUp("Jump"));
+    EXPECT_FALSE(w.input.GetButtonDown("Jump"));
+    w.input.SetVirtualButton("Jump", false, right);
+    w.Step();
+    EXPECT_FALSE(w.input.GetButton("Jump"));
+    EXPECT_TRUE(w.input.GetButtonUp("Jump"));
 }
 
 }  // namespace

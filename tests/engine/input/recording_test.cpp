@@ -105,10 +105,10 @@ InputScript RunScript() {
         .At(25, InputEvent::Axis("Vertical", 0))
         .At(28, InputEvent::KeyDown(Key::E))
         .At(29, InputEvent::KeyUp(Key::E))
-        .At(30, InputEvent::PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, -0.6f))
-        .At(31, InputEvent::PadButton(0, SDL_CONTROLLER_BUTTON_A, true))
-        .At(33, InputEvent::PadButton(0, SDL_CONTROLLER_BUTTON_A, false))
-        .At(40, InputEvent::PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 0));
+        .At(30, InputEvent::PadAxis(0, PadAxis::LeftX, -0.6f))
+        .At(31, InputEvent::PadButton(0, PadButton::A, true))
+        .At(33, InputEvent::PadButton(0, PadButton::A, false))
+        .At(40, InputEvent::PadAxis(0, PadAxis::LeftX, 0));
     return s;
 }
 
@@ -184,9 +184,9 @@ TEST(InputRecording, EveryEventReadsBackAsItWasWritten) {
         InputEvent::Axis("Forward Input", -0.333333343f),
         InputEvent::Button("Ground Punch", true),
         InputEvent::Button("kick", false),
-        InputEvent::PadAxis(3, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0.7f),
-        InputEvent::PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
-        InputEvent::PadButton(1, SDL_CONTROLLER_BUTTON_START, false),
+        InputEvent::PadAxis(3, PadAxis::RightTrigger, 0.7f),
+        InputEvent::PadButton(1, PadButton::DpadLeft, true),
+        InputEvent::PadButton(1, PadButton::Start, false),
     };
     for (const InputEvent& e : events) {
         const std::string text = FormatEvent(e);

@@ -41,8 +41,7 @@ const Source kSources[] = {
      [](Input& in) {
          return Flags(in.GetButton("Jump"), in.GetButtonDown("Jump"), in.GetButtonUp("Jump"));
      }},
-    {"button through a pad",
-     [](bool down) { return InputEvent::PadButton(0, SDL_CONTROLLER_BUTTON_A, down); },
+    {"button through a pad", [](bool down) { return InputEvent::PadButton(0, PadButton::A, down); },
      [](Input& in) {
          return Flags(in.GetButton("Jump"), in.GetButtonDown("Jump"), in.GetButtonUp("Jump"));
      }},

@@ -1,0 +1,37 @@
+#include "engine/ui/OnScreenButton.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+void OnScreenButton::Bind(ClassRegistry& registry) {
+    Class<OnScreenButton>(registry, "OnScreenButton")
+        .Field("buttonName", &OnScreenButton::buttonName);
+}
+
+void OnScreenButton::OnDisable() {
+    if (pointers_.empty()) return;
+    pointers_.clear();
+    Publish(false);
+}
+
+void OnScreenButton::OnPointerDown(const PointerEventData& event) {
+    const bool first = pointers_.empty();
+    pointers_.insert(event.pointerId);
+    if (first) Publish(true);
+}
+
+void OnScreenButton::OnPointerUp(const PointerEventData& event) {
+    if (pointers_.erase(event.pointerId) > 0 && pointers_.empty()) Publish(false);
+}
+
+void OnScreenButton::Publish(bool down) {
+    auto* input = world().Find<Input>();
+    if (!input || buttonName.empty()) return;
+    if (source_ < 0) source_ = input->NewControlSource();
+    input->SetVirtualButton(buttonName, down, source_);
+}
+
+}  // namespace engine
