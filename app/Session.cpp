@@ -11,6 +11,7 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
+#include "game/GameSetup.h"
 #include "game/state/Globalscript.h"
 #include "game/state/SavedKeys.h"
 
@@ -104,7 +105,7 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     std::filesystem::path savePath =
         options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
     engine::Store& store = world.Add(engine::Store::Open(savePath, session->log));
-    game::SeedRunFromSavedBalance(store);
+    game::StartRun(store);
 
     auto& scenes = world.Get<engine::SceneManager>();
     std::string first;

@@ -8,8 +8,10 @@
 
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
 
 namespace engine {
 
@@ -57,6 +59,15 @@ public:
         return nullptr;
     }
     Component* GetComponent(const ClassInfo& type) const;
+    // The component of type T that the caller cannot do without: a missing one throws
+    // MissingReference "no T on Path", which stops only the calling handler.
+    template <class T>
+    T& Require() const {
+        if (T* t = GetComponent<T>()) return *t;
+        std::string type = TypeNameOf<T>();
+        if (auto colons = type.rfind("::"); colons != std::string::npos) type.erase(0, colons + 2);
+        throw MissingReference("no " + type + " on " + Path());
+    }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <concepts>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -72,7 +74,59 @@ inline void CheckArg(const Arg& a, ArgKind want, const std::string& name) {
     }
 }
 
+inline std::string Because(const std::string& reason) {
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
+inline std::string Number(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
 }  // namespace detail
+
+// Checks for loaded field values (see Class::Field). Each says its rule for the load error; the
+// optional reason is added in brackets, so the scene's author learns why.
+template <class Check, class V>
+concept FieldCheckFor = requires(const Check& check, const V& value) {
+    { check.Accepts(value) } -> std::convertible_to<bool>;
+    { check.Rule() } -> std::convertible_to<std::string>;
+};
+
+// Above 0 (NaN is refused).
+class Positive {
+public:
+    explicit Positive(std::string reason = {}) : reason_(std::move(reason)) {}
+    template <class V>
+    bool Accepts(const V& value) const {
+        return value > V{};
+    }
+    std::string Rule() const { return "must be above 0" + detail::Because(reason_); }
+
+private:
+    std::string reason_;
+};
+
+// From `low` to `high`, both included (NaN is refused).
+class InRange {
+public:
+    InRange(double low, double high, std::string reason = {})
+        : low_(low), high_(high), reason_(std::move(reason)) {}
+    template <class V>
+    bool Accepts(const V& value) const {
+        return static_cast<double>(value) >= low_ && static_cast<double>(value) <= high_;
+    }
+    std::string Rule() const {
+        return "must be from " + detail::Number(low_) + " to " + detail::Number(high_) +
+               detail::Because(reason_);
+    }
+
+private:
+    double low_;
+    double high_;
+    std::string reason_;
+};
 
 // Registers class T (a component) with its base, editor-set fields and named operations:
 //
@@ -106,19 +160,24 @@ public:
 
     template <class M, class C>
     requires std::is_base_of_v<C, T> Class& Field(std::string name, M C::*member) {
-        FieldInfo field;
-        field.name = std::move(name);
-        field.typeName = Codec<M>::TypeName();
-        field.copy = [member](Component& to, const Component& from) {
-            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
-        };
-        if constexpr (kCodecHasRefs<M>) {
-            field.remap = [member](Component& c, const RemapTable& table) {
-                Codec<M>::Remap(static_cast<T&>(c).*member, table);
-            };
-        }
-        field.load = [member](Component& c, const json::Value& v, LoadContext& ctx) {
-            Codec<M>::Load(static_cast<T&>(c).*member, v, ctx);
+        info_->AddField(MakeField(std::move(name), member));
+        return *this;
+    }
+
+    // A field whose loaded value must pass `check` (Positive, InRange): a value that does not
+    // fails the scene's load with the file, line and object path, so the behaviour never sees it.
+    template <class M, class C, class Check>
+    requires std::is_base_of_v<C, T> && FieldCheckFor<Check, M> Class& Field(std::string name,
+                                                                             M C::*member,
+                                                                             Check check) {
+        FieldInfo field = MakeField(name, member);
+        field.load = [member, check, name](Component& c, const json::Value& v, LoadContext& ctx) {
+            M value = static_cast<T&>(c).*member;
+            Codec<M>::Load(value, v, ctx);
+            if (!check.Accepts(value)) {
+                ctx.Fail(v, name + " " + check.Rule() + ", found " + json::Write(v, 0));
+            }
+            static_cast<T&>(c).*member = std::move(value);
         };
         info_->AddField(std::move(field));
         return *this;
@@ -147,6 +206,25 @@ public:
     ClassInfo& info() { return *info_; }
 
 private:
+    template <class M, class C>
+    static FieldInfo MakeField(std::string name, M C::*member) {
+        FieldInfo field;
+        field.name = std::move(name);
+        field.typeName = Codec<M>::TypeName();
+        field.copy = [member](Component& to, const Component& from) {
+            static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+        };
+        if constexpr (kCodecHasRefs<M>) {
+            field.remap = [member](Component& c, const RemapTable& table) {
+                Codec<M>::Remap(static_cast<T&>(c).*member, table);
+            };
+        }
+        field.load = [member](Component& c, const json::Value& v, LoadContext& ctx) {
+            Codec<M>::Load(static_cast<T&>(c).*member, v, ctx);
+        };
+        return field;
+    }
+
     static void SetUp(Component& c, const ClassInfo* info);
 
     ClassInfo* info_;

@@ -9,6 +9,8 @@ namespace game {
 // civilian's death and pushes the civilian's body along its own axes.
 class Attack_on_Civillian : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     enum class ForceDirection { Forward = 0, Up_Farward = 1, Up = 2 };
 
     ForceDirection forcedirection = ForceDirection::Forward;

@@ -1,6 +1,7 @@
 #include "game/city/AudioScript.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 
 namespace game {
 
@@ -103,6 +104,81 @@ void AudioScript::PlayHelp() {
 }
 void AudioScript::PlayFemaleSound() {
     FemalesoundSource->Play();
+}
+
+void AudioScript::ResetClassState() {
+    instance = {};
+}
+
+void AudioScript::Bind(engine::ClassRegistry& r) {
+    engine::Class<AudioScript>(r, "AudioScript")
+        .Field("bgMusic", &AudioScript::bgMusic)
+        .Field("buttonClick", &AudioScript::buttonClick)
+        .Field("DinosaurSound", &AudioScript::DinosaurSound)
+        .Field("Loading_Sound", &AudioScript::Loading_Sound)
+        .Field("Failed", &AudioScript::Failed)
+        .Field("Complete", &AudioScript::Complete)
+        .Field("horn", &AudioScript::horn)
+        .Field("TreeClip", &AudioScript::TreeClip)
+        .Field("CarCollisonClip", &AudioScript::CarCollisonClip)
+        .Field("HouseCollisionClip", &AudioScript::HouseCollisionClip)
+        .Field("ContainerCollisionClip", &AudioScript::ContainerCollisionClip)
+        .Field("SignBoardClip", &AudioScript::SignBoardClip)
+        .Field("HydrantsClip", &AudioScript::HydrantsClip)
+        .Field("TrashCollisionClip", &AudioScript::TrashCollisionClip)
+        .Field("FenceCollisionClip", &AudioScript::FenceCollisionClip)
+        .Field("walkClip", &AudioScript::walkClip)
+        .Field("runClip", &AudioScript::runClip)
+        .Field("BrickWallCollisionClip", &AudioScript::BrickWallCollisionClip)
+        .Field("MailBoxClip", &AudioScript::MailBoxClip)
+        .Field("MetalFenceClip", &AudioScript::MetalFenceClip)
+        .Field("StreetLightsClip", &AudioScript::StreetLightsClip)
+        .Field("BarrelClip", &AudioScript::BarrelClip)
+        .Field("woodenclip", &AudioScript::woodenclip)
+        .Field("GasCylinder", &AudioScript::GasCylinder)
+        .Field("Polesoundclip", &AudioScript::Polesoundclip)
+        .Field("Helpsound", &AudioScript::Helpsound)
+        .Field("SoundFemale", &AudioScript::SoundFemale)
+        .Field("bgMusicAudioSource", &AudioScript::bgMusicAudioSource)
+        .Field("DinsaurSoundSource", &AudioScript::DinsaurSoundSource)
+        .Field("LoadingSoundSource", &AudioScript::LoadingSoundSource)
+        .Field("buttonClickSource", &AudioScript::buttonClickSource)
+        .Field("HornClickSource", &AudioScript::HornClickSource)
+        .Field("FailedClickSource", &AudioScript::FailedClickSource)
+        .Field("CompleteClickSource", &AudioScript::CompleteClickSource)
+        .Field("WoodenClipSource", &AudioScript::WoodenClipSource)
+        .Field("StreetLightSource", &AudioScript::StreetLightSource)
+        .Field("BarrelClipSource", &AudioScript::BarrelClipSource)
+        .Field("MetalFenceSource", &AudioScript::MetalFenceSource)
+        .Field("MailBoxSource", &AudioScript::MailBoxSource)
+        .Field("BrickWallCollisionSource", &AudioScript::BrickWallCollisionSource)
+        .Field("Gascylindersource", &AudioScript::Gascylindersource)
+        .Field("Treesoundsource", &AudioScript::Treesoundsource)
+        .Field("CarsoundSource", &AudioScript::CarsoundSource)
+        .Field("HousesoundSource", &AudioScript::HousesoundSource)
+        .Field("PoleSource", &AudioScript::PoleSource)
+        .Field("HelpSource", &AudioScript::HelpSource)
+        .Field("FemalesoundSource", &AudioScript::FemalesoundSource)
+        .Method("playMusic", &AudioScript::playMusic)
+        .Method("PlayRaorSound", &AudioScript::PlayRaorSound)
+        .Method("playButtonClickSound", &AudioScript::playButtonClickSound)
+        .Method("playHornClickSound", &AudioScript::playHornClickSound)
+        .Method("playFailSound", &AudioScript::playFailSound)
+        .Method("playCompleteSound", &AudioScript::playCompleteSound)
+        .Method("playMailBoxSound", &AudioScript::playMailBoxSound)
+        .Method("playMetalFenceSound", &AudioScript::playMetalFenceSound)
+        .Method("playBarrelClipSound", &AudioScript::playBarrelClipSound)
+        .Method("playStreetLightsSound", &AudioScript::playStreetLightsSound)
+        .Method("playwoodenclipSound", &AudioScript::playwoodenclipSound)
+        .Method("playBrickWallCollisionSound", &AudioScript::playBrickWallCollisionSound)
+        .Method("playLoadingSound", &AudioScript::playLoadingSound)
+        .Method("PlayGasCylinderSound", &AudioScript::PlayGasCylinderSound)
+        .Method("PlayTreesound", &AudioScript::PlayTreesound)
+        .Method("PlayCarsounds", &AudioScript::PlayCarsounds)
+        .Method("playHousesounds", &AudioScript::playHousesounds)
+        .Method("PlayPolesound", &AudioScript::PlayPolesound)
+        .Method("PlayHelp", &AudioScript::PlayHelp)
+        .Method("PlayFemaleSound", &AudioScript::PlayFemaleSound);
 }
 
 }  // namespace game

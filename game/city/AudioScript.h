@@ -11,6 +11,10 @@ namespace game {
 // creation, and one operation per sound for the props, buildings, cars and civilians.
 class AudioScript : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     static engine::Ref<AudioScript> instance;  // the last one created
 
     engine::AudioClipPtr bgMusic;

@@ -1,6 +1,8 @@
 #include "game/city/Barrel.h"
 
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -9,7 +11,7 @@ namespace game {
 
 void Barrel::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
-    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     const engine::Vec3 at = transform().position();
     const engine::Quat turn = transform().rotation();
     engine::GameObject& cylinder = Spawn(*this, GasCyclinder, at, turn);
@@ -20,6 +22,13 @@ void Barrel::OnCollisionEnter(const engine::Collision& collision) {
     Globalscript::Score += score;
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
+}
+
+void Barrel::Bind(engine::ClassRegistry& r) {
+    engine::Class<Barrel>(r, "Barrel")
+        .Field("score", &Barrel::score)
+        .Field("GasCyclinder", &Barrel::GasCyclinder)
+        .Field("fire", &Barrel::fire);
 }
 
 }  // namespace game

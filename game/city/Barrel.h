@@ -12,6 +12,8 @@ namespace game {
 // 1 and 2.
 class Barrel : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
     engine::Ref<engine::GameObject> GasCyclinder;
     engine::Ref<engine::GameObject> fire;

@@ -25,6 +25,24 @@ void ForEachBodyInBlast(
     }
 }
 
+engine::Vec3 BlastForce(const engine::Transform& explosion, BlastDirection direction, float push) {
+    switch (direction) {
+        case BlastDirection::Up:
+            return explosion.up() * push;
+        case BlastDirection::Forward_Up:
+            return explosion.forward() * push + explosion.up() * (push * 0.5f);
+        case BlastDirection::Forward:
+        default:
+            return explosion.forward() * push;
+    }
+}
+
+void PushBody(engine::Rigidbody& body, const engine::Collider& collider,
+              const engine::Vec3& force) {
+    body.AddForce(force);
+    body.AddRelativeTorque(collider.transform().forward() * 100.0f);
+}
+
 bool RefuseRadius(engine::Component& explosion, float radius) {
     if (radius > 0) return false;
     explosion.world().log().Warning(explosion.gameObject().Path() + "/" + explosion.className() +

@@ -1,6 +1,8 @@
 #include "game/city/Box.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -9,10 +11,14 @@ namespace game {
 
 void Box::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
-    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     Globalscript::Score += score;
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
+}
+
+void Box::Bind(engine::ClassRegistry& r) {
+    engine::Class<Box>(r, "Box").Field("score", &Box::score);
 }
 
 }  // namespace game

@@ -9,6 +9,8 @@ namespace game {
 // scores, plays the gas cylinder sound and counts in game modes 1 and 2.
 class Box : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

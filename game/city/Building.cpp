@@ -1,9 +1,10 @@
 #include "game/city/Building.h"
 
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/RotationTween.h"
 #include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
@@ -16,13 +17,6 @@ namespace {
 constexpr int kCollapsingHit = 5;
 constexpr float kEffectHeight = 5;
 constexpr float kEffectLife = 3;
-
-engine::RotationTween& TweenOf(const engine::Component& building) {
-    auto* tween = building.gameObject().GetComponent<engine::RotationTween>();
-    if (!tween)
-        throw engine::MissingReference("no RotationTween on " + building.gameObject().Path());
-    return *tween;
-}
 
 }  // namespace
 
@@ -37,11 +31,9 @@ void Building::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Building::Collapse() {
-    TweenOf(*this).SetEnabled(true);
-    OwnBody(*this).SetIsKinematic(false);
-    auto* mesh = gameObject().GetComponent<engine::MeshCollider>();
-    if (!mesh) throw engine::MissingReference("no MeshCollider on " + gameObject().Path());
-    mesh->SetEnabled(false);
+    gameObject().Require<engine::RotationTween>().SetEnabled(true);
+    gameObject().Require<engine::Rigidbody>().SetIsKinematic(false);
+    gameObject().Require<engine::MeshCollider>().SetEnabled(false);
     const engine::Vec3 at(transform().position().x, kEffectHeight, transform().position().z);
     const engine::Quat turn = transform().rotation();
     engine::GameObject& first = Spawn(*this, BuildingExplosionEffect, at, turn);
@@ -57,12 +49,23 @@ void Building::Collapse() {
 }
 
 void Building::BuildingRotation() {
-    TweenOf(*this).SetEnabled(true);
+    gameObject().Require<engine::RotationTween>().SetEnabled(true);
     Invoke("OFFRotation", 1);
 }
 
 void Building::OFFRotation() {
-    TweenOf(*this).SetEnabled(false);
+    gameObject().Require<engine::RotationTween>().SetEnabled(false);
+}
+
+void Building::Bind(engine::ClassRegistry& r) {
+    engine::Class<Building>(r, "Building")
+        .Field("Score", &Building::Score)
+        .Field("AttackingHit", &Building::AttackingHit)
+        .Field("BuildingExplosionEffect", &Building::BuildingExplosionEffect)
+        .Field("buildingexplosioneffect2", &Building::buildingexplosioneffect2)
+        .Field("buildingexplosionsffect3", &Building::buildingexplosionsffect3)
+        .Method("BuildingRotation", &Building::BuildingRotation)
+        .Method("OFFRotation", &Building::OFFRotation);
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@ namespace game {
 // ground) with three effects, points, the collapse sound and the counts.
 class Building : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float Score = 3.5f;
     int AttackingHit = 0;
     engine::Ref<engine::GameObject> BuildingExplosionEffect;

@@ -1,10 +1,11 @@
 #include "game/city/Building1.h"
 
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/Minimap.h"
 #include "engine/packages/WaypointMover.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/Manager.h"
@@ -14,19 +15,6 @@
 namespace game {
 
 engine::Ref<Building1> Building1::inc;
-
-namespace {
-
-template <class T>
-T& Part(const engine::Component& building, const char* what) {
-    auto* part = building.gameObject().GetComponent<T>();
-    if (!part)
-        throw engine::MissingReference(std::string("no ") + what + " on " +
-                                       building.gameObject().Path());
-    return *part;
-}
-
-}  // namespace
 
 void Building1::Awake() {
     inc = this;
@@ -39,15 +27,15 @@ void Building1::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Building1::Collapse() {
-    OwnBody(*this).SetIsKinematic(false);
-    Part<engine::BoxCollider>(*this, "BoxCollider").SetEnabled(false);
+    gameObject().Require<engine::Rigidbody>().SetIsKinematic(false);
+    gameObject().Require<engine::BoxCollider>().SetEnabled(false);
     engine::GameObject& effect =
         Spawn(*this, BuildingExplosionEffect, transform().position(), transform().rotation());
     Globalscript::Score += Score;
     world().Destroy(effect, 3);
     AudioScript::instance->playHousesounds();
-    Part<engine::MinimapItem>(*this, "MinimapItem").Hide();
-    Part<engine::WaypointMover>(*this, "WaypointMover").Disable();
+    gameObject().Require<engine::MinimapItem>().Hide();
+    gameObject().Require<engine::WaypointMover>().Disable();
     if (Globalscript::currentlevel <= 10 && Mood(*this) == 1) Manager::instance->completetete += 1;
     // Unlike every other count of the city, a level number of 0 or below does not count here.
     const int level = Globalscript::currentlevel1;
@@ -57,6 +45,20 @@ void Building1::Collapse() {
     }
     if (Globalscript::currentlevel2 <= 10 && Mood(*this) == 3)
         Manager::instance->completetete2 += 1;
+}
+
+void Building1::ResetClassState() {
+    inc = {};
+}
+
+void Building1::Bind(engine::ClassRegistry& r) {
+    engine::Class<Building1>(r, "Building1")
+        .Field("Score", &Building1::Score)
+        .Field("AttackingHit", &Building1::AttackingHit)
+        .Field("BuildingExplosionEffect", &Building1::BuildingExplosionEffect)
+        .Field("robo1", &Building1::robo1)
+        .Method("BuildingRotation", &Building1::BuildingRotation)
+        .Method("OFFRotation", &Building1::OFFRotation);
 }
 
 }  // namespace game

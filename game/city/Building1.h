@@ -13,6 +13,10 @@ namespace game {
 // mode 2.
 class Building1 : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     float Score = 3.5f;
     int AttackingHit = 0;
     engine::Ref<engine::GameObject> BuildingExplosionEffect;

@@ -1,6 +1,7 @@
 #include "game/city/Building2.h"
 
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 
@@ -12,6 +13,11 @@ void Building2::OnCollisionEnter(const engine::Collision& collision) {
     engine::GameObject& effect = Spawn(*this, BuildingExplosionEffect, at, transform().rotation());
     world().Destroy(effect, 10);
     AudioScript::instance->playHousesounds();
+}
+
+void Building2::Bind(engine::ClassRegistry& r) {
+    engine::Class<Building2>(r, "Building2")
+        .Field("BuildingExplosionEffect", &Building2::BuildingExplosionEffect);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ namespace game {
 // collapse sound. No points, no count.
 class Building2 : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     engine::Ref<engine::GameObject> BuildingExplosionEffect;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

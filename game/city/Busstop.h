@@ -9,12 +9,16 @@ namespace game {
 // bus stop held kinematic in the scene stays where it stands. No points, sound or count.
 class Busstop : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 
 // An umbrella; it reacts as a bus stop does.
 class Embralla : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 

@@ -1,6 +1,8 @@
 #include "game/city/Cars.h"
 
 #include "engine/core/DisplaySettings.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 
 #include "engine/core/World.h"
 #include "game/city/AudioScript.h"
@@ -16,7 +18,7 @@ void Cars::Awake() {
 
 void Cars::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Head")) return;
-    OwnBody(*this).AddForce(transform().forward() * 25.0f);
+    gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     const engine::Vec3 at = transform().position();
     const engine::Quat turn = transform().rotation();
     engine::GameObject& wreck = Spawn(*this, ExplodedCar, at, turn);
@@ -27,6 +29,13 @@ void Cars::OnCollisionEnter(const engine::Collision& collision) {
     AudioScript::instance->PlayCarsounds();
     CountInModes1And2(*this);
     if (CountsInMode3(*this)) LevelTargets::instance->car += 1;
+}
+
+void Cars::Bind(engine::ClassRegistry& r) {
+    engine::Class<Cars>(r, "Cars")
+        .Field("score", &Cars::score)
+        .Field("CarExpolosion", &Cars::CarExpolosion)
+        .Field("ExplodedCar", &Cars::ExplodedCar);
 }
 
 }  // namespace game

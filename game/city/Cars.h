@@ -11,6 +11,8 @@ namespace game {
 // explosion, scores, plays the car crash sound and counts. It reacts once: the car switches off.
 class Cars : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 1;
     engine::Ref<engine::GameObject> CarExpolosion;
     engine::Ref<engine::GameObject> ExplodedCar;

@@ -8,4 +8,7 @@ namespace game {
 // scenery, explosions, the sound player) to `registry`.
 void RegisterCityClasses(engine::ClassRegistry& registry);
 
+// Returns the class-wide fields of the city's behaviours to their values at app start.
+void ResetCityClassState();
+
 }  // namespace game

@@ -1,20 +1,11 @@
 #include "game/city/CountingRule.h"
 
-#include "engine/core/Errors.h"
 #include "engine/core/World.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 
 namespace game {
-
-engine::Rigidbody& OwnBody(const engine::Component& destructible) {
-    auto* body = destructible.gameObject().GetComponent<engine::Rigidbody>();
-    if (!body) {
-        throw engine::MissingReference("no Rigidbody on " + destructible.gameObject().Path());
-    }
-    return *body;
-}
 
 void CountInModes1And2(const engine::Component& destructible) {
     if (Globalscript::currentlevel <= 10 && Mood(destructible) == 1) {

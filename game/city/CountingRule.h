@@ -3,13 +3,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace game {
-
-// The physics body on a destructible's own object. A destructible without one stops its
-// reaction at the step that needs it.
-engine::Rigidbody& OwnBody(const engine::Component& destructible);
 
 // The first two tests of a destructible's count, each reading the game mode anew: game mode 1
 // at a level up to 10 raises `completetete` of the running Manager, game mode 2 at a level up

@@ -9,6 +9,8 @@ namespace game {
 // neither scores, sounds nor counts.
 class Electricitypole : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     void OnCollisionEnter(const engine::Collision& collision) override;
 };
 

@@ -1,6 +1,7 @@
 #include "game/city/Explosion1.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
 #include "game/city/Blast.h"
 
 namespace game {
@@ -14,22 +15,22 @@ void Explosion1::Exlode() {
     const engine::Vec3 centre = transform().position() + CenterOffset;
     ForEachBodyInBlast(*this, centre, Radius, DetectLayer,
                        [&](engine::Rigidbody& body, engine::Collider& collider, float falloff) {
-                           const float push = falloff * pushForce;
-                           engine::Vec3 force;
-                           switch (forceDirection) {
-                               case forceDirections::Forward:
-                                   force = transform().forward() * push;
-                                   break;
-                               case forceDirections::Forward_Up:
-                                   force = transform().forward() * push +
-                                           transform().up() * (push * 0.5f);
-                                   break;
-                               default:
-                                   return;  // Up turns towards the body and pushes nothing
-                           }
-                           body.AddForce(force);
-                           body.AddRelativeTorque(collider.transform().forward() * 100.0f);
+                           // Up turns towards the body and pushes nothing
+                           if (forceDirection == forceDirections::Up) return;
+                           PushBody(body, collider,
+                                    BlastForce(transform(), forceDirection, falloff * pushForce));
                        });
+}
+
+void Explosion1::Bind(engine::ClassRegistry& r) {
+    engine::Class<Explosion1>(r, "Explosion1")
+        .Field("CenterOffset", &Explosion1::CenterOffset)
+        .Field("ExplosionDelay", &Explosion1::ExplosionDelay)
+        .Field("Radius", &Explosion1::Radius, engine::Positive("the blast's falloff divides by it"))
+        .Field("DetectLayer", &Explosion1::DetectLayer)
+        .Field("pushForce", &Explosion1::pushForce)
+        .Field("forceDirection", &Explosion1::forceDirection)
+        .Method("Exlode", &Explosion1::Exlode);
 }
 
 }  // namespace game

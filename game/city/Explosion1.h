@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/city/Blast.h"
 
 namespace game {
 
@@ -9,11 +10,13 @@ namespace game {
 // only turns towards each body, pushing and spinning nothing.
 class Explosion1 : public engine::Component {
 public:
-    enum class forceDirections { Forward = 0, Up = 1, Forward_Up = 2 };
+    using forceDirections = BlastDirection;
+
+    static void Bind(engine::ClassRegistry& registry);
 
     engine::Vec3 CenterOffset{0, 0, 0};
     float ExplosionDelay = 0;
-    float Radius = 0;
+    float Radius = 0;  // > 0
     int DetectLayer = 0;
     float pushForce = 0;
     forceDirections forceDirection = forceDirections::Forward;

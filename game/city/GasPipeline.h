@@ -9,6 +9,8 @@ namespace game {
 // value is kept but never added: a pipeline neither scores, sounds nor counts.
 class GasPipeline : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0.02f;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

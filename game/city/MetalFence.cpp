@@ -1,6 +1,8 @@
 #include "game/city/MetalFence.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/state/Globalscript.h"
@@ -10,7 +12,7 @@ namespace game {
 namespace {
 
 void KnockFence(engine::Component& fence, float score) {
-    engine::Rigidbody& body = OwnBody(fence);
+    engine::Rigidbody& body = fence.gameObject().Require<engine::Rigidbody>();
     body.SetIsKinematic(false);
     body.AddForce(fence.transform().forward() * 10.0f);
     Globalscript::Score += score;
@@ -26,6 +28,14 @@ void MetalFence::OnCollisionEnter(const engine::Collision& collision) {
 
 void WoodFence::OnCollisionEnter(const engine::Collision& collision) {
     if (collision.gameObject->CompareTag("Player")) KnockFence(*this, score);
+}
+
+void MetalFence::Bind(engine::ClassRegistry& r) {
+    engine::Class<MetalFence>(r, "MetalFence").Field("score", &MetalFence::score);
+}
+
+void WoodFence::Bind(engine::ClassRegistry& r) {
+    engine::Class<WoodFence>(r, "WoodFence").Field("score", &WoodFence::score);
 }
 
 }  // namespace game

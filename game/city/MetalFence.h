@@ -9,6 +9,8 @@ namespace game {
 // the metal fence sound and counts in game modes 1 and 2.
 class MetalFence : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
@@ -17,6 +19,8 @@ public:
 // A wooden fence; it reacts as the metal one does, metal fence sound included.
 class WoodFence : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "game/city/Blast.h"
 
 namespace game {
@@ -15,27 +16,24 @@ void MyExplosion::Exlode() {
         const engine::Vec3 centre = transform().position() + CenterOffset;
         ForEachBodyInBlast(*this, centre, Radius, DetectLayer,
                            [&](engine::Rigidbody& body, engine::Collider& collider, float falloff) {
-                               const float push = falloff * pushForce;
-                               engine::Vec3 force;
-                               switch (forceDirection) {
-                                   case forceDirections::Forward:
-                                       force = transform().forward() * push;
-                                       break;
-                                   case forceDirections::Up:
-                                       force = transform().up() * push;
-                                       break;
-                                   case forceDirections::Forward_Up:
-                                       force = transform().forward() * push +
-                                               transform().up() * (push * 0.5f);
-                                       break;
-                                   default:
-                                       return;
-                               }
-                               body.AddForce(force);
-                               body.AddRelativeTorque(collider.transform().forward() * 100.0f);
+                               PushBody(
+                                   body, collider,
+                                   BlastForce(transform(), forceDirection, falloff * pushForce));
                            });
     }
     world().Destroy(gameObject());
+}
+
+void MyExplosion::Bind(engine::ClassRegistry& r) {
+    engine::Class<MyExplosion>(r, "MyExplosion")
+        .Field("CenterOffset", &MyExplosion::CenterOffset)
+        .Field("ExplosionDelay", &MyExplosion::ExplosionDelay)
+        .Field("Radius", &MyExplosion::Radius,
+               engine::Positive("the blast's falloff divides by it"))
+        .Field("DetectLayer", &MyExplosion::DetectLayer)
+        .Field("pushForce", &MyExplosion::pushForce)
+        .Field("forceDirection", &MyExplosion::forceDirection)
+        .Method("Exlode", &MyExplosion::Exlode);
 }
 
 }  // namespace game

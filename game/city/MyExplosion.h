@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/city/Blast.h"
 
 namespace game {
 
@@ -10,7 +11,9 @@ namespace game {
 // then removes itself.
 class MyExplosion : public engine::Component {
 public:
-    enum class forceDirections { Forward = 0, Up = 1, Forward_Up = 2 };
+    using forceDirections = BlastDirection;
+
+    static void Bind(engine::ClassRegistry& registry);
 
     engine::Vec3 CenterOffset{0, 0, 0};  // world axes
     float ExplosionDelay = 0;            // seconds

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/StairDismount.h"
 #include "game/player/PlayersHolder.h"
@@ -136,9 +137,7 @@ void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsf
 }
 
 void NavMeshMovement::delayragdoll() {
-    auto* dismount = tempPedsRagdoll->GetComponent<StairDismount>();
-    if (!dismount) throw engine::MissingReference("no StairDismount on " + tempPedsRagdoll->Path());
-    dismount->do_Ragdoll(*getdirection, getforce);
+    tempPedsRagdoll->Require<StairDismount>().do_Ragdoll(*getdirection, getforce);
     gameObject().SetActive(false);
     Dead();
 }
@@ -153,6 +152,45 @@ void NavMeshMovement::Respawn() {
     const engine::Transform& start = *targertArray[0];
     transform().SetPositionAndRotation(start.position(), start.rotation());
     gameObject().SetActive(true);
+}
+
+void NavMeshMovement::ResetClassState() {
+    Finddistance = false;
+    Range = false;
+}
+
+void NavMeshMovement::Bind(engine::ClassRegistry& r) {
+    engine::Class<NavMeshMovement>(r, "NavMeshMovement")
+        .Field("agent", &NavMeshMovement::agent)
+        .Field("increment", &NavMeshMovement::increment)
+        .Field("incremented", &NavMeshMovement::incremented)
+        .Field("destination", &NavMeshMovement::destination)
+        .Field("MovingPoints", &NavMeshMovement::MovingPoints)
+        .Field("pointCount", &NavMeshMovement::pointCount)
+        .Field("distance", &NavMeshMovement::distance)
+        .Field("previousVel", &NavMeshMovement::previousVel)
+        .Field("targertArray", &NavMeshMovement::targertArray)
+        .Field("canMove", &NavMeshMovement::canMove)
+        .Field("Helpsound", &NavMeshMovement::Helpsound)
+        .Field("Referencmovingpoint", &NavMeshMovement::Referencmovingpoint)
+        .Field("agentDestination", &NavMeshMovement::agentDestination)
+        .Field("targetSwitchDistance", &NavMeshMovement::targetSwitchDistance)
+        .Field("LookRadius", &NavMeshMovement::LookRadius)
+        .Field("animator", &NavMeshMovement::animator)
+        .Field("AIsoundDelay", &NavMeshMovement::AIsoundDelay)
+        .Field("getdirection", &NavMeshMovement::getdirection)
+        .Field("getforce", &NavMeshMovement::getforce)
+        .Field("tempPedsRagdoll", &NavMeshMovement::tempPedsRagdoll)
+        .Field("PedsRagdoll", &NavMeshMovement::PedsRagdoll)
+        .Field("IsLive", &NavMeshMovement::IsLive)
+        .Method("Civillian_voice", &NavMeshMovement::Civillian_voice)
+        .Method("Delay", &NavMeshMovement::Delay)
+        .Method("Walk", &NavMeshMovement::Walk)
+        .Method("PauseMovement", &NavMeshMovement::PauseMovement)
+        .Method("ResumeMovement", &NavMeshMovement::ResumeMovement)
+        .Method("delayragdoll", &NavMeshMovement::delayragdoll)
+        .Method("Dead", &NavMeshMovement::Dead)
+        .Method("Respawn", &NavMeshMovement::Respawn);
 }
 
 }  // namespace game

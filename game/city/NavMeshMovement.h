@@ -17,6 +17,10 @@ namespace game {
 // its path 10 s after its death, silent from then on.
 class NavMeshMovement : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     engine::Ref<engine::NavMeshAgent> agent;
     bool increment = true;  // the robot has not been noticed: armed for the next approach
     int incremented = 0;

@@ -1,8 +1,8 @@
 #include "game/city/StairDismount.h"
 
-#include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/data/Reflect.h"
 #include "engine/packages/RagdollSwitch.h"
 
 namespace game {
@@ -12,18 +12,10 @@ namespace {
 constexpr float kImpactWindow = 0.25f;
 constexpr float kRagdollLife = 8;
 
-engine::RagdollSwitch& SwitchOf(const engine::Component& ragdoll) {
-    auto* ragdollSwitch = ragdoll.gameObject().GetComponent<engine::RagdollSwitch>();
-    if (!ragdollSwitch) {
-        throw engine::MissingReference("no RagdollSwitch on " + ragdoll.gameObject().Path());
-    }
-    return *ragdollSwitch;
-}
-
 }  // namespace
 
 void StairDismount::do_Ragdoll(engine::Transform& getdirection, float impactforce) {
-    SwitchOf(*this).RagdollOn();
+    gameObject().Require<engine::RagdollSwitch>().RagdollOn();
     impactTarget = spineobj;
     impact = getdirection.forward() * impactforce;
     impactEndTime = static_cast<float>(world().time().time) + kImpactWindow;
@@ -31,7 +23,7 @@ void StairDismount::do_Ragdoll(engine::Transform& getdirection, float impactforc
 }
 
 void StairDismount::getnormal() {
-    SwitchOf(*this).RagdollOff();
+    gameObject().Require<engine::RagdollSwitch>().RagdollOff();
     world().Destroy(gameObject());
 }
 
@@ -40,6 +32,16 @@ void StairDismount::getnormal() {
 void StairDismount::FixedUpdate() {
     engine::Rigidbody* spine = impactTarget.TryGet();
     if (spine && world().time().fixedTime < impactEndTime) spine->AddForce(impact);
+}
+
+void StairDismount::Bind(engine::ClassRegistry& r) {
+    engine::Class<StairDismount>(r, "StairDismount")
+        .Field("impactEndTime", &StairDismount::impactEndTime)
+        .Field("impactTarget", &StairDismount::impactTarget)
+        .Field("impact", &StairDismount::impact)
+        .Field("score", &StairDismount::score)
+        .Field("spineobj", &StairDismount::spineobj)
+        .Method("getnormal", &StairDismount::getnormal);
 }
 
 }  // namespace game

@@ -12,6 +12,8 @@ namespace game {
 // direction for a quarter of a second, and removes the ragdoll 8 s later.
 class StairDismount : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float impactEndTime = 0;
     engine::Ref<engine::Rigidbody> impactTarget;
     engine::Vec3 impact{0, 0, 0};

@@ -9,6 +9,8 @@ namespace game {
 // plays the pole sound and counts in game modes 1 and 2.
 class StreetLightpole : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0.1f;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

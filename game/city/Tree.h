@@ -9,6 +9,8 @@ namespace game {
 // tree sound and counts; in game mode 3 it counts as a tree. Every touch does it all again.
 class Tree : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
@@ -17,6 +19,8 @@ public:
 // A tree that game mode 3 counts as a civilian.
 class Tree1 : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

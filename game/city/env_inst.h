@@ -10,6 +10,8 @@ namespace game {
 // 3, each where its template stands. `Envo2` is kept for game mode 2 but never spawned.
 class env_inst : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     engine::Ref<engine::GameObject> Envo;
     engine::Ref<engine::GameObject> Envo2;
     engine::Ref<engine::GameObject> Envo3;

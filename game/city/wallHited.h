@@ -9,6 +9,8 @@ namespace game {
 // the brick wall sound and counts in game modes 1 and 2.
 class wallHited : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     float Score = 0;
 
     void OnCollisionEnter(const engine::Collision& collision) override;

@@ -7,4 +7,11 @@ int HorseSelection::count = 0;
 int HorseSelection::score = 0;
 int HorseSelection::score1 = 0;
 
+void HorseSelection::ResetClassState() {
+    HorseSelection_ins = {};
+    count = 0;
+    score = 0;
+    score1 = 0;
+}
+
 }  // namespace game

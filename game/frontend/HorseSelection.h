@@ -9,6 +9,9 @@ namespace game {
 // is declared here because the level's dialogs write it.
 class HorseSelection : public engine::Component {
 public:
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     static engine::Ref<HorseSelection> HorseSelection_ins;
     static int count;
     static int score;  // the points bank shown and spent on the screen

@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "game/frontend/HorseSelection.h"
+#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
 #include "game/level/Sound.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 #include "game/state/Progress.h"
+#include "game/state/SavedKeys.h"
 
 namespace game {
 
@@ -58,27 +61,27 @@ void GameDailogue::LoadRelative(int offset) {
 
 void GameDailogue::Restart() {
     PlayOnOwnSource(*this, Buttonsound);
-    LoadRelative(0);
+    LoadRelative(scenes::kSameScene);
     world().time().timeScale = 1;
 }
 
 void GameDailogue::main2() {
     PlayOnOwnSource(*this, Buttonsound);
     world().time().timeScale = 1;
-    LoadRelative(-2);
+    LoadRelative(scenes::kBackToMainMenu);
 }
 
 void GameDailogue::Btn_Main() {
     PlayOnOwnSource(*this, Buttonsound);
     world().time().timeScale = 1;
     SaveProgress();
-    LoadRelative(-2);
+    LoadRelative(scenes::kBackToMainMenu);
 }
 
 void GameDailogue::Btn_Next() {
     PlayOnOwnSource(*this, Buttonsound);
     SaveProgress();
-    LoadRelative(-1);
+    LoadRelative(scenes::kBackToRobotSelection);
 }
 
 void GameDailogue::SaveProgress() {
@@ -91,8 +94,32 @@ void GameDailogue::SaveProgress() {
     // The score checker keeps the whole points only in game modes 1 and 2; in game mode 3 they
     // are taken from the run's total here, so a mode-3 win does not store a stale balance.
     if (Mood(*this) == 3) Manager::currentscore = static_cast<int>(std::floor(Globalscript::Score));
-    store.SetInt("Score", Manager::currentscore);
+    store.SetInt(keys::kScore, Manager::currentscore);
     HorseSelection::score = Manager::currentscore;
+}
+
+void GameDailogue::Bind(engine::ClassRegistry& r) {
+    engine::Class<GameDailogue>(r, "GameDailogue")
+        .Field("ScoreBar", &GameDailogue::ScoreBar)
+        .Field("CompletePanel", &GameDailogue::CompletePanel)
+        .Field("FailedPanel", &GameDailogue::FailedPanel)
+        .Field("PausePanel", &GameDailogue::PausePanel)
+        .Field("Controls", &GameDailogue::Controls)
+        .Field("PauseButton", &GameDailogue::PauseButton)
+        .Field("CameraButton", &GameDailogue::CameraButton)
+        .Field("Buttonsound", &GameDailogue::Buttonsound)
+        .Method("ClearUI", &GameDailogue::ClearUI)
+        .Method("ShowUI", &GameDailogue::ShowUI)
+        .Method("Complete", &GameDailogue::Complete)
+        .Method("Complete1", &GameDailogue::Complete1)
+        .Method("Complete2", &GameDailogue::Complete2)
+        .Method("DailoguePause", &GameDailogue::DailoguePause)
+        .Method("Pause_btn", &GameDailogue::Pause_btn)
+        .Method("Resume_btn", &GameDailogue::Resume_btn)
+        .Method("Restart", &GameDailogue::Restart)
+        .Method("main2", &GameDailogue::main2)
+        .Method("Btn_Main", &GameDailogue::Btn_Main)
+        .Method("Btn_Next", &GameDailogue::Btn_Next);
 }
 
 }  // namespace game

@@ -11,6 +11,8 @@ namespace game {
 // the level (saving progress after a won level). Base of the score checker.
 class GameDailogue : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+
     engine::Ref<engine::GameObject> ScoreBar;
     engine::Ref<engine::GameObject> CompletePanel;
     engine::Ref<engine::GameObject> FailedPanel;

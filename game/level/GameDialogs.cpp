@@ -1,5 +1,6 @@
 #include "game/level/GameDialogs.h"
 
+#include "engine/data/Reflect.h"
 #include "game/level/Sound.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
@@ -110,6 +111,39 @@ void GameDialogs::Btn_Resume() {
     PauseBtn->SetActive(true);
     world().time().timeScale = 1;
     if (engine::AudioSource* music = MainCameraSource(world())) music->Play();
+}
+
+void GameDialogs::ResetClassState() {
+    instance = {};
+    isGameOver = false;
+    ads = false;
+}
+
+void GameDialogs::Bind(engine::ClassRegistry& r) {
+    engine::Class<GameDialogs>(r, "GameDialogs")
+        .Field("successPanel", &GameDialogs::successPanel)
+        .Field("failedPanel", &GameDialogs::failedPanel)
+        .Field("pausedPanel", &GameDialogs::pausedPanel)
+        .Field("GameControls", &GameDialogs::GameControls)
+        .Field("PauseBtn", &GameDialogs::PauseBtn)
+        .Field("mobileControls", &GameDialogs::mobileControls)
+        .Field("lvlComplete", &GameDialogs::lvlComplete)
+        .Field("lvlFail", &GameDialogs::lvlFail)
+        .Field("buttonSound", &GameDialogs::buttonSound)
+        .Method("ClearUI", &GameDialogs::ClearUI)
+        .Method("Dia_Success", &GameDialogs::Dia_Success)
+        .Method("Dia_Failed", &GameDialogs::Dia_Failed)
+        .Method("Dia_Paused", &GameDialogs::Dia_Paused)
+        .Method("Dia_Resume", &GameDialogs::Dia_Resume)
+        .Method("Dia_TimesUp", &GameDialogs::Dia_TimesUp)
+        .Method("Btn_Main", &GameDialogs::Btn_Main)
+        .Method("Btn_Next", &GameDialogs::Btn_Next)
+        .Method("Btn_Restart", &GameDialogs::Btn_Restart)
+        .Method("Btn_Resume", &GameDialogs::Btn_Resume)
+        .Method("ShowUI", &GameDialogs::ShowUI)
+        .Method("PlayGame", &GameDialogs::PlayGame)
+        .Method("HideBanner", &GameDialogs::HideBanner)
+        .Method("ShowAdd", &GameDialogs::ShowAdd);
 }
 
 }  // namespace game

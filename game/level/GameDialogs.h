@@ -11,6 +11,10 @@ namespace game {
 // the touch-control groups hidden around the timed breaks.
 class GameDialogs : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     static engine::Ref<GameDialogs> instance;
     engine::Ref<engine::GameObject> successPanel;
     engine::Ref<engine::GameObject> failedPanel;

@@ -1,6 +1,8 @@
 #include "game/level/GameManager.h"
 
+#include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
+#include "game/level/BuildOrder.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/Sound.h"
 #include "game/state/Prefs.h"
@@ -151,17 +153,54 @@ void GameManager::OnTapRestart() {
 
 void GameManager::OnTapMain() {
     GameDialogs::instance->Btn_Main();
-    world().Get<engine::SceneManager>().LoadScene(2);
+    world().Get<engine::SceneManager>().LoadScene(scenes::kRobotSelection);
 }
 
 void GameManager::OnTapNext() {
     GameDialogs::instance->Btn_Next();
     int buildIndex = world().scene().buildIndex();
-    world().Get<engine::SceneManager>().LoadScene(buildIndex == 4 ? 2 : buildIndex + 1);
+    world().Get<engine::SceneManager>().LoadScene(
+        buildIndex == scenes::kLastLevel ? scenes::kRobotSelection : buildIndex + 1);
 }
 
 void GameManager::OnApplicationQuit() {
     Prefs(*this).SetInt(keys::kInventoryStoredToLoad, 1);
+}
+
+void GameManager::ResetClassState() {
+    instance = {};
+}
+
+void GameManager::Bind(engine::ClassRegistry& r) {
+    engine::Class<GameManager>(r, "GameManager")
+        .Field("PlayButton", &GameManager::PlayButton)
+        .Field("CAdd", &GameManager::CAdd)
+        .Field("Rate", &GameManager::Rate)
+        .Field("TimeDelay", &GameManager::TimeDelay)
+        .Field("obj1", &GameManager::obj1)
+        .Field("obj2", &GameManager::obj2)
+        .Field("Controls", &GameManager::Controls)
+        .Field("TimerTxt", &GameManager::TimerTxt)
+        .Field("TimerImg", &GameManager::TimerImg)
+        .Field("TimerInt", &GameManager::TimerInt)
+        .Field("TimerFlt", &GameManager::TimerFlt)
+        .Field("TimerParent", &GameManager::TimerParent)
+        .Method("StartGame", &GameManager::StartGame)
+        .Method("StartTheGamePlay", &GameManager::StartTheGamePlay)
+        .Method("DecideAndShow", &GameManager::DecideAndShow)
+        .Method("OnRate", &GameManager::OnRate)
+        .Method("OnLater", &GameManager::OnLater)
+        .Method("closeRate", &GameManager::closeRate)
+        .Method("closeCAdds", &GameManager::closeCAdds)
+        .Method("ShowAltAdds", &GameManager::ShowAltAdds)
+        .Method("OnSuccess", &GameManager::OnSuccess)
+        .Method("OnFail", &GameManager::OnFail)
+        .Method("OnFailAfter", &GameManager::OnFailAfter)
+        .Method("OnTapPause", &GameManager::OnTapPause)
+        .Method("OnTapResume", &GameManager::OnTapResume)
+        .Method("OnTapRestart", &GameManager::OnTapRestart)
+        .Method("OnTapMain", &GameManager::OnTapMain)
+        .Method("OnTapNext", &GameManager::OnTapNext);
 }
 
 }  // namespace game

@@ -14,6 +14,10 @@ namespace game {
 // of play, and the pause, resume, restart, main-menu and next-level buttons.
 class GameManager : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     static engine::Ref<GameManager> instance;
     engine::Ref<engine::GameObject> PlayButton;
     engine::Ref<engine::GameObject> CAdd;

@@ -1,5 +1,6 @@
 #include "game/level/LevelTargets.h"
 
+#include "engine/data/Reflect.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 
@@ -55,6 +56,28 @@ void LevelTargets::Update() {
         default:
             break;
     }
+}
+
+void LevelTargets::ResetClassState() {
+    instance = {};
+}
+
+void LevelTargets::Bind(engine::ClassRegistry& r) {
+    engine::Class<LevelTargets>(r, "LevelTargets")
+        .Field("currentlevel2", &LevelTargets::currentlevel2)
+        .Field("LevelBasedText", &LevelTargets::LevelBasedText)
+        .Field("targettext", &LevelTargets::targettext)
+        .Field("killenemies", &LevelTargets::killenemies)
+        .Field("TotalKill", &LevelTargets::TotalKill)
+        .Field("civillians", &LevelTargets::civillians)
+        .Field("cars", &LevelTargets::cars)
+        .Field("buildings", &LevelTargets::buildings)
+        .Field("trees", &LevelTargets::trees)
+        .Field("car", &LevelTargets::car)
+        .Field("civillian", &LevelTargets::civillian)
+        .Field("building", &LevelTargets::building)
+        .Field("totalenemy", &LevelTargets::totalenemy)
+        .Field("tree", &LevelTargets::tree);
 }
 
 }  // namespace game

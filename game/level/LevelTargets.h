@@ -13,6 +13,10 @@ namespace game {
 // target text and its count out of the total, and raises the kind's flag when it is met.
 class LevelTargets : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     int currentlevel2 = 0;
     engine::List<std::string> LevelBasedText;
     engine::Ref<engine::Text> targettext;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/data/Reflect.h"
 #include "engine/packages/FollowCamera.h"
 #include "game/level/LevelTargets.h"
 #include "game/state/Globalscript.h"
@@ -49,33 +50,20 @@ void Manager::Start() {
 }
 
 void Manager::Update() {
-    if (Mood(*this) == 1) {
-        SText->text = std::to_string(completetete);
-        currentscore = static_cast<int>(std::floor(Globalscript::Score));
-        if (!once) {
-            currentscore = 0;
-            once = true;
-        }
-        ScoreChecker();
+    const int mode = Mood(*this);
+    if (mode < 1 || mode > 3) return;
+    // Game modes 1 and 2 keep the run's whole points in `currentscore`, game mode 3 its own
+    // total in `currentscore2`; game mode 1 shows its counted destructions instead.
+    engine::Ref<engine::Text>& scoreText = mode == 1 ? SText : mode == 2 ? SText1 : SText2;
+    int& score = mode == 3 ? currentscore2 : currentscore;
+    const float total = mode == 3 ? Globalscript::Score2 : Globalscript::Score;
+    scoreText->text = std::to_string(mode == 1 ? completetete : score);
+    score = static_cast<int>(std::floor(total));
+    if (!once) {
+        score = 0;
+        once = true;
     }
-    if (Mood(*this) == 2) {
-        SText1->text = std::to_string(currentscore);
-        currentscore = static_cast<int>(std::floor(Globalscript::Score));
-        if (!once) {
-            currentscore = 0;
-            once = true;
-        }
-        ScoreChecker();
-    }
-    if (Mood(*this) == 3) {
-        SText2->text = std::to_string(currentscore2);
-        currentscore2 = static_cast<int>(std::floor(Globalscript::Score2));
-        if (!once) {
-            currentscore2 = 0;
-            once = true;
-        }
-        ScoreChecker();
-    }
+    ScoreChecker();
 }
 
 void Manager::ScoreChecker() {
@@ -111,20 +99,19 @@ void Manager::CamRotate() {
     ++Camswitcher;
     engine::GameObject* camera = world().FindWithTag("MainCamera");
     if (!camera) throw engine::MissingReference("no object tagged MainCamera");
-    auto* follow = camera->GetComponent<engine::FollowCamera>();
-    if (!follow) throw engine::MissingReference("no follow camera on " + camera->Path());
+    engine::FollowCamera& follow = camera->Require<engine::FollowCamera>();
     switch (step) {
         case 0:
-            follow->headingOffset = 90;
+            follow.headingOffset = 90;
             break;
         case 1:
-            follow->headingOffset = 180;
+            follow.headingOffset = 180;
             break;
         case 2:
-            follow->headingOffset = 270;
+            follow.headingOffset = 270;
             break;
         case 3:
-            follow->headingOffset = 360;
+            follow.headingOffset = 360;
             Camswitcher = 0;
             break;
         default:
@@ -143,6 +130,42 @@ void Manager::success1() {
 }
 void Manager::success2() {
     Complete2();
+}
+
+void Manager::ResetClassState() {
+    instance = {};
+    currentscore = 0;
+    currentscore1 = 0;
+    currentscore2 = 0;
+    currentLevelscore = 0;
+    currentLevelscore1 = 0;
+    currentLevelscore2 = 0;
+}
+
+void Manager::Bind(engine::ClassRegistry& r) {
+    engine::Class<Manager, GameDailogue>(r, "Manager")
+        .Field("completetete", &Manager::completetete)
+        .Field("completetete1", &Manager::completetete1)
+        .Field("completetete2", &Manager::completetete2)
+        .Field("SText", &Manager::SText)
+        .Field("SText1", &Manager::SText1)
+        .Field("SText2", &Manager::SText2)
+        .Field("Level", &Manager::Level)
+        .Field("Level1", &Manager::Level1)
+        .Field("Level2", &Manager::Level2)
+        .Field("controls", &Manager::controls)
+        .Field("coinimage", &Manager::coinimage)
+        .Field("health", &Manager::health)
+        .Field("shootbtn", &Manager::shootbtn)
+        .Field("enemyleft1", &Manager::enemyleft1)
+        .Field("enemyleft2", &Manager::enemyleft2)
+        .Field("heli", &Manager::heli)
+        .Method("ScoreChecker", &Manager::ScoreChecker)
+        .Method("CamRotate", &Manager::CamRotate)
+        .Method("delay", &Manager::delay)
+        .Method("success", &Manager::success)
+        .Method("success1", &Manager::success1)
+        .Method("success2", &Manager::success2);
 }
 
 }  // namespace game

@@ -10,6 +10,10 @@ namespace game {
 // game mode, the per-frame check of the level's target and the camera quarter turns.
 class Manager : public GameDailogue {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     int completetete = 0;   // game mode 1: counted destructions
     int completetete1 = 0;  // game mode 2: counted destructions and robots
     int completetete2 = 0;  // no rule reads it

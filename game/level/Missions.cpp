@@ -1,6 +1,7 @@
 #include "game/level/Missions.h"
 
 #include "engine/core/Errors.h"
+#include "engine/data/Reflect.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 
@@ -134,6 +135,22 @@ engine::Sequence Missions::TypeSecondMessage(std::string str) {
         TypeNext(mission2);
     }
     StartSequence(TypeSecondMessage(str));
+}
+
+void Missions::ResetClassState() {
+    inst = {};
+}
+
+void Missions::Bind(engine::ClassRegistry& r) {
+    engine::Class<Missions>(r, "Missions")
+        .Field("missionTextMesh", &Missions::missionTextMesh)
+        .Field("statementPanel", &Missions::statementPanel)
+        .Field("isMissionTyping", &Missions::isMissionTyping)
+        .Field("controls", &Missions::controls)
+        .Method("StartMissionMessage",
+                static_cast<void (Missions::*)()>(&Missions::StartMissionMessage))
+        .Method("startMission", &Missions::startMission)
+        .Method("DeActiveUIlable", &Missions::DeActiveUIlable);
 }
 
 }  // namespace game

@@ -14,6 +14,10 @@ namespace game {
 // the controls hidden until the start button.
 class Missions : public engine::Component {
 public:
+    static void Bind(engine::ClassRegistry& registry);
+    // Returns the class-wide fields to their values at app start.
+    static void ResetClassState();
+
     engine::Ref<engine::Text> missionTextMesh;
     engine::Ref<engine::GameObject> statementPanel;
     bool isMissionTyping = false;  // the message has been typed to its end

@@ -3,7 +3,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
-#include "engine/core/Errors.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -12,9 +11,7 @@ namespace game {
 // Plays `clip` once on the audio source of `owner`'s object; a missing source stops the caller
 // like any missing scene reference.
 inline void PlayOnOwnSource(engine::Component& owner, const engine::AudioClipPtr& clip) {
-    auto* source = owner.gameObject().GetComponent<engine::AudioSource>();
-    if (!source) throw engine::MissingReference("no audio source on " + owner.gameObject().Path());
-    source->PlayOneShot(clip);
+    owner.gameObject().Require<engine::AudioSource>().PlayOneShot(clip);
 }
 
 // The audio source of the object tagged "MainCamera", or nullptr (no camera, or no source).

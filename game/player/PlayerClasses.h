@@ -4,9 +4,10 @@
 
 namespace game {
 
-// The player robot's behaviours, base classes first.
+// Adds the behaviours of the player's robot to `registry`.
 void RegisterPlayerClasses(engine::ClassRegistry& registry);
-// Returns the folder's class-wide fields to their initial values.
+
+// Returns the class-wide fields of the player's behaviours to their values at app start.
 void ResetPlayerClassState();
 
 }  // namespace game

@@ -1,10 +1,6 @@
 #include "game/state/Globalscript.h"
 
-#include <cmath>
-
 #include "engine/save/Store.h"
-#include "game/frontend/HorseSelection.h"
-#include "game/level/Manager.h"
 #include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
 
@@ -26,7 +22,7 @@ bool Globalscript::PurchasedPlayer4 = false;
 bool Globalscript::Civilliansound = false;
 bool Globalscript::IsLive = true;
 
-void Globalscript::ResetForNewRun() {
+void Globalscript::ResetClassState() {
     Score = 0;
     Score1 = 0;
     Score2 = 0;
@@ -42,14 +38,6 @@ void Globalscript::ResetForNewRun() {
     PurchasedPlayer4 = false;
     Civilliansound = false;
     IsLive = true;
-}
-
-void SeedRunFromSavedBalance(const engine::Store& store) {
-    int balance = store.GetInt(keys::kScore);
-    if (balance < 0) balance = 0;
-    Globalscript::Score = static_cast<float>(balance);
-    Manager::currentscore = balance;
-    HorseSelection::score = balance;
 }
 
 int* CurrentLevelOf(int mood) {

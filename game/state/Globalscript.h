@@ -1,9 +1,5 @@
 #pragma once
 
-namespace engine {
-class Store;
-}
-
 namespace game {
 
 // The run's cross-scene state: kept for the life of the app, lost when it quits. Behaviours read
@@ -28,13 +24,8 @@ public:
     static bool Civilliansound;  // shared one-shot trigger of a civilian's call for help
     static bool IsLive;
 
-    // Puts every field back to its value at app start (tests use it to play a restart).
-    static void ResetForNewRun();
+    // Puts every field back to its value at app start.
+    static void ResetClassState();
 };
-
-// Seeds the run's point totals from the saved balance once at app start, so that what a won
-// level stores under "Score" is the earlier balance plus the points earned since, in every game
-// mode, and a purchase spends from the same total.
-void SeedRunFromSavedBalance(const engine::Store& store);
 
 }  // namespace game

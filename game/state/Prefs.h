@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/World.h"
 #include "engine/save/Store.h"
+#include "game/state/SavedKeys.h"
 
 namespace game {
 
@@ -15,7 +16,7 @@ inline engine::Store& Prefs(const engine::Component& from) {
 
 // The game mode of the levels played now: the saved "mood", read anew at every call.
 inline int Mood(const engine::Component& from) {
-    return Prefs(from).GetInt("mood");
+    return Prefs(from).GetInt(keys::kMood);
 }
 
 }  // namespace game

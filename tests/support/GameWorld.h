@@ -13,12 +13,39 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
-#include "game/player/PlayerClasses.h"
 #include "game/state/Globalscript.h"
 
 namespace game_testing {
+
+// The three game modes' current levels as a test world starts them: all different, so that a
+// rule that reads another mode's level than its own decides otherwise.
+inline constexpr int kStartLevel = 1;   // game mode 1
+inline constexpr int kStartLevel1 = 4;  // game mode 2
+inline constexpr int kStartLevel2 = 7;  // game mode 3
+
+inline void StartLevelsApart() {
+    game::Globalscript::currentlevel = kStartLevel;
+    game::Globalscript::currentlevel1 = kStartLevel1;
+    game::Globalscript::currentlevel2 = kStartLevel2;
+}
+
+// Plays game mode `mood` at `level`. The other two modes' levels lie on the other side of the
+// last level (10) and differ from each other, so a rule that reads the wrong mode's level
+// counts, wins or fails where the right one does not. With no such mode, game mode 1 gets
+// `level`, so a rule that takes any other mode for mode 1 shows.
+inline void PlayAt(engine::Store& store, int mood, int level) {
+    store.SetInt("mood", mood);
+    int* levels[] = {&game::Globalscript::currentlevel, &game::Globalscript::currentlevel1,
+                     &game::Globalscript::currentlevel2};
+    const int played = mood >= 1 && mood <= 3 ? mood : 1;
+    int apart = level <= 10 ? 11 : 2;
+    for (int mode = 1; mode <= 3; ++mode) {
+        *levels[mode - 1] = mode == played ? level : apart++;
+    }
+}
 
 inline std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::filesystem::path(MECHTOWN_FIXTURES_DIR) / name);
@@ -42,8 +69,6 @@ public:
         }
         folder_ = folder;
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
-        game::ResetPlayerClassState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -53,7 +78,8 @@ public:
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::SeedRunFromSavedBalance(*store);
+        game::StartRun(*store);
+        StartLevelsApart();
         scenes().SetBuildList({"splash", "mainmenu", "robotselection", "prewscenenew", "level2"});
         for (const char* name : {"splash", "mainmenu", "robotselection"}) {
             scenes().AddSource(name, R"({"objects": []})");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <vector>
 
 #include "NavTestWorld.h"
@@ -56,6 +57,11 @@ struct ArrivalCase {
     float stoppingDistance;
     float slack;  // how far short of the stopping distance it may come to rest
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ArrivalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Arrival : public testing::TestWithParam<ArrivalCase> {};
 
@@ -160,6 +166,11 @@ TEST(Agents, StopBrakesToAHaltKeepingThePathAndResumeGoesOn) {
 }
 
 enum class SwitchOff { Object, Component };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(SwitchOff what, std::ostream* os) {
+    *os << (what == SwitchOff::Object ? "Object" : "Component");
+}
 
 class SwitchedOff : public testing::TestWithParam<SwitchOff> {};
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -131,6 +132,11 @@ struct Damage {
     std::function<void(std::vector<char>&)> apply;
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const Damage& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class DamagedCacheFile : public testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedCacheFile, IsRebuiltWithOneWarningAndWrittenAnew) {
@@ -230,6 +236,11 @@ struct ObstacleCase {
     float yaw = 0;  // degrees about +Y
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ObstacleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Obstacle : public testing::TestWithParam<ObstacleCase> {};
 
 // The nearest walkable point to the middle of an obstacle is outside it by the agent radius.
@@ -270,6 +281,11 @@ struct NoMeshCase {
     std::string surfaces;
     const char* logged;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const NoMeshCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NoMesh : public testing::TestWithParam<NoMeshCase> {};
 

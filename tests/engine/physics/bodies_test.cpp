@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "PhysicsScene.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -22,6 +23,24 @@ struct ForceCase {
     float linear;   // speed after one step from (10, 0, 0) on a body of mass 2
     float angular;  // spin after one step from a torque of (0, 1, 0) on the same unit cube
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    switch (c.mode) {
+        case ForceMode::Force:
+            *os << "Force";
+            break;
+        case ForceMode::Impulse:
+            *os << "Impulse";
+            break;
+        case ForceMode::VelocityChange:
+            *os << "VelocityChange";
+            break;
+        case ForceMode::Acceleration:
+            *os << "Acceleration";
+            break;
+    }
+}
 
 class ForceModes : public testing::TestWithParam<ForceCase> {};
 
@@ -50,6 +69,11 @@ struct KinematicCase {
     void (*act)(Rigidbody&);
     float speed;  // along the prop's forward (+X) after one step
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const KinematicCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KinematicPush : public testing::TestWithParam<KinematicCase> {};
 
@@ -191,6 +215,11 @@ struct BoundsCase {
     const char* scale;
     Vec3 size;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const BoundsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaledBounds : public testing::TestWithParam<BoundsCase> {};
 

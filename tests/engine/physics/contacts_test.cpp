@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PhysicsScene.h"
 
 using namespace engine;
@@ -47,6 +49,11 @@ struct PairCase {
     const char* other;  // what stands in its way
     bool reported;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const PairCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PairKinds : public testing::TestWithParam<PairCase> {};
 

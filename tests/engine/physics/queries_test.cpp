@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 
 #include "PhysicsScene.h"
 
@@ -31,6 +32,11 @@ struct RayCase {
     const char* hit;  // path of the object hit, empty for none
     float distance;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const RayCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rays : public testing::TestWithParam<RayCase> {};
 
@@ -108,6 +114,11 @@ struct OffCase {
     void (*switchOff)(PhysicsScene&);
     void (*switchOn)(PhysicsScene&);
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const OffCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SwitchedOff : public testing::TestWithParam<OffCase> {};
 

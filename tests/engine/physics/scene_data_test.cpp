@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PhysicsScene.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -64,6 +66,11 @@ struct BadCase {
     const char* components;
     const char* message;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadData : public testing::TestWithParam<BadCase> {};
 

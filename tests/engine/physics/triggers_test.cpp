@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "PhysicsScene.h"
 
 using namespace engine;
@@ -34,6 +36,11 @@ struct TriggerCase {
     std::string other;  // components of what it passes
     bool reported;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const TriggerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TriggerKinds : public testing::TestWithParam<TriggerCase> {};
 

@@ -35,10 +35,8 @@ public:
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-city-" + std::to_string(seed()));
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
-        game::PlayersHolder::civilliansKilled = 0;
-        game::NavMeshMovement::Finddistance = false;
-        game::NavMeshMovement::Range = false;
+        game::ResetClassWideState();
+        game_testing::StartLevelsApart();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -67,12 +65,7 @@ public:
         scenes.AddSource("city", json);
         scenes.LoadNow("city");
     }
-    void Play(int mood, int level) {
-        store->SetInt("mood", mood);
-        game::Globalscript::currentlevel = level;
-        game::Globalscript::currentlevel1 = level;
-        game::Globalscript::currentlevel2 = level;
-    }
+    void Play(int mood, int level) { game_testing::PlayAt(*store, mood, level); }
     void AddTemplate(const std::string& name, std::string json) {
         world->Get<engine::TemplateLibrary>().AddSource(name, std::move(json));
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "CityWorld.h"
@@ -145,6 +146,11 @@ struct Building1Case {
     int completetete2;
     bool roboOn;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const Building1Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Building1Counts : public testing::TestWithParam<Building1Case> {};
 

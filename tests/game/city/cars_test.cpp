@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "CityWorld.h"
@@ -40,6 +41,11 @@ struct CarCase {
     int completetete1;
     int car;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CarCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CarWrecks : public testing::TestWithParam<CarCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -119,6 +120,11 @@ struct VoiceCase {
     const char* tag;
     const char* clip;  // "" for none
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const VoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CivilianVoices : public testing::TestWithParam<VoiceCase> {};
 
@@ -249,6 +255,11 @@ struct PushCase {
     Vec3 change;  // velocity change from the push: 100 for one step of 0.02 s on 1 kg
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const PushCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CivilianPushes : public testing::TestWithParam<PushCase> {};
 
 TEST_P(CivilianPushes, TheAttackerPushesTheStruckBodyAlongItsOwnAxesBeforeTheRagdoll) {
@@ -326,6 +337,11 @@ struct SceneryCase {
     int envo;
     int envo3;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const SceneryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Scenery : public testing::TestWithParam<SceneryCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "CityWorld.h"
@@ -45,6 +46,11 @@ struct BlastCase {
     bool spun;
     bool removed;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const BlastCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Blasts : public testing::TestWithParam<BlastCase> {};
 

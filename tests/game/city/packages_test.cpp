@@ -1,6 +1,7 @@
 // The package stand-ins the city relies on, through scene data as the city uses them.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "CityWorld.h"
@@ -22,6 +23,11 @@ struct TweenCase {
     float yawAt0_5s;
     float yawAt1_25s;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const TweenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CityPackagesTween : public testing::TestWithParam<TweenCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ struct ReactionCase {
     bool gravity;
     float forwardSpeed;  // push factor x one fixed step, for the prop's mass of 1
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ReactionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PropReaction : public testing::TestWithParam<ReactionCase> {};
 
@@ -127,6 +133,11 @@ struct CountCase {
     int civillian;
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PropCounts : public testing::TestWithParam<CountCase> {};
 
 // Two touches of the same prop: points and counts go by contacts, not by objects.
@@ -167,6 +178,11 @@ struct MissingCase {
     float points;
     int sounds;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const MissingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PropFaults : public testing::TestWithParam<MissingCase> {};
 

@@ -19,6 +19,7 @@ using game::HorseSelection;
 using game::Manager;
 using game::Missions;
 using game_testing::GameWorld;
+using game_testing::PlayAt;
 using game_testing::ReadFixture;
 
 namespace {
@@ -166,8 +167,7 @@ TEST(Dialogs, PauseAndResumeFreezeAndRestoreTheLevel) {
 
 TEST(Missions, TypesTheMessageAtATenthOfASecondPerCharacter) {
     GameWorld g;
-    g.store->SetInt("mood", 1);
-    Globalscript::currentlevel = 1;
+    PlayAt(*g.store, 1, 1);
     g.LoadLevel(ReadFixture("level.json"));
     const std::string message =
         "Get started! Destroy buildings and get 150 points to clear the level";
@@ -197,8 +197,7 @@ TEST(Missions, TypesTheMessageAtATenthOfASecondPerCharacter) {
 
 TEST(Missions, StartPressedMidTypingStopsItAndHandsOverTheControls) {
     GameWorld g;
-    g.store->SetInt("mood", 3);
-    Globalscript::currentlevel2 = 7;
+    PlayAt(*g.store, 3, 7);
     g.LoadLevel(ReadFixture("level.json"));
     g.Run(0.4, 0.1f);
     Missions::inst->startMission();
@@ -232,14 +231,15 @@ TEST(Progress, UnlockingFollowsTheRaisedLevel) {
     EXPECT_EQ(game::ClampUnlockIndex(*g.store, "Unlocked2", 10), 10);
     EXPECT_EQ(g.store->GetInt("Unlocked2"), 9);
     game::RaiseLevelAndUnlock(*g.store, 5);  // no such mode: nothing changes
-    EXPECT_EQ(Globalscript::currentlevel, 1);
+    EXPECT_EQ(Globalscript::currentlevel, game_testing::kStartLevel);
+    EXPECT_EQ(Globalscript::currentlevel1, game_testing::kStartLevel1);
+    EXPECT_EQ(Globalscript::currentlevel2, game_testing::kStartLevel2);
 }
 
 TEST(Progress, NextLevelSavesLevelUnlockAndBalanceAndLoadsTheSceneBefore) {
     GameWorld g;
-    g.store->SetInt("mood", 2);
     g.store->SetInt("Unlocked1", 2);
-    Globalscript::currentlevel1 = 3;
+    PlayAt(*g.store, 2, 3);
     g.LoadLevel(ReadFixture("level.json"));
     g.StartPlay();
     Globalscript::Score += 250;

@@ -12,6 +12,7 @@ using game::Globalscript;
 using game::LevelTargets;
 using game::Manager;
 using game_testing::GameWorld;
+using game_testing::PlayAt;
 using game_testing::ReadFixture;
 
 namespace {
@@ -22,8 +23,7 @@ std::string TextOf(GameWorld& g, const std::string& path) {
 
 TEST(ScoreChecker, GameMode1Level4WinsAt700CountedContactsAndShowsThePanel3sLater) {
     GameWorld g;
-    g.store->SetInt("mood", 1);
-    Globalscript::currentlevel = 4;
+    PlayAt(*g.store, 1, 4);
     g.LoadLevel(ReadFixture("level.json"));
     g.StartPlay();
     Manager& m = *Manager::instance;
@@ -48,8 +48,7 @@ TEST(ScoreChecker, GameMode1Level4WinsAt700CountedContactsAndShowsThePanel3sLate
 
 TEST(ScoreChecker, GameMode2ShowsThePointTotalOneFrameLateAndWinsAtLevelPlusOne) {
     GameWorld g;
-    g.store->SetInt("mood", 2);
-    Globalscript::currentlevel1 = 1;
+    PlayAt(*g.store, 2, 1);
     g.LoadLevel(ReadFixture("level.json"));
     g.StartPlay();
     g.Step();
@@ -69,8 +68,7 @@ TEST(ScoreChecker, GameMode2ShowsThePointTotalOneFrameLateAndWinsAtLevelPlusOne)
 
 TEST(ScoreChecker, GameMode3FlagsAreSetAgainAfterTheCheckerClearsThem) {
     GameWorld g;
-    g.store->SetInt("mood", 3);
-    Globalscript::currentlevel2 = 4;
+    PlayAt(*g.store, 3, 4);
     g.LoadLevel(ReadFixture("level.json"));
     g.StartPlay();
     LevelTargets& targets = *LevelTargets::instance;
@@ -104,9 +102,7 @@ TEST(ScoreChecker, NoModeOrALevelPastTenNeverWins) {
     for (auto [mood, level] :
          {std::pair{0, 1}, std::pair{7, 1}, std::pair{1, 11}, std::pair{2, 11}}) {
         GameWorld g;
-        g.store->SetInt("mood", mood);
-        Globalscript::currentlevel = level;
-        Globalscript::currentlevel1 = level;
+        PlayAt(*g.store, mood, level);
         g.LoadLevel(ReadFixture("level.json"));
         g.StartPlay();
         Manager::instance->completetete = 100000;
@@ -143,8 +139,7 @@ TEST(LevelTargets, TableOfTargetsNeedsTheLevelsCountOfItsKind) {
                         {6, &LevelTargets::car, &LevelTargets::cars, 8}};
     for (const Row& row : rows) {
         GameWorld g;
-        g.store->SetInt("mood", 3);
-        Globalscript::currentlevel2 = row.level;
+        PlayAt(*g.store, 3, row.level);
         g.LoadLevel(ReadFixture("level.json"));
         g.Step();
         // Freeze the checker so the flags can be seen as the targets set them.

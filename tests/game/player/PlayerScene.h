@@ -58,10 +58,11 @@ inline void AddRocket(RobotWorld& w) {
         {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "SphereCollider", "fields": {"radius": 0.1}}]})");
 }
 
-// The five forms, the lock label and the object tagged "controls" with the controller; `more`
-// adds objects.
+// The five forms, the lock label and the object tagged "controls" with the controller (and
+// `controlsComponents`, each entry led by a comma); `more` adds objects.
 inline std::string ControlsScene(const std::string& more = "",
-                                 const std::string& controllerFields = "") {
+                                 const std::string& controllerFields = "",
+                                 const std::string& controlsComponents = "") {
     return R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "FollowCamera"}]},
       )" + Form("robot", 0, R"({"type": "Animator", "fields": {"controller": "Robot"}})") +
@@ -71,7 +72,8 @@ inline std::string ControlsScene(const std::string& more = "",
       {"name": "Controls", "tag": "controls", "components": [
         {"type": "RO888RoboTransformControler", "fields": {
           "players": ["robot", "car", "bike", "helicopter", "plane"], "lockText": "Lock")" +
-           controllerFields + R"(}}]})" + (more.empty() ? "" : "," + more) + "]}";
+           controllerFields + "}}" + controlsComponents + "]}" + (more.empty() ? "" : "," + more) +
+           "]}";
 }
 
 }  // namespace robot_testing

@@ -6,6 +6,9 @@
 #include "engine/anim/Animator.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
+#include "game/GameClasses.h"
+#include "game/enemies/DamageManager.h"
+#include "game/enemies/RocketColisionChecker.h"
 #include "game/player/RO888RoboTransformControler.h"
 
 using namespace engine;
@@ -131,6 +134,29 @@ TEST(Firing, AFormWithoutANozzleStopsOnlyThatPress) {
     EXPECT_EQ(w.CountNamed("Rocket"), 0);
     EXPECT_TRUE(w.log.Contains("rocketnozzle"));
     EXPECT_FALSE(w.Get<Animator>("robot").IsInState("Fire"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ClassWideState, TheResetReturnsTheRobotAndEnemyFieldsToTheirValuesAtAppStart) {
+    RobotWorld w;
+    Open(w, 0);
+    RO888RoboTransformControler::flymode = true;
+    RO888RoboTransformControler::carshitcount = 3;
+    RO888RoboTransformControler::itscount = 4;
+    RO888RoboTransformControler::Checkk = true;
+    GameObject& holder = w.Find("Controls");
+    game::DamageManager::inst = &holder.AddComponent<game::DamageManager>();
+    game::RocketColisionChecker::instance = &holder.AddComponent<game::RocketColisionChecker>();
+    game::ResetClassWideState();
+    EXPECT_FALSE(RO888RoboTransformControler::flymode);
+    EXPECT_EQ(RO888RoboTransformControler::carshitcount, 0);
+    EXPECT_EQ(RO888RoboTransformControler::itscount, 0);
+    EXPECT_FALSE(RO888RoboTransformControler::Checkk);
+    EXPECT_FALSE(game::DamageManager::inst);
+    EXPECT_FALSE(game::RocketColisionChecker::instance);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "RobotWorld.h"
@@ -69,6 +70,10 @@ struct SpawnCase {
     bool guri1;
     bool attack;
 };
+
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Spawning : public testing::TestWithParam<SpawnCase> {};
 

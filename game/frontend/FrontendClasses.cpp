@@ -1,0 +1,11 @@
+#include "game/frontend/FrontendClasses.h"
+
+#include "game/frontend/HorseSelection.h"
+
+namespace game {
+
+void ResetFrontendClassState() {
+    HorseSelection::ResetClassState();
+}
+
+}  // namespace game
