@@ -7,11 +7,13 @@ game-mode-1 level-1 marker."""
 
 from . import hud
 from .markers import ARRAYS, LEVELS, marker_position
-from .robots import CONTROLLER as ROBOT_CONTROLLER, robot_model, walking_robot
+from . import rig
+from .robots import walking_robot
 from .scene import body, call, component, obj, shape, template
 
 FORMS = ["robot", "car", "bike", "helicopter", "plane"]
-ROBOT_COLOURS = ([0.85, 0.32, 0.12], [0.25, 0.27, 0.3], [0.75, 0.75, 0.78])
+ROBOT_COLOURS = {"body": [0.85, 0.32, 0.12], "trim": [0.9, 0.8, 0.3],
+                 "joint": [0.25, 0.27, 0.3], "visor": [0.35, 0.85, 1.0]}
 FORM_COLOUR = [0.85, 0.32, 0.12]
 DARK = [0.2, 0.21, 0.24]
 GLASS = [0.3, 0.7, 0.95]
@@ -128,32 +130,32 @@ def transform_effects():
 def animated_robot(at, yaw):
     """The robot model shown while a transformation plays: the walking robot's model and
     animator, without its body or control, spinning on the spot."""
-    model = robot_model("Animrobot", ROBOT_COLOURS)
+    model = rig.robot_model("Animrobot", ROBOT_COLOURS)
     model.update({"position": at, "rotation": [0, yaw, 0], "active": False})
-    model["components"] = [
-        component("Animator", controller=ROBOT_CONTROLLER),
+    model["components"].append(
         component("RotationTween", **{"from": [0, yaw, 0], "to": [0, yaw + 720, 0]},
-                  duration=2.5, style="Once")]
+                  duration=2.5, style="Once"))
     return model
 
 
 def forms():
     at, yaw = marker_position("SpawnPoint", 1)
-    robot = walking_robot("robot", at, yaw, ROBOT_COLOURS)
+    robot = walking_robot("robot", at, yaw, ROBOT_COLOURS, hud)
     robot["active"] = False
-    robot["children"].append(nozzle("robot", [1.6, 7.4, 1.2]))
+    robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
     robot["components"] += [component("Roboflycontroler"), flight(25, 60, 12, min_throttle=0)]
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
     for builder in builders:
         spot, heading = marker_position("spawn2", 1)
         others.append(builder(spot, heading))
+    # Roots of their own: the kick box finds the robot's animator at the root of its hierarchy.
     extras = [animated_robot(at, yaw), transform_effects(), object_shapes(at, yaw)]
-    return obj("Players", children=[robot] + others + extras)
+    return [robot] + others + extras
 
 
 def robot_path(form):
-    return f"Players/{form}"
+    return form
 
 
 def spawner():
@@ -178,12 +180,12 @@ def controller():
     of its own canvas: the vehicle and bike panels, the flight set and the shape buttons."""
     return obj(hud.CONTROLLER, tag="controls", components=[component(
         "RO888RoboTransformControler",
-        Animrobot="Players/Animrobot",
+        Animrobot="Animrobot",
         Mapplayer=hud.MINIMAP,
         players=[robot_path(f) for f in FORMS],
         playercams=[f"{robot_path('robot')}/CameraTarget", "Camera Anchors/Transforming"],
         playercanvas=[f"{FORM_CANVAS}/VehiclePanel", f"{FORM_CANVAS}/BikePanel"],
-        transformeffects=[f"Players/Transform Effects/Effect {i}"
+        transformeffects=[f"Transform Effects/Effect {i}"
                           for i in range(len(EFFECT_COLOURS))],
         flyuibtns=[f"{hud.CONTROLS}/Ground", f"{FORM_CANVAS}/Flight"],
         p_joystick=f"{hud.CONTROLS}/Joystick",
@@ -197,7 +199,7 @@ def controller():
 
 # The form controls' own canvas, on the controller's object, drawn over the level's.
 FORM_CANVAS = f"{hud.CONTROLLER}/Form Controls"
-SHAPES = "Players/Shapes"
+SHAPES = "Shapes"
 HELD = [0.95, 0.55, 0.12, 0.75]
 
 

@@ -1,6 +1,7 @@
 """Object templates (assets/templates/level_*.json) and animator controllers
 (assets/animators/level_*.json) that the level's objects spawn or use."""
 
+from .city import CAR_COLOURS, car_body
 from .scene import body, box_collider, component, obj, shape
 
 
@@ -24,9 +25,11 @@ def scenery(name, spots, colour):
 
 
 def templates():
+    bodies = {f"level_car_body_{i}": car_body(i) for i in range(len(CAR_COLOURS))}
     wreck_parts = [shape("Shell", "box", [0, 0.6, 0], [2, 0.8, 4.4], [0.12, 0.11, 0.1]),
                    shape("Roof", "box", [0, 1.15, -0.3], [1.6, 0.4, 2], [0.08, 0.08, 0.08])]
     return {
+        **bodies,
         "level_car_wreck": obj("Car Wreck", components=[
             body(mass=100000, kinematic=False, drag=0.6, angular_drag=1),
             box_collider([2.1, 1.5, 4.5], center=(0, 0.75, 0))], children=wreck_parts),
@@ -55,6 +58,9 @@ def templates():
             component("SphereCollider", radius=0.4),
             component("MeshRenderer", mesh="capsule", color=[0.9, 0.9, 0.85])],
             children=[particles("Trail", 40, 0.5, 2, 0.6, [1, 0.6, 0.2], loop=True)]),
+        "level_jump_dust": particles("Landing Dust", 80, 0.8, 6, 1.2, [0.7, 0.66, 0.6]),
+        "level_ground_shock": particles("Ground Shock", 220, 1.0, 16, 1.6, [0.85, 0.8, 0.7]),
+        "level_flight_trail": particles("Flight Trail", 60, 0.6, 2, 0.8, [1, 0.7, 0.3], loop=True),
         "level_ragdoll": obj("Civilian Ragdoll", components=[
             component("RagdollSwitch"), component("StairDismount", spineobj="Spine")], children=[
             obj("Spine", position=[0, 1.1, 0], components=[

@@ -564,29 +564,29 @@ TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTak
     ShippedLevel level;
     level.Click("Canvas/Controls/Forms/Car");
     level.Run(2.6);
-    EXPECT_TRUE(level.Find("Players/car").activeSelf());
+    EXPECT_TRUE(level.Find("car").activeSelf());
     EXPECT_TRUE(level.Find("Robot Controls/Form Controls/VehiclePanel").activeInHierarchy());
-    const Vec3 start = level.At("Players/car");
+    const Vec3 start = level.At("car");
     level.input().SetVirtualAxis("Vertical", 1);
     level.Run(3);
     level.input().SetVirtualAxis("Vertical", 0);
-    EXPECT_GT(glm::distance(level.At("Players/car"), start), 10);
+    EXPECT_GT(glm::distance(level.At("car"), start), 10);
 
     level.Click("Canvas/Controls/Ground/TakeOff");
     EXPECT_TRUE(level.Find("Robot Controls/Form Controls/Flight").activeInHierarchy());
     level.input().SetVirtualButton("Up", true);
     level.Run(2);
     level.input().SetVirtualButton("Up", false);
-    EXPECT_GT(level.At("Players/car").y, 15);
+    EXPECT_GT(level.At("car").y, 15);
     level.Click("Robot Controls/Form Controls/Flight/Land");
     level.Run(4);
-    EXPECT_LT(level.At("Players/car").y, 3);
-    EXPECT_TRUE(level.Find("Players/car").Require<VehicleController>().enabled());
+    EXPECT_LT(level.At("car").y, 3);
+    EXPECT_TRUE(level.Find("car").Require<VehicleController>().enabled());
 
     level.Click("Canvas/Controls/Forms/Heli");  // from a vehicle form: form to form
     level.Run(3.6);
-    EXPECT_TRUE(level.Find("Players/helicopter").activeSelf());
-    EXPECT_FALSE(level.Find("Players/car").activeSelf());
+    EXPECT_TRUE(level.Find("helicopter").activeSelf());
+    EXPECT_FALSE(level.Find("car").activeSelf());
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
 
