@@ -24,7 +24,7 @@ namespace {
 constexpr int kMaxOwnHits = 8;              // casts past the vehicle's own colliders
 constexpr float kPastHit = 0.01f;           // units
 constexpr float kGravity = 9.81f;           // units per second squared, for the brake's grip
-constexpr float kCoastBrake = 0.1f;         // share of the brake while rolling without throttle
+constexpr float kCoastBrake = 0.25f;        // share of the brake while rolling without throttle
 constexpr float kTurnAround = 1.0f;         // units per second: slower than this, throttle reverses
 constexpr float kUprightSeconds = 0.15f;    // time to pull a leaning body back to level
 constexpr float kMaxSuspensionForce = 100;  // per unit of mass, per wheel

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -427,33 +428,46 @@ TEST(Dragon, TakesOffClimbsUnderTheCeilingAndLandsWithItsHeightLockedAgain) {
     EXPECT_TRUE(body.freezePosition().y);  // held on the ground again
 }
 
-TEST(Vehicle, DrivesALapOfABlockAndTheBikeStaysUpright) {
+TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
     FormsWorld w;
     w.Become("car");
     auto& car = w.Get<VehicleController>("car");
-    car.canDrive = false;
-    const Vec3 start = w.Find("car").transform().position();
-    // Around a block: straight, then a right turn, four times.
-    float turned = 0;
-    float last = w.Find("car").transform().eulerAngles().y;
-    float farthest = 0;
-    for (int i = 0; i < 3000 && turned < 360; ++i) {
-        car.SetInput(0.6f, 0.8f, false);
+    ASSERT_TRUE(car.canDrive);
+    Input& input = w.world->Get<Input>();
+    Transform& body = w.Find("car").transform();
+    const Vec3 start = body.position();
+    // The corners of a 40 x 40 block, driven clockwise from the start as a player would: the
+    // stick steers towards the next corner.
+    const Vec3 corners[] = {start + Vec3(0, 0, 40), start + Vec3(40, 0, 40), start + Vec3(40, 0, 0),
+                            start};
+    int next = 0;
+    int frames = 0;
+    for (; frames < 4000 && next < 4; ++frames) {
+        Vec3 to = corners[next] - body.position();
+        to.y = 0;
+        if (glm::length(to) < 5) {
+            ++next;
+            continue;
+        }
+        Vec3 ahead = body.rotation() * kForward;
+        const float error = glm::degrees(std::atan2(glm::cross(ahead, to).y, glm::dot(ahead, to)));
+        input.SetVirtualAxis("Horizontal", std::clamp(error / 30.0f, -1.0f, 1.0f));
+        input.SetVirtualAxis("Vertical", 0.6f);
         w.Step();
-        const float yaw = w.Find("car").transform().eulerAngles().y;
-        float d = yaw - last;
-        if (d > 180) d -= 360;
-        if (d < -180) d += 360;
-        turned += d;
-        last = yaw;
-        farthest = std::max(farthest, glm::length(w.Find("car").transform().position() - start));
     }
-    EXPECT_GE(turned, 360);  // steering right turns right
-    EXPECT_GT(farthest, 8);
-    EXPECT_LT(glm::length(w.Find("car").transform().position() - start), farthest * 0.5f);
+    input.SetVirtualAxis("Horizontal", 0);
+    input.SetVirtualAxis("Vertical", 0);
+    EXPECT_EQ(next, 4) << "stuck before corner " << next << " after " << frames << " frames";
+    EXPECT_LT(glm::length(body.position() - start), 6);
     EXPECT_EQ(car.wheelsOnGround(), 4);
-    const Vec3 up = w.Find("car").transform().rotation() * kUp;
-    EXPECT_GT(up.y, 0.95f);
+    EXPECT_GT((body.rotation() * kUp).y, 0.95f);
+    const float rolling = car.forwardSpeed();
+    w.Run(1);  // no throttle: it slows down
+    EXPECT_LT(car.forwardSpeed(), rolling - 1);
+    input.SetVirtualButton("Jump", true);  // the brake
+    w.Run(3);
+    input.SetVirtualButton("Jump", false);
+    EXPECT_LT(std::abs(car.forwardSpeed()), 0.3f);
 
     FormsWorld b;
     b.Become("bike");
