@@ -3,6 +3,7 @@
 #include "game/player/AnimationController.h"
 #include "game/player/DragonController.h"
 #include "game/player/DragonUserInput.h"
+#include "game/player/FormButtonLock.h"
 #include "game/player/HandPickUp.h"
 #include "game/player/KickImact.h"
 #include "game/player/MyButton.h"
@@ -39,6 +40,7 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     Transformation::Bind(registry);
     DragonController::Bind(registry);
     DragonUserInput::Bind(registry);
+    FormButtonLock::Bind(registry);
 }
 
 void ResetPlayerClassState() {

@@ -194,7 +194,11 @@ def controller():
         lockText=hud.LOCK_TEXT,
         audio=hud.CONTROLLER,
         transformsound=TRANSFORM_SOUND),
-        component("AudioSource", playOnAwake=False)], children=[form_canvas()])
+        component("AudioSource", playOnAwake=False),
+        # The leopard's button gives the lock hint before level 2, the bike's before level 3.
+        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Leopard", openFromLevel=2),
+        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3)],
+        children=[form_canvas()])
 
 
 # The form controls' own canvas, on the controller's object, drawn over the level's.

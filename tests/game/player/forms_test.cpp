@@ -29,6 +29,7 @@
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Roboflycontroler.h"
 #include "game/player/Transformation.h"
+#include "game/state/Globalscript.h"
 
 using namespace engine;
 using game::RO888RoboTransformControler;
@@ -525,7 +526,7 @@ namespace {
 // The level scene as the game ships it, played with robot 0 in game mode 1.
 class ShippedLevel {
 public:
-    ShippedLevel() {
+    explicit ShippedLevel(int level = 1) {
         std::random_device seed;
         folder_ = std::filesystem::temp_directory_path() /
                   ("mechtown-forms-level-" + std::to_string(seed()));
@@ -542,6 +543,7 @@ public:
         Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
         store.SetInt("mood", 1);
         store.SetInt("SelectedHorse", 0);
+        game::Globalscript::currentlevel = level;
         world->Get<SceneManager>().LoadNow(3);
         Run(1);
         Click("Canvas/Statement/PlayButton/Start");
@@ -602,6 +604,25 @@ TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTak
     EXPECT_TRUE(level.Find("helicopter").activeSelf());
     EXPECT_FALSE(level.Find("car").activeSelf());
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(ShippedLevelForms, TheLeopardOpensAtLevelTwoAndTheBikeAtLevelThree) {
+    struct Row {
+        int level;
+        bool leopard, bike;  // the button changes form (else it shows the lock hint)
+    };
+    for (const Row& row : {Row{1, false, false}, Row{2, true, false}, Row{3, true, true}}) {
+        SCOPED_TRACE(row.level);
+        for (const char* button : {"Leopard", "Bike"}) {
+            ShippedLevel level(row.level);
+            level.Click(std::string("Canvas/Controls/Forms/") + button);
+            const bool opens = std::string(button) == "Leopard" ? row.leopard : row.bike;
+            EXPECT_EQ(level.Find("Canvas/LockText").activeSelf(), !opens) << button;
+            level.Run(2.6);
+            const char* form = std::string(button) == "Leopard" ? "car" : "bike";
+            EXPECT_EQ(level.Find(form).activeSelf(), opens) << button;
+        }
+    }
 }
 
 }  // namespace
