@@ -144,6 +144,7 @@ def forms():
     robot["active"] = False
     robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
     robot["components"] += [component("Roboflycontroler"), flight(25, 60, 12, min_throttle=0)]
+    robot["children"].append(shape_buttons())
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
     for builder in builders:
@@ -251,10 +252,30 @@ def form_canvas():
         held("Down", "DOWN", "Down", [0, 0], [0, -210], (120, 90))])
     return obj("Form Controls", components=[component(
         "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
-        pedals("VehiclePanel"), pedals("BikePanel"), flight_set,
+        pedals("VehiclePanel"), pedals("BikePanel"), flight_set])
+
+
+def shape_buttons():
+    """The object transformation's buttons on the walking robot: shown while it is live."""
+    return obj("Shape Buttons", components=[component(
+        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
         shape_button("Dragon", "DRAGON", 0, "TransformRobot", 0),
-        shape_button("Rover", "ROVER", 120, "TransformRobot", 1),
-        shape_button("Back", "ROBOT", 240, "TransFormBack")])
+        shape_button("Rover", "ROVER", 120, "TransformRobot", 1)])
+
+
+def shape_controls_canvas():
+    """While a shape is live: back to the robot, and the dragon's buttons (jump and take-off,
+    climb, sink, fire breath, bite)."""
+    dragon_path = f"{SHAPES}/Dragon"
+    return obj("Shape Canvas", components=[component(
+        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
+        shape_button("Back", "ROBOT", 0, "TransFormBack"),
+        held("Jump", "JUMP", "Jump", [1, 0], [-40, 40]),
+        held("Up", "UP", "Up", [1, 0], [-150, 150]),
+        held("Down", "DOWN", "Down", [1, 0], [-150, 40]),
+        held("Fire", "FIRE", "Fire", [1, 0], [-40, 150]),
+        hud.button("Bite", "BITE", [1, 0], [1, 0], [-260, 40], [96, 96],
+                   [call(dragon_path, "DragonController", "Atack")], font=22)])
 
 
 DRAGON_GREEN = [0.2, 0.55, 0.25]
@@ -341,7 +362,8 @@ def object_shapes(at, yaw):
         children=[obj("Camera", components=[
             component("Camera", fieldOfView=60, farClipPlane=1200, depth=1,
                       clearColor=[0.58, 0.72, 0.88])])])
-    controls = obj("Shape Controls", active=False, children=[camera_rig])
+    controls = obj("Shape Controls", active=False,
+                   children=[camera_rig, shape_controls_canvas()])
     rig = f"{SHAPES}/Shape Controls/Free Look"
     shape_list = [{"Controls": f"{SHAPES}/Shape Controls", "Cam": rig,
                    "TransformedObj": f"{SHAPES}/{name}", "Pivot": f"{SHAPES}/{name}/Pivot"}

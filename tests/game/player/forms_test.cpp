@@ -625,4 +625,27 @@ TEST(ShippedLevelForms, TheLeopardOpensAtLevelTwoAndTheBikeAtLevelThree) {
     }
 }
 
+TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
+    ShippedLevel level;
+    level.Click("robot/Shape Buttons/Dragon");
+    level.Run(2.5);
+    EXPECT_FALSE(level.Find("robot").activeSelf());
+    EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
+    const float ground = level.At("Shapes/Dragon").y;
+    level.input().SetVirtualButton("Jump", true);
+    level.Run(0.1);
+    level.input().SetVirtualButton("Jump", false);
+    level.Run(1.3);
+    level.input().SetVirtualButton("Up", true);
+    level.Run(3);
+    level.input().SetVirtualButton("Up", false);
+    EXPECT_GT(level.At("Shapes/Dragon").y, ground + 10);
+    level.Click("Shapes/Shape Controls/Shape Canvas/Back");
+    level.Run(2.5);
+    EXPECT_TRUE(level.Find("robot").activeSelf());
+    EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
 }  // namespace
