@@ -33,7 +33,7 @@ constexpr float kMaxSuspensionForce = 100;  // per unit of mass, per wheel
 // vehicle's own colliders (a ray from inside the body may meet its own shape).
 class GroundRays : public btVehicleRaycaster {
 public:
-    GroundRays(PhysicsWorld& physics, const Transform& own) : physics_(physics), own_(own) {}
+    GroundRays(PhysicsWorld& physics, Transform& vehicle) : physics_(physics), vehicle_(vehicle) {}
 
     void* castRay(const btVector3& from, const btVector3& to,
                   btVehicleRaycasterResult& result) override {
@@ -49,7 +49,7 @@ public:
                                   length - travelled))
                 return nullptr;
             const Transform* struck = hit.collider ? &hit.collider->transform() : hit.transform;
-            if (struck && struck->IsChildOf(own_)) {
+            if (struck && struck->IsChildOf(vehicle_.root())) {
                 travelled += hit.distance + kPastHit;
                 continue;
             }
@@ -64,7 +64,7 @@ public:
 
 private:
     PhysicsWorld& physics_;
-    const Transform& own_;
+    Transform& vehicle_;  // its whole hierarchy is the vehicle's own
 };
 
 float Clamp1(float v) {
@@ -150,7 +150,7 @@ bool VehicleController::Build(Rigidbody& body, btRigidBody& chassis) {
     Release();
     auto* physics = world().Find<PhysicsWorld>();
     if (!physics || wheelRest_.empty()) return false;
-    raycaster_ = std::make_unique<GroundRays>(*physics, transform().root());
+    raycaster_ = std::make_unique<GroundRays>(*physics, transform());
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = suspensionStiffness;
     tuning.m_suspensionCompression = dampingCompression;
