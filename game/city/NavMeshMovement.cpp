@@ -128,6 +128,10 @@ void NavMeshMovement::ResumeMovement() {
 }
 
 void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsforce) {
+    // Two attackers in one physics step would otherwise count the death twice and leave a
+    // second ragdoll behind.
+    if (dying) return;
+    dying = true;
     getdirection = &getsdirection;
     getforce = getsforce;
     tempPedsRagdoll =
@@ -136,6 +140,7 @@ void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsf
 }
 
 void NavMeshMovement::delayragdoll() {
+    dying = false;
     auto* dismount = tempPedsRagdoll->GetComponent<StairDismount>();
     if (!dismount) throw engine::MissingReference("no StairDismount on " + tempPedsRagdoll->Path());
     dismount->do_Ragdoll(*getdirection, getforce);
