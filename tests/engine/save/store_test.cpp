@@ -829,8 +829,10 @@ struct KilledRun {
     int status = 0;
 };
 
+// Kills the writer `after` its start, or, with `afterFirstReport`, that long after it reported
+// its first write (so a slow start on a busy machine cannot make every kill land in the open).
 KilledRun RunAndKill(const std::string& program, const fs::path& store,
-                     std::chrono::microseconds after) {
+                     std::chrono::microseconds after, bool afterFirstReport) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     Fd readEnd(fds[0]);
@@ -847,9 +849,17 @@ KilledRun RunAndKill(const std::string& program, const fs::path& store,
         _exit(127);
     }
     writeEnd.Close();
+    KilledRun run;
+    if (afterFirstReport) {
+        char byte = 0;
+        ssize_t n;
+        while (byte != '\n' && (n = read(readEnd.Get(), &byte, 1)) != 0) {
+            if (n > 0) run.output += byte;
+            if (n < 0 && errno != EINTR) break;
+        }
+    }
     std::this_thread::sleep_for(after);
     kill(pid, SIGKILL);
-    KilledRun run;
     while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
     }
     char buffer[4096];
@@ -889,14 +899,17 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 30000);
 
-    // Only kills that land after an acknowledged write count: one during the first open tests
-    // nothing the player could lose.
+    // Only kills that land after an acknowledged write count toward the rounds: one during the
+    // first open tests nothing the player could lose. Every fifth attempt is timed from the
+    // start all the same, so kills in the open are tried too.
     int counted = 0;
-    for (int attempt = 0; counted < rounds && attempt < rounds * 10 && !HasFailure(); ++attempt) {
+    for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
         const int delay = delayUs(rng);
-        SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed after " +
-                     std::to_string(delay) + " us");
-        const KilledRun run = RunAndKill(writer, file_, std::chrono::microseconds(delay));
+        const bool fromStart = attempt % 5 == 4;
+        SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed " + std::to_string(delay) +
+                     " us after " + (fromStart ? "its start" : "its first write"));
+        const KilledRun run =
+            RunAndKill(writer, file_, std::chrono::microseconds(delay), !fromStart);
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
             << "writer stopped on its own: " << Describe(run.status);
         const int reported = LastReported(run.output);
