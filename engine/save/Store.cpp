@@ -525,8 +525,11 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log) {
 
     // Empty or gone beside a backup: the backup is the progress (a full disk leaves files empty).
     const bool missing = !ExistsWithCompanions(file);
-    if ((missing && fs::exists(BackupPath(file, 0), ec)) ||
-        (!missing && EmptyWithCompanions(file))) {
+    bool anyBackup = false;
+    for (int n = 0; n < kBackupGenerations; ++n) {
+        anyBackup = anyBackup || fs::exists(BackupPath(file, n), ec);
+    }
+    if ((missing && anyBackup) || (!missing && EmptyWithCompanions(file))) {
         std::string whyNot;
         const fs::path used = RestoreNewestGood(file, whyNot);
         if (!used.empty()) {

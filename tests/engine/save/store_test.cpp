@@ -526,6 +526,11 @@ TEST_P(StoreLostFileTest, AnEmptyOrMissingFileGetsItsBackupBack) {
             RemoveWithCompanions(Store::BackupPath(file_, n));
         }
     }
+    // Only an older generation is left: it is found all the same.
+    if (c.backup) {
+        RemoveWithCompanions(Store::BackupPath(file_, 1));
+        fs::rename(backup, Store::BackupPath(file_, 2));
+    }
     RemoveWithCompanions(file_);
     if (c.zeroLength) WriteFile(file_, "");
     log_.Clear();
@@ -543,6 +548,8 @@ TEST_P(StoreLostFileTest, AnEmptyOrMissingFileGetsItsBackupBack) {
     EXPECT_TRUE(DamagedFiles().empty());
     if (c.backup) {
         EXPECT_EQ(RawInt(Raw(backup), "Coins"), 40) << "the backup must outlive the empty file";
+        EXPECT_NE(log_.Lines().front().text.find(Store::BackupPath(file_, 2).string()),
+                  std::string::npos);
     }
     store->SetInt("Wave", 4);
     store.reset();
