@@ -1,10 +1,15 @@
 #include "app/Options.h"
 
-#include "engine/input/InputMap.h"
-
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+
+#include "engine/core/Time.h"
+#include "engine/input/InputMap.h"
 
 namespace app {
 
@@ -21,7 +26,24 @@ T Number(std::string_view option, std::string_view text) {
     return value;
 }
 
+// The store renames a damaged file aside; given a folder it would rename the player's folder.
+void CheckSavePath(const std::string& path) {
+    if (path.empty()) throw std::invalid_argument("--save needs a file path, not an empty one");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec) || !std::filesystem::path(path).has_filename()) {
+        throw std::invalid_argument("--save needs a file path, and \"" + path +
+                                    "\" is a folder (try \"" +
+                                    (std::filesystem::path(path) / "progress.db").string() + "\")");
+    }
+}
+
 }  // namespace
+
+std::string LongestFrameText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(engine::Time::kMaxFrameSeconds));
+    return text;
+}
 
 std::string HelpText() {
     return "Usage: mechtown [options]\n"
@@ -33,7 +55,9 @@ std::string HelpText() {
            "first of the build list\n"
            "  --frames N          frames to run, then exit (headless default 600; a window runs "
            "until closed)\n"
-           "  --dt SECONDS        with --headless: seconds per frame (default 0.016667)\n"
+           "  --dt SECONDS        with --headless: seconds per frame (default 0.016667, at most " +
+           LongestFrameText() +
+           ")\n"
            "  --seed N            seed of the random source (default 1); the same seed gives the "
            "same run\n"
            "  --save PATH         keep saved progress in PATH instead of the user's data folder\n"
@@ -81,12 +105,16 @@ Options ParseOptions(int argc, char** argv) {
             o.framesGiven = true;
         } else if (arg == "--dt") {
             o.frameSeconds = Number<float>(arg, value());
-            if (!(o.frameSeconds > 0))
-                throw std::invalid_argument("--dt needs a number of seconds above 0");
+            if (!std::isfinite(o.frameSeconds) || o.frameSeconds <= 0 ||
+                o.frameSeconds > engine::Time::kMaxFrameSeconds) {
+                throw std::invalid_argument("--dt needs a number of seconds above 0 and at most " +
+                                            LongestFrameText() + " (the longest frame)");
+            }
         } else if (arg == "--seed") {
             o.seed = Number<std::uint64_t>(arg, value());
         } else if (arg == "--save") {
             o.savePath = std::string(value());
+            CheckSavePath(*o.savePath);
         } else if (arg == "--assets") {
             o.assetsDir = std::string(value());
         } else if (arg == "--verbose") {

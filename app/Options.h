@@ -12,7 +12,7 @@ struct Options {
     std::optional<std::string> scene;   // default: build index 0
     int frames = 600;                   // headless frames to run, > 0
     bool framesGiven = false;           // a window runs until closed unless --frames is given
-    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, > 0
+    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, (0, Time::kMaxFrameSeconds]
     std::uint64_t seed = 1;
     std::optional<std::string> savePath;
     std::optional<std::string> assetsDir;
@@ -30,5 +30,7 @@ struct Options {
 // Parses the command line; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, char** argv);
 std::string HelpText();
+// The longest frame time the engine steps, as the messages print it ("0.333333").
+std::string LongestFrameText();
 
 }  // namespace app

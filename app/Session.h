@@ -27,7 +27,9 @@ std::filesystem::path AssetsDir(const Options& options);
 // an unknown scene, a scene file with a mistake, a recording that cannot be read.
 std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 
-// SIGTERM and SIGINT ask the run to end normally (its quit step still runs).
+// SIGTERM and SIGINT ask the run to end normally (its quit step still runs); a run that has
+// not ended 0.8 s after the signal (a frame or a load running long) is ended there, with exit
+// code 128 + the signal. Throws std::runtime_error when the watch cannot be set up.
 void CatchStopSignals();
 bool StopRequested();
 

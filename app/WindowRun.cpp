@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/save/Store.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UISystem.h"
 
@@ -86,6 +87,8 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
+    // After the window: SDL sets up its own handlers for these where none is there.
+    CatchStopSignals();
     std::unique_ptr<Session> session = StartSession(options, /*headless=*/false);
     engine::World& world = *session->world;
     engine::Log& log = session->log;
@@ -97,8 +100,8 @@ int RunWindow(const Options& options) {
     engine::EventRouter router(*window, world);
     engine::UISystem& ui = world.Get<engine::UISystem>();
     engine::Overlay& overlay = world.Get<engine::Overlay>();
+    const engine::Store& store = world.Get<engine::Store>();
 
-    CatchStopSignals();
     engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
     auto& display = world.Get<engine::DisplaySettings>();
     display.vSyncCount = window->vsync() ? 1 : 0;
@@ -130,6 +133,11 @@ int RunWindow(const Options& options) {
         target.Resize(window->drawableWidth(), window->drawableHeight());
         renderer.Render(scene, target);
         overlay.RunPass(world);
+        if (!store.savingWorks()) {
+            overlay.Label(engine::Rect{8, 36, 520, 24},
+                          "Progress is not being saved (see the log); it is kept and tried again",
+                          16, engine::Color{1, 0.35f, 0.3f, 1});
+        }
         if (options.showFps) {
             overlay.Label(engine::Rect{8, 8, 300, 24}, readout.Text(), 16,
                           engine::Color{1, 0.9f, 0.2f, 1});

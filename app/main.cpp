@@ -8,9 +8,9 @@
 namespace {
 
 int RunHeadless(const app::Options& options) {
+    app::CatchStopSignals();
     std::unique_ptr<app::Session> session = app::StartSession(options, /*headless=*/true);
     engine::World& world = *session->world;
-    app::CatchStopSignals();
     int frame = 0;
     for (; frame < session->frames && !app::StopRequested() && !world.quitting(); ++frame) {
         world.Step(session->frameSeconds);
