@@ -1,6 +1,7 @@
 #include "app/Session.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -16,6 +17,8 @@
 namespace app {
 
 namespace {
+constexpr double kAutoplayGameSeconds = 15 * 60;
+
 // Set from the signal handler; the only state a handler may touch.
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -31,6 +34,17 @@ void CatchStopSignals() {
 
 bool StopRequested() {
     return stopRequested != 0;
+}
+
+int AutoplayOutcome(const Session& session, int frames) {
+    if (session.autoplay->done()) {
+        std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
+                    session.world->time().time, frames);
+        return 0;
+    }
+    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
+                 session.world->time().time, session.autoplay->Status().c_str());
+    return 1;
 }
 
 std::filesystem::path AssetsDir(const Options& options) {
@@ -85,6 +99,12 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
 
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
+    if (options.autoplay) {
+        session->autoplay = std::make_unique<Autoplay>(world);
+        // The bot runs until it has won, within a bound on game time.
+        if (!options.framesGiven)
+            session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);
+    }
     if (options.recordPath) input.StartRecording(*options.recordPath, session->frameSeconds);
     return session;
 }
