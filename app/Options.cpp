@@ -67,6 +67,10 @@ std::string HelpText() {
            "  --replay FILE       play a recorded run back (same seed and frame time; headless or "
            "in a "
            "window)\n"
+           "  --autoplay          let the bot play: it wins the level, presses next and exits 0 "
+           "(1 when\n"
+           "                      it has not won within --frames, default 15 minutes of game "
+           "time)\n"
            "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
            "then exit\n"
            "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
@@ -123,6 +127,8 @@ Options ParseOptions(int argc, char** argv) {
             o.recordPath = std::string(value());
         } else if (arg == "--replay") {
             o.replayPath = std::string(value());
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--screenshot") {
             o.screenshotPath = std::string(value());
         } else if (arg == "--fullscreen") {
@@ -141,6 +147,10 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw std::invalid_argument("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
+    }
+    if (o.autoplay && o.replayPath) {
+        throw std::invalid_argument(
+            "--autoplay plays live, so it cannot go with --replay (a replay is the only input)");
     }
     if (o.headless && o.screenshotPath) {
         throw std::invalid_argument(

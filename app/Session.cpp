@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -28,6 +29,7 @@ namespace {
 // How long the loop has to end by itself after a stop signal before the process is ended; the
 // rest of the second is for the process to go.
 constexpr auto kStopGrace = std::chrono::milliseconds(800);
+constexpr double kAutoplayGameSeconds = 15 * 60;
 
 // Set from the signal handler (the signal's number); the only state a handler may touch, with
 // the pipe that wakes the watchdog.
@@ -69,6 +71,17 @@ void CatchStopSignals() {
 
 bool StopRequested() {
     return stopRequested != 0;
+}
+
+int AutoplayOutcome(const Session& session, int frames) {
+    if (session.autoplay->done()) {
+        std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
+                    session.world->time().time, frames);
+        return 0;
+    }
+    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
+                 session.world->time().time, session.autoplay->Status().c_str());
+    return 1;
 }
 
 std::filesystem::path AssetsDir(const Options& options) {
@@ -130,6 +143,12 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
 
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
+    if (options.autoplay) {
+        session->autoplay = std::make_unique<Autoplay>(world);
+        // The bot runs until it has won, within a bound on game time.
+        if (!options.framesGiven)
+            session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);
+    }
     if (options.recordPath) input.StartRecording(*options.recordPath, session->frameSeconds);
     return session;
 }
