@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import city, forms, hud, markers, placeholders, templates  # noqa: E402
+from level import city, forms, hud, markers, placeholders, robots, templates  # noqa: E402
 from level.scene import component, obj  # noqa: E402
 
 SEED = 20261223
@@ -39,6 +39,11 @@ def scene():
         obj("Sun", rotation=[50, 70, 0], components=[
             component("Light", color=[1, 0.95, 0.86], intensity=1,
                       ambientColor=[0.42, 0.46, 0.55], shadowDistance=160)]),
+        # The robot's rockets leave from inside its body: its layer and theirs pass through
+        # each other, and so do rockets fired in one burst.
+        obj("Physics Layers", components=[component(
+            "LayerCollisions", ignore=[[robots.LAYER, templates.SHOT_LAYER],
+                                       [templates.SHOT_LAYER, templates.SHOT_LAYER]])]),
         *city_objects,
         obj("Scenery", components=[component(
             "env_inst", Envo={"template": "level_scenery_mode1"},
