@@ -320,12 +320,18 @@ void NavigationSystem::CheckValues(NavMeshAgent& agent) {
 bool NavigationSystem::SetDestination(NavMeshAgent& agent, const Vec3& target) {
     const dtCrowdAgent* state = CrowdAgent(agent);
     if (!state || state->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    // Followers ask for the same point every frame: answer before any navmesh query.
+    if (agent.hasDestination_ && glm::distance(target, agent.askedFor_) < kSameGoal &&
+        state->targetState != DT_CROWDAGENT_TARGET_FAILED) {
+        return true;
+    }
     dtPolyRef poly = 0;
     float nearest[3];
     query_->findNearestPoly(&target.x, &settings_.destinationExtents.x, crowd_->getFilter(0), &poly,
                             nearest);
     if (!poly) return false;
     const Vec3 point = ToVec3(nearest);
+    agent.askedFor_ = target;
     if (agent.hasDestination_ && glm::distance(point, agent.destination_) < kSameGoal &&
         state->targetState != DT_CROWDAGENT_TARGET_FAILED) {
         return true;
