@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "app/ClickCounter.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecording.h"
@@ -64,6 +65,7 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     auto classes = std::make_shared<engine::ClassRegistry>();
     engine::RegisterEngineClasses(*classes);
     game::RegisterGameClasses(*classes);
+    RegisterDemoClasses(*classes);
     session->world = std::make_unique<engine::World>(classes, session->log, settings);
     engine::World& world = *session->world;
     engine::EngineOptions engineOptions;

@@ -1,8 +1,44 @@
 #include "engine/audio/SdlAudioDevice.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
 
 namespace {
+
+// Sound drivers (ALSA above all) write their own lines to stderr while they look for a device
+// that is not there; the reason reaches our log through SDL_GetError instead. While it lives,
+// stderr goes nowhere.
+class QuietStderr {
+public:
+#if defined(__unix__) || defined(__APPLE__)
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        const int null = open("/dev/null", O_WRONLY);
+        if (saved_ < 0 || null < 0 || dup2(null, STDERR_FILENO) < 0) Restore();
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        Restore();
+    }
+#endif
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+#if defined(__unix__) || defined(__APPLE__)
+    void Restore() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        saved_ = -1;
+    }
+    int saved_;
+#endif
+};
+
 constexpr int kRequestedRate = 48000;
 constexpr int kChannels = 2;
 constexpr std::uint32_t kBytesPerFrame = kChannels * sizeof(float);
@@ -11,6 +47,7 @@ constexpr double kCushionSeconds = 0.03;
 }  // namespace
 
 std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string& error) {
+    QuietStderr quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;

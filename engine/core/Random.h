@@ -1,25 +1,33 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <random>
 
 namespace engine {
 
-// The world's random source; the same seed gives the same run.
+// The world's random source; the same seed gives the same run on every compiler and standard
+// library: the generator (xoshiro256**, seeded through SplitMix64) and the mapping to ranges are
+// our own, so a recorded run replays anywhere.
 class Random {
 public:
-    explicit Random(std::uint64_t seed = 1) : engine_(seed) {}
-    void Seed(std::uint64_t seed) { engine_.seed(seed); }
+    explicit Random(std::uint64_t seed = 1) { Seed(seed); }
+    void Seed(std::uint64_t seed);
 
-    // An integer in [min, max); min when the range is empty.
+    // An integer in [min, max); min when the range is empty. Every value is equally likely.
     int Range(int min, int max);
-    // A real in [min, max], both bounds included.
+    // A real in [min, max], both bounds included, in 2^24 equal steps.
     float Range(float min, float max);
     // A real in [0, 1].
     float Value() { return Range(0.0f, 1.0f); }
 
+    // The next raw 64 bits.
+    std::uint64_t Next();
+
 private:
-    std::mt19937_64 engine_;
+    // An integer in [0, count), count > 0, without the bias of a plain remainder.
+    std::uint64_t Below(std::uint64_t count);
+
+    std::array<std::uint64_t, 4> state_{};
 };
 
 }  // namespace engine

@@ -19,6 +19,10 @@ void Collect(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* child : root.transform().children())
         Collect(child->gameObject(), out);
 }
+
+bool IsPowerOfTwo(std::uint64_t n) {
+    return n != 0 && (n & (n - 1)) == 0;
+}
 }  // namespace
 
 World::World(std::shared_ptr<const ClassRegistry> classes, Log& log, WorldSettings settings)
@@ -45,10 +49,30 @@ World::~World() {
     scene_.reset();
 }
 
+bool World::Gone(const Fault& fault) {
+    std::shared_ptr<Anchor> anchor = fault.component.lock();
+    return !anchor || !anchor->alive;
+}
+
 void World::Report(Component& component, std::string_view hook, const ScriptError& error) {
+    FaultKey key{component.anchor().get(), std::string(hook), error.what()};
+    auto it = faults_.find(key);
+    if (it != faults_.end() && Gone(it->second)) {
+        faults_.erase(it);
+        it = faults_.end();
+    }
+    if (it == faults_.end()) {
+        // Faults of components that are gone are forgotten whenever a new one comes.
+        std::erase_if(faults_, [](const auto& entry) { return Gone(entry.second); });
+        it = faults_.emplace(std::move(key), Fault{component.anchor(), 0}).first;
+    }
+    const std::uint64_t count = ++it->second.count;
+    if (!IsPowerOfTwo(count)) return;
     std::string where = component.owner_ ? component.gameObject().Path() : std::string("?");
-    log_.Warning(where + "/" + component.className() + "." + std::string(hook) + ": " +
-                 error.what() + " (handler stopped)");
+    std::string line = where + "/" + component.className() + "." + std::string(hook) + ": " +
+                       error.what() + " (handler stopped";
+    line += count == 1 ? ")" : "; " + std::to_string(count) + " times so far)";
+    log_.Warning(line);
 }
 
 std::size_t World::updateListSize() const {

@@ -3,10 +3,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -134,7 +136,10 @@ public:
     bool quitting() const { return quitting_; }
 
     // The single catch point: runs `f` for `component`'s `hook`; a ScriptError stops only it and
-    // is logged with object and class names. Returns false when it was stopped.
+    // is logged with object and class names. A fault that repeats (the same message from the
+    // same handler of the same component) is logged in full once, then only counted, with a
+    // line when the count reaches 2, 4, 8 and so on: a fault of every frame writes about one line
+    // a doubling, not sixty a second. Returns false when it was stopped.
     template <class F>
     bool Guard(Component& component, std::string_view hook, F&& f) {
         try {
@@ -171,6 +176,22 @@ private:
     GameObject& CopyTree(GameObject& original, Transform* parent, RemapTable& table,
                          std::vector<std::pair<Component*, const Component*>>& copies);
 
+    // A fault the catch point has logged, by component, handler and message.
+    struct FaultKey {
+        const Anchor* component;
+        std::string hook;
+        std::string message;
+        friend bool operator<(const FaultKey& a, const FaultKey& b) {
+            return std::tie(a.component, a.hook, a.message) <
+                   std::tie(b.component, b.hook, b.message);
+        }
+    };
+    struct Fault {
+        std::weak_ptr<Anchor> component;  // expired: the key's address may be another's now
+        std::uint64_t count = 0;
+    };
+    static bool Gone(const Fault& fault);
+
     std::shared_ptr<const ClassRegistry> classes_;
     Log& log_;
     WorldSettings settings_;
@@ -186,6 +207,7 @@ private:
     std::vector<Ref<Component>> destroyComponents_;
     std::multimap<double, Ref<GameObject>> timedObjectDestroys_;
     std::multimap<double, Ref<Component>> timedComponentDestroys_;
+    std::map<FaultKey, Fault> faults_;
     double fixedAccumulator_ = 0;
     bool quitting_ = false;
 };

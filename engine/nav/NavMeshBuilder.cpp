@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/mesh/Primitives.h"
+
 namespace engine {
 
 namespace {
@@ -54,16 +56,26 @@ struct RecastDeleter {
 template <class T>
 using RecastPtr = std::unique_ptr<T, RecastDeleter>;
 
-// Corner indices of each face of a NavBox.
-constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
-                              {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+// The mesh library's box as triangles over the corners of a NavBox, three corner indices each.
+std::vector<int> BoxTriangles() {
+    const MeshData box = MakePrimitive(PrimitiveMesh::Box);
+    std::vector<int> corners;
+    corners.reserve(box.indices.size());
+    for (std::uint32_t index : box.indices) {
+        const Vec3& p = box.vertices[index].position;
+        corners.push_back((p.x > 0 ? 1 : 0) | (p.y > 0 ? 2 : 0) | (p.z > 0 ? 4 : 0));
+    }
+    return corners;
+}
 
 struct TriangleSoup {
+    explicit TriangleSoup(const std::vector<int>& boxTriangles) : boxTriangles_(boxTriangles) {}
+
     std::vector<float> verts;
     std::vector<int> tris;
     std::vector<unsigned char> areas;
 
-    // All six faces go in, so the box is solid; only faces whose outward normal is within the
+    // All faces go in, so the box is solid; only triangles whose outward normal is within the
     // walkable slope of straight up are walkable, and only when the box is ground.
     void AddBox(const NavBox& box, bool ground, float minNormalY) {
         const int base = static_cast<int>(verts.size() / 3);
@@ -72,23 +84,25 @@ struct TriangleSoup {
             verts.insert(verts.end(), {c.x, c.y, c.z});
             centre += c / 8.0f;
         }
-        for (const auto& face : kFaces) {
-            const Vec3& a = box.corners[face[0]];
-            const Vec3& b = box.corners[face[1]];
-            const Vec3& d = box.corners[face[3]];
-            Vec3 normal = glm::cross(b - a, d - a);
-            const Vec3 faceCentre = (a + box.corners[face[2]]) * 0.5f;
-            if (glm::dot(normal, faceCentre - centre) < 0) normal = -normal;
+        for (std::size_t i = 0; i + 2 < boxTriangles_.size(); i += 3) {
+            const int ia = boxTriangles_[i], ib = boxTriangles_[i + 1], ic = boxTriangles_[i + 2];
+            const Vec3& a = box.corners[static_cast<std::size_t>(ia)];
+            const Vec3& b = box.corners[static_cast<std::size_t>(ib)];
+            const Vec3& c = box.corners[static_cast<std::size_t>(ic)];
+            Vec3 normal = glm::cross(b - a, c - a);
+            // Every point of a face lies on the far side of the face's plane from the centre.
+            if (glm::dot(normal, (a + b + c) / 3.0f - centre) < 0) normal = -normal;
             const float length = glm::length(normal);
             const bool walkable = ground && length > 0 && normal.y / length >= minNormalY;
-            const unsigned char area = walkable ? RC_WALKABLE_AREA : RC_NULL_AREA;
-            tris.insert(tris.end(), {base + face[0], base + face[1], base + face[2]});
-            tris.insert(tris.end(), {base + face[0], base + face[2], base + face[3]});
-            areas.insert(areas.end(), {area, area});
+            tris.insert(tris.end(), {base + ia, base + ib, base + ic});
+            areas.push_back(walkable ? RC_WALKABLE_AREA : RC_NULL_AREA);
         }
     }
     int vertexCount() const { return static_cast<int>(verts.size() / 3); }
     int triangleCount() const { return static_cast<int>(areas.size()); }
+
+private:
+    const std::vector<int>& boxTriangles_;
 };
 
 // The box's outline seen from above, as Recast's convex polygon (x, y, z per vertex).
@@ -175,12 +189,12 @@ public:
         cfg.bmax[0] = config_.bmin[0] + static_cast<float>(tx + 1) * tileWidth + border;
         cfg.bmax[2] = config_.bmin[2] + static_cast<float>(ty + 1) * tileWidth + border;
 
-        TriangleSoup ground;
+        TriangleSoup ground(boxTriangles_);
         for (const NavBox& box : input_.surfaces) {
             if (OverlapsXZ(box, cfg.bmin, cfg.bmax)) ground.AddBox(box, true, minNormalY_);
         }
         if (ground.triangleCount() == 0) return {};
-        TriangleSoup solids;
+        TriangleSoup solids(boxTriangles_);
         std::vector<const NavBox*> obstacles;
         for (const NavBox& box : input_.obstacles) {
             if (!OverlapsXZ(box, cfg.bmin, cfg.bmax)) continue;
@@ -302,6 +316,7 @@ private:
     }
 
     const NavMeshInput& input_;
+    const std::vector<int> boxTriangles_ = BoxTriangles();
     LogContext context_;
     float minNormalY_;
     rcConfig config_;

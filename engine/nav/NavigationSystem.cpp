@@ -181,8 +181,9 @@ void NavigationSystem::LoadOrBuild(Scene& scene) {
     const std::string where = "navigation: scene '" + scene.name() + "'";
     NavMeshInput input = CollectInput(scene);
     if (input.surfaces.empty()) {
-        log.Info(where +
-                 " has no usable NavMeshSurface, so no navigation mesh; its agents stay put");
+        // Menus and other scenes without walkers have no surface: not news unless asked.
+        log.Debug(where +
+                  " has no usable NavMeshSurface, so no navigation mesh; its agents stay put");
         return;
     }
     const auto started = std::chrono::steady_clock::now();

@@ -6,8 +6,8 @@
 
 namespace engine {
 
-// Triangles named by `mesh`: a built-in shape ("box", "sphere", "cylinder", "capsule",
-// "plane") or one registered with PhysicsWorld::RegisterMesh. On a dynamic body, or when
+// Triangles named by `mesh` in the world's MeshLibrary: a primitive shape ("box", "sphere",
+// "cylinder", "capsule", "plane") or a registered mesh. On a dynamic body, or when
 // `convex` is set, the convex hull of its vertices is used.
 class MeshCollider : public Collider {
 public:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -85,12 +86,11 @@ struct BodyEntry {
     bool parking = false;
 };
 
-// A transform the world watches for moves made by code.
+// A transform the world watches for moves made by code, and whose record it moves.
 struct Tracked {
     const Transform* transform;
     std::uint64_t version;
-    void* entry;
-    bool isBody;
+    std::variant<BodyEntry*, ColliderEntry*> entry;
 };
 
 }  // namespace engine::physics

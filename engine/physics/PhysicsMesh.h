@@ -1,23 +1,22 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/mesh/MeshData.h"
 
 class btBvhTriangleMeshShape;
 class btTriangleIndexVertexArray;
 
 namespace engine::physics {
 
-// Triangles that MeshColliders name, shared by every collider that uses them. The vertices are
-// in the mesh's own units; colliders scale them.
+// The collision form of a mesh of the library that MeshColliders name, shared by every collider
+// that uses it. The vertices are in the mesh's own units; colliders scale them.
 class PhysicsMesh {
 public:
-    // `indices` hold three vertex indices per triangle, all checked by the caller.
-    PhysicsMesh(std::vector<Vec3> vertices, std::vector<int> indices);
+    // `mesh` passed CheckMesh.
+    explicit PhysicsMesh(const MeshData& mesh);
     ~PhysicsMesh();
     PhysicsMesh(const PhysicsMesh&) = delete;
     PhysicsMesh& operator=(const PhysicsMesh&) = delete;
@@ -33,14 +32,5 @@ private:
     mutable std::unique_ptr<btTriangleIndexVertexArray> array_;
     mutable std::unique_ptr<btBvhTriangleMeshShape> tree_;
 };
-
-struct MeshData {
-    std::vector<Vec3> vertices;
-    std::vector<int> indices;
-};
-
-// The shapes game editors ship: "box" (1 x 1 x 1), "sphere" (radius 0.5), "cylinder" (radius
-// 0.5, height 2), "capsule" (radius 0.5, height 2) and "plane" (10 x 10 on XZ, facing up).
-std::optional<MeshData> BuiltInMesh(std::string_view name);
 
 }  // namespace engine::physics

@@ -26,7 +26,9 @@ class btVector3;
 namespace engine {
 
 class Collider;
+class MeshLibrary;
 class Rigidbody;
+struct MeshData;
 namespace physics {
 struct BodyEntry;
 struct ColliderEntry;
@@ -72,11 +74,11 @@ public:
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                          int layerMask = kAllLayers);
 
-    // Makes `name` available to MeshColliders: three vertex indices per triangle. Bad data is
-    // logged and refused. Colliders already naming it are rebuilt.
+    // Registers `name` in the world's mesh library (see MeshLibrary::RegisterMesh) from bare
+    // positions, three vertex indices per triangle. Colliders already naming it are rebuilt.
     bool RegisterMesh(const std::string& name, std::vector<Vec3> vertices,
                       std::vector<int> indices);
-    // A registered or built-in mesh; null when there is none of that name.
+    // The collision form of the library's mesh of that name; null when there is none.
     std::shared_ptr<const physics::PhysicsMesh> FindMesh(const std::string& name) const;
 
     void FixedStep(float deltaTime) override;
@@ -115,6 +117,7 @@ private:
 
     // Structure: attach what registered or changed, rebuild body shapes.
     void Flush();
+    void TakeInMeshes();
     void MarkPending(ColliderEntry& collider);
     void MarkDirty(BodyEntry& body);
     void Detach(ColliderEntry& collider);
@@ -144,10 +147,14 @@ private:
     void KeepAwake(BodyEntry& kinematic);
     void KeepAwake(ColliderEntry& object);
 
-    void Track(void* entry, bool isBody, const Transform& transform, int& slot);
+    // Watches `transform` for `entry`, whose `tracked` slot it sets.
+    void Track(BodyEntry& body, const Transform& transform);
+    void Track(ColliderEntry& collider, const Transform& transform);
+    int Watch(const physics::Tracked& tracked);
     void Untrack(int& slot);
 
     World& world_;
+    MeshLibrary& meshes_;
     Vec3 gravity_{0, -9.81f, 0};
     std::array<std::string, kLayerCount> layerNames_;
     std::array<std::uint32_t, kLayerCount> ignored_{};  // bit b of row a: layers a, b ignored
@@ -175,7 +182,13 @@ private:
     std::vector<physics::PairKey> touching_;    // collider pairs in contact, sorted
     std::vector<physics::PairKey> released_;    // contacts of bodies woken since the last step
     std::vector<physics::ManifoldItem> items_;  // the manifolds of the latest step
-    std::unordered_map<std::string, std::shared_ptr<physics::PhysicsMesh>> meshes_;
+    // The collision form of each library mesh a collider asked for, and the data it came from.
+    struct BuiltMesh {
+        std::shared_ptr<const MeshData> from;
+        std::shared_ptr<const physics::PhysicsMesh> mesh;
+    };
+    mutable std::unordered_map<std::string, BuiltMesh> built_;
+    std::size_t meshesSeen_ = 0;  // registrations of the library taken in
     std::uint64_t nextSerial_ = 1;
     std::int64_t stepIndex_ = 0;  // the step being taken, or the next one between steps
     std::size_t parkedCount_ = 0;

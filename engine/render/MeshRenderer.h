@@ -7,20 +7,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/data/Codec.h"
+#include "engine/mesh/Primitives.h"
 
 namespace engine {
 
 class RenderSystem;
-
-// The shapes the renderer builds in code. Box and sphere are 1 across; cylinder and capsule are
-// 1 across and 2 tall; the plane is 10 by 10 in XZ, facing up.
-enum class PrimitiveMesh { Box, Sphere, Cylinder, Capsule, Plane };
-inline constexpr int kPrimitiveMeshCount = 5;
-
-template <>
-struct EnumNames<PrimitiveMesh> {
-    static constexpr const char* names[] = {"box", "sphere", "cylinder", "capsule", "plane"};
-};
 
 // Draws its object as one of the primitive meshes in a flat colour, optionally multiplied by a
 // texture (`<assets>/textures/NAME.png`). A colour with alpha below 1 is drawn see-through.

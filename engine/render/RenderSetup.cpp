@@ -5,7 +5,6 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ClickCounter.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -46,10 +45,6 @@ void RegisterRenderClasses(ClassRegistry& registry) {
         .Field("moveSpeed", &FreeCamera::moveSpeed)
         .Field("turnSpeed", &FreeCamera::turnSpeed)
         .Field("dragSensitivity", &FreeCamera::dragSensitivity);
-    Class<ClickCounter>(registry, "ClickCounter")
-        .Field("label", &ClickCounter::label)
-        .Field("message", &ClickCounter::message)
-        .Method("Count", &ClickCounter::Count);
 }
 
 RenderSystem& InstallRenderSystem(World& world) {

@@ -74,4 +74,26 @@ TEST(CatchPoint, ProgrammingErrorsAreNotSwallowed) {
     EXPECT_THROW(t.Step(), std::logic_error);
 }
 
+// A fault of every frame is written in full once per handler and object, then counted on a line
+// at each doubling, so the log stays readable.
+TEST(CatchPoint, ARepeatingFaultIsLoggedOnceThenCounted) {
+    TestWorld t(Register);
+    t.Load(R"({"objects": [
+        {"name": "A", "components": [{"type": "Faulty"}]},
+        {"name": "B", "components": [{"type": "Faulty"}]}]})");
+    t.Step(64);
+    const std::vector<std::string> a = t.log.Find("A/Faulty.Update: missing reference");
+    ASSERT_EQ(a.size(), 7u);  // 1, 2, 4, 8, 16, 32, 64
+    EXPECT_EQ(a.front(), "A/Faulty.Update: missing reference to a GameObject (handler stopped)");
+    EXPECT_NE(a[1].find("(handler stopped; 2 times so far)"), std::string::npos) << a[1];
+    EXPECT_NE(a.back().find("(handler stopped; 64 times so far)"), std::string::npos) << a.back();
+    EXPECT_EQ(t.log.Find("B/Faulty.Update: missing reference").size(), 7u);
+
+    // Another message from the same handler is news, so it is written in full.
+    t.Find("A").GetComponent<Faulty>()->useIndex = true;
+    t.Step(1);
+    EXPECT_EQ(t.log.Find("A/Faulty.Update: index 0 outside a list of 0 (handler stopped)").size(),
+              1u);
+}
+
 }  // namespace

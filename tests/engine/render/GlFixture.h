@@ -7,6 +7,7 @@
 #include <string>
 
 #include "TestWorld.h"
+#include "app/ClickCounter.h"
 #include "engine/input/InputSetup.h"
 #include "engine/render/EventRouter.h"
 #include "engine/render/RenderSetup.h"
@@ -65,6 +66,7 @@ private:
 inline void RegisterAll(engine::ClassRegistry& registry) {
     engine::RegisterRenderClasses(registry);
     engine::RegisterUIClasses(registry);
+    app::RegisterDemoClasses(registry);
 }
 
 // A world with the render system, the interface and input, loaded from scene text, and the

@@ -1,15 +1,16 @@
 #include <gtest/gtest.h>
 
 #include "TestWorld.h"
+#include "app/ClickCounter.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
-#include "engine/render/ClickCounter.h"
 #include "engine/render/FreeCamera.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISetup.h"
 
 using namespace engine;
+using app::ClickCounter;
 using testing_support::TestWorld;
 
 namespace {
@@ -17,6 +18,7 @@ namespace {
 void RegisterAll(ClassRegistry& registry) {
     RegisterRenderClasses(registry);
     RegisterUIClasses(registry);
+    app::RegisterDemoClasses(registry);
 }
 
 struct CameraWorld : TestWorld {

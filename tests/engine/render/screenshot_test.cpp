@@ -6,12 +6,12 @@
 
 #include "GlFixture.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ClickCounter.h"
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Text.h"
 
 using namespace engine;
+using app::ClickCounter;
 using render_test::GlScene;
 using render_test::GlTest;
 using render_test::Mean;

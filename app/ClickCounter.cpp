@@ -1,6 +1,17 @@
-#include "engine/render/ClickCounter.h"
+#include "app/ClickCounter.h"
 
-namespace engine {
+namespace app {
+
+void ClickCounter::Bind(engine::ClassRegistry& r) {
+    engine::Class<ClickCounter>(r, "ClickCounter")
+        .Field("label", &ClickCounter::label)
+        .Field("message", &ClickCounter::message)
+        .Method("Count", &ClickCounter::Count);
+}
+
+void RegisterDemoClasses(engine::ClassRegistry& registry) {
+    ClickCounter::Bind(registry);
+}
 
 void ClickCounter::Count() {
     ++count_;
@@ -14,4 +25,4 @@ void ClickCounter::Count() {
     label->text = shown;
 }
 
-}  // namespace engine
+}  // namespace app

@@ -4,15 +4,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/data/Reflect.h"
 #include "engine/ui/Text.h"
 
-namespace engine {
+namespace app {
 
 // Counts the clicks of a button whose click list calls its Count operation, and shows the count
 // in a text: `message` with "{count}" replaced by the number. The demo scene's button uses it.
-class ClickCounter : public Component {
+class ClickCounter : public engine::Component {
 public:
-    Ref<Text> label;
+    static void Bind(engine::ClassRegistry& registry);
+
+    engine::Ref<engine::Text> label;
     std::string message = "Clicked {count} times";
 
     void Count();
@@ -22,4 +25,7 @@ private:
     int count_ = 0;
 };
 
-}  // namespace engine
+// The classes of the program's own content, the demo scene.
+void RegisterDemoClasses(engine::ClassRegistry& registry);
+
+}  // namespace app
