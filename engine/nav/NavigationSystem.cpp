@@ -31,7 +31,10 @@ constexpr float kSameGoal = 1e-3f;        // metres: a destination this close is
 constexpr float kMovedTolerance = 1e-4f;  // metres: the object was moved by someone else
 constexpr float kTurnMinSpeed = 0.05f;    // metres per second: slower than this, no turning
 constexpr int kAvoidanceType = 0;
-constexpr float kCollisionRangeInRadii = 8;
+// Neighbours within 2.5 m of a walker of 0.5 m (0.7 s ahead at a run) are enough to steer
+// round; a wider range finds more of them as the crowd grows denser, and the cost per agent
+// with it.
+constexpr float kCollisionRangeInRadii = 5;
 // Braking is planned with this share of the acceleration; the rest is headroom for catching up
 // when steering round others has held the agent back, so it still stops in time.
 constexpr float kBrakingShare = 0.5f;
