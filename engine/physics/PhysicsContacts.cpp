@@ -14,6 +14,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -24,6 +25,20 @@ using physics::ToVec3;
 using Mode = BodyEntry::Mode;
 
 // ---- contacts -----------------------------------------------------------------------------
+
+namespace {
+
+// Whether a behaviour on the collider's object, or on its body's object, takes contacts or
+// trigger entries: the only ones told of a contact, so pairs with none on either side are
+// neither tracked nor described.
+bool Listens(const ColliderEntry& c) {
+    constexpr std::uint32_t kContactHooks = kHookCollision | kHookTrigger;
+    if (c.collider->gameObject().componentHooks() & kContactHooks) return true;
+    const Rigidbody* body = c.collider->attachedRigidbody();
+    return body && (body->gameObject().componentHooks() & kContactHooks);
+}
+
+}  // namespace
 
 std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
     std::vector<physics::ManifoldItem>& items = items_;
@@ -43,8 +58,10 @@ std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
         for (int k = 0; k < points && !touching; ++k)
             touching = m->getContactPoint(k).getDistance() <= limit;
         const bool aFirst = a->serial < b->serial;
-        items.push_back(
-            {physics::KeyOf(*a, *b), m, aFirst ? a : b, aFirst ? b : a, aFirst, touching});
+        if (Listens(*a) || Listens(*b)) {
+            items.push_back(
+                {physics::KeyOf(*a, *b), m, aFirst ? a : b, aFirst ? b : a, aFirst, touching});
+        }
         if (!touching || trigger) continue;
         // A parked body that something moving runs into joins the simulation again.
         BodyEntry* body0 = physics::AsBody(m->getBody0());
