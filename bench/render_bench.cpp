@@ -1,7 +1,8 @@
 // The renderer on Mesa's software OpenGL, under a virtual display the bench starts itself.
 // Compare within one run:
-//   DrawCalls/demo, /1000 and /5000: drawCalls equals batches, and stays the same from 1,000 to
-//   5,000 props (goal: both);
+//   DrawCalls/demo, /1000 and /5000: drawCalls is at most one per batch and level of detail,
+//   and stays the same from 1,000 to 5,000 props (goal: both); shadowDrawCalls is 0 once the
+//   kept shadow map is drawn and nothing moves;
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
