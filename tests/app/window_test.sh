@@ -134,5 +134,17 @@ ok=0
 grep -q 'has no usable NavMeshSurface' <<<"$verbose" && ok=1
 report "--verbose mentions the scene without a navigation surface" "$ok" "$verbose"
 
+# What a newcomer sees on stderr: without a sound card only our one line about playing silently
+# (no driver lines), and the scene without a navigation surface is mentioned only with --verbose.
+quiet=$("$game" --frames 2 --assets "$work/assets" --save "$work/save.db" 2>&1 >/dev/null)
+ok=1
+grep -q '^[^[]' <<<"$quiet" && ok=0
+grep -q 'NavMeshSurface' <<<"$quiet" && ok=0
+report "stderr holds only our own log lines, and no navigation note without --verbose" "$ok" "$quiet"
+verbose=$("$game" --frames 2 --assets "$work/assets" --save "$work/save.db" --verbose 2>&1 >/dev/null)
+ok=0
+grep -q 'has no usable NavMeshSurface' <<<"$verbose" && ok=1
+report "--verbose mentions the scene without a navigation surface" "$ok" "$verbose"
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]
