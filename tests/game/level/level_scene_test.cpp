@@ -45,7 +45,7 @@ public:
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-level-" + std::to_string(seed()));
         std::filesystem::create_directories(folder_);
-        game::Globalscript::ResetForNewRun();
+        game::ResetClassWideState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
