@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
@@ -262,6 +263,24 @@ void MyThirdPersonCharacter::Update() {
     if (!m_IsGrounded || !m_RootMotion || dt <= 0) return;
     const engine::Vec3 step = Anim().deltaPosition() * m_MoveSpeedMultiplier / dt;
     m_Rigidbody->SetVelocity({step.x, m_Rigidbody->velocity().y, step.z});
+}
+
+void MyThirdPersonCharacter::LateUpdate() {
+    engine::GameObject* camera = world().FindWithTag("MainCamera");
+    if (!camera) return;
+    const engine::Vec3 ahead = camera->transform().forward() * kLookAhead;
+    engine::Animator& anim = Anim();
+    anim.SetLookAtPosition(transform().position() + ahead);
+    anim.SetLookAtWeight(1);
+    const std::pair<const engine::Ref<engine::Transform>*, engine::AvatarIKGoal> hands[] = {
+        {&LeftHandIK, engine::AvatarIKGoal::LeftHand},
+        {&RightHandIK, engine::AvatarIKGoal::RightHand}};
+    for (const auto& [target, goal] : hands) {
+        engine::Transform* pin = target->TryGet();
+        anim.SetIKPositionWeight(goal, pin ? 1.0f : 0.0f);
+        if (pin) anim.SetIKPosition(goal, pin->position());
+    }
+    if (engine::Transform* gun = Gun.TryGet()) gun->LookAt(gun->position() + ahead);
 }
 
 void MyThirdPersonCharacter::OnDisable() {

@@ -71,6 +71,8 @@ public:
 
     void Start() override;
     void Update() override;
+    // The head looks and the hands reach before the animator poses the robot.
+    void LateUpdate() override;
     void OnDisable() override;
 
     // One physics step of movement.

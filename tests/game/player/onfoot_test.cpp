@@ -169,3 +169,32 @@ TEST(OnFootControl, CarButtonsRaiseTheirTriggersAndArmTheHand) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(OnFootControl, TheHeadLooksTheGunAimsAndAHandReachesWhereTheCameraLooks) {
+    RobotWorld w;
+    w.AddAnimator("Robot", robot_testing::kRobotAnimator);
+    w.AddTemplate("Shock", R"({"name": "Shock"})");
+    std::string scene = WalkScene(R"(, "Gun": "Robot/Gun", "LeftHandIK": "Pin")");
+    const std::string bones = R"({"name": "Fist", "position": [0, 0, 2]},)";
+    scene.replace(scene.find(bones), bones.size(), bones + R"(
+        {"name": "Gun", "position": [1, 1.5, 0]},
+        {"name": "Body", "position": [0, 1.5, 0], "children": [{"name": "Head", "position": [0, 0.5, 0]},
+          {"name": "LeftUpperArm", "position": [-0.5, 0, 0], "children": [{"name": "LeftLowerArm", "position": [0, -0.6, 0],
+            "children": [{"name": "LeftHand", "position": [0, -0.6, 0]}]}]}]},)");
+    scene.replace(scene.rfind("]}"), 2, R"(, {"name": "Pin", "position": [-1.5, 1.2, 0]}]})");
+    w.LoadLevel(scene);
+    const Vec3 handBefore =
+        w.Find("Robot/Body/LeftUpperArm/LeftLowerArm/LeftHand").transform().position();
+    w.Step(3);
+    // The camera looks along +x.
+    EXPECT_GT(w.Find("Robot/Body/Head").transform().forward().x, 0.9f);
+    EXPECT_NEAR(glm::distance(w.Find("Robot/Gun").transform().forward(), Vec3(1, 0, 0)), 0, 1e-3f);
+    const Vec3 pin = w.Find("Pin").transform().position();
+    const Vec3 handAfter =
+        w.Find("Robot/Body/LeftUpperArm/LeftLowerArm/LeftHand").transform().position();
+    EXPECT_LT(glm::distance(handAfter, pin), glm::distance(handBefore, pin) - 0.2f);
+}
+
+}  // namespace
