@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import city, forms, hud, markers, placeholders, robots, templates  # noqa: E402
+from level import city, forms, hud, markers, placeholders, templates  # noqa: E402
 from level.scene import component, obj  # noqa: E402
 
 SEED = 20261223
@@ -27,7 +27,7 @@ def camera():
     return obj("Main Camera", tag="MainCamera", position=[0, 12, -20], components=[
         component("Camera", fieldOfView=60, farClipPlane=1200, clearColor=[0.58, 0.72, 0.88]),
         component("FollowCamera", target=f"{forms.robot_path('robot')}/CameraTarget",
-                  distance=16, height=7),
+                  distance=13, height=5),
         component("AudioSource", clip="bg_music", loop=True, playOnAwake=False, volume=0.3)])
 
 
@@ -90,9 +90,7 @@ def main():
     write_scene(root / "scenes" / f"{SCENE}.json", data)
     for name, t in templates.templates().items():
         write_json(root / "templates" / f"{name}.json", t)
-    controllers = templates.animators()
-    controllers[robots.CONTROLLER] = robots.controller()
-    for name, c in controllers.items():
+    for name, c in templates.animators().items():
         write_json(root / "animators" / f"{name}.json", c)
     for name, title in placeholders.SCENES.items():
         write_json(root / "scenes" / f"{name}.json", placeholders.placeholder(title))

@@ -291,8 +291,9 @@ def ground():
 
 
 def traffic(rng):
-    """Cars circling the blocks along the streets (a waypoint loop each), and parked ones."""
-    cars, paths = [], []
+    """Cars driving rectangular loops of streets (a traffic lane each, the right-hand lane of
+    their streets), and cars parked along the ring road."""
+    cars, lanes = [], []
     lines = street_lines()
     lane = STREET / 4
     for i in range(24):
@@ -304,21 +305,23 @@ def traffic(rng):
         corners = [(x0, z0), (x1, z0), (x1, z1), (x0, z1)]
         start = i % 4
         corners = corners[start:] + corners[:start]
-        path_name = f"Route {i}"
-        paths.append(obj(path_name, children=[obj(f"P{k}", position=[x, 0.2, z])
-                                              for k, (x, z) in enumerate(corners)]))
+        lane_name = f"Route {i}"
+        lanes.append(obj(lane_name,
+                         components=[component("TrafficLane", loop=True, speedLimit=12)],
+                         children=[obj(f"P{k}", position=[x, 0.2, z])
+                                   for k, (x, z) in enumerate(corners)]))
         x, z = corners[0]
-        cars.append(car(f"Car {i}", [x, 0.2, z], 0, CAR_COLOURS[i % len(CAR_COLOURS)],
-                        route=f"Traffic/Routes/{path_name}", speed=8 + rng.random() * 4))
-    # Parked cars along the ring road.
+        colour = i % len(CAR_COLOURS)
+        cars.append(car(f"Car {i}", [x, 0.2, z], 0, colour,
+                        lane=f"Traffic/Lanes/{lane_name}", speed=8 + rng.random() * 4))
+    # Parked cars along the ring road: free bodies at rest, ready to be kicked.
     for i in range(16):
         t = -CITY / 2 + 20 + i * (CITY - 40) / 15
         side = i % 4
         x, z, yaw = [(t, CITY / 2 + 4, 90), (t, -CITY / 2 - 4, 270), (CITY / 2 + 4, t, 0),
                      (-CITY / 2 - 4, t, 180)][side]
-        cars.append(car(f"Parked {i}", [x, 0.2, z], yaw,
-                        CAR_COLOURS[(i + 2) % len(CAR_COLOURS)]))
-    return obj("Traffic", children=[obj("Routes", children=paths), obj("Cars", children=cars)])
+        cars.append(car(f"Parked {i}", [x, 0.2, z], yaw, (i + 2) % len(CAR_COLOURS)))
+    return obj("Traffic", children=[obj("Lanes", children=lanes), obj("Cars", children=cars)])
 
 
 def car_model(colour):
@@ -338,18 +341,26 @@ CAR_MASS = 100000   # kg: the kick's 150 000 000 N for one step sends it off at 
 CAR_DRAG = 0.6      # it slides a few tens of metres and stops
 
 
-def car(name, at, yaw, colour, route=None, speed=0):
-    comps = [body(mass=CAR_MASS, kinematic=True, drag=CAR_DRAG, angular_drag=1),
+def car_body(colour):
+    """The free physics body that stands in for a traffic car of colour `colour` (an index of
+    CAR_COLOURS) when it is kicked or picked up: template level_car_body_N."""
+    return obj("Car Body", tag="TrafficCar", layer=CAR_LAYER, components=[
+        body(mass=CAR_MASS, kinematic=False, drag=CAR_DRAG, angular_drag=1),
+        box_collider([2.1, 1.8, 4.5], center=(0, 0.9, 0))], children=car_model(CAR_COLOURS[colour]))
+
+
+def car(name, at, yaw, colour, lane=None, speed=0):
+    comps = [body(mass=CAR_MASS, kinematic=lane is not None, drag=CAR_DRAG, angular_drag=1),
              box_collider([2.1, 1.8, 4.5], center=(0, 0.9, 0)),
              component("Cars", score=POINTS["Cars"],
                        CarExpolosion=template("level_car_blast"),
                        ExplodedCar=template("level_car_wreck")),
              component("MinimapItem", color=[0.9, 0.8, 0.2, 1])]
-    if route:
-        comps.append(component("WaypointMover", path=route, speed=r2(speed), loop=True,
-                               faceTravel=True))
+    if lane:
+        comps.append(component("TrafficCar", lane=lane, speed=r2(speed), length=4.5,
+                               ReplacementBody=template(f"level_car_body_{colour}")))
     return obj(name, tag="TrafficCar", layer=CAR_LAYER, position=at, rotation=[0, yaw, 0],
-               components=comps, children=car_model(colour))
+               components=comps, children=car_model(CAR_COLOURS[colour]))
 
 
 def civilians(rng):

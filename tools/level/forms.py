@@ -11,7 +11,8 @@ from .robots import walking_robot
 from .scene import body, component, obj, shape, template
 
 FORMS = ["robot", "car", "bike", "helicopter", "plane"]
-ROBOT_COLOURS = ([0.85, 0.32, 0.12], [0.25, 0.27, 0.3], [0.75, 0.75, 0.78])
+ROBOT_COLOURS = {"body": [0.85, 0.32, 0.12], "trim": [0.9, 0.8, 0.3],
+                 "joint": [0.25, 0.27, 0.3], "visor": [0.35, 0.85, 1.0]}
 FORM_COLOUR = [0.85, 0.32, 0.12]
 DARK = [0.2, 0.21, 0.24]
 GLASS = [0.3, 0.7, 0.95]
@@ -74,7 +75,7 @@ def forms():
     at, yaw = marker_position("SpawnPoint", 1)
     robot = walking_robot("robot", at, yaw, ROBOT_COLOURS)
     robot["active"] = False
-    robot["children"].append(nozzle("robot", [1.6, 7.4, 1.2]))
+    robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
     for builder in builders:

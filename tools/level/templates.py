@@ -1,6 +1,7 @@
 """Object templates (assets/templates/level_*.json) and animator controllers
 (assets/animators/level_*.json) that the level's objects spawn or use."""
 
+from .city import CAR_COLOURS, car_body
 from .scene import body, box_collider, component, obj, shape
 
 
@@ -24,9 +25,11 @@ def scenery(name, spots, colour):
 
 
 def templates():
+    bodies = {f"level_car_body_{i}": car_body(i) for i in range(len(CAR_COLOURS))}
     wreck_parts = [shape("Shell", "box", [0, 0.6, 0], [2, 0.8, 4.4], [0.12, 0.11, 0.1]),
                    shape("Roof", "box", [0, 1.15, -0.3], [1.6, 0.4, 2], [0.08, 0.08, 0.08])]
     return {
+        **bodies,
         "level_car_wreck": obj("Car Wreck", components=[
             body(mass=100000, kinematic=False, drag=0.6, angular_drag=1),
             box_collider([2.1, 1.5, 4.5], center=(0, 0.75, 0))], children=wreck_parts),

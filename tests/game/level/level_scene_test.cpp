@@ -24,6 +24,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
+#include "game/GameSetup.h"
 #include "game/level/GameManager.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
@@ -45,7 +46,6 @@ public:
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-level-" + std::to_string(seed()));
         std::filesystem::create_directories(folder_);
-        game::ResetClassWideState();
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -55,6 +55,7 @@ public:
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
+        game::StartRun(*store);
         store->SetInt("mood", mood);
         store->SetInt("SelectedHorse", robot);
         game::Globalscript::currentlevel = level;
@@ -169,7 +170,7 @@ TEST(LevelScene, HoldsEveryDestructibleClassAndEnoughForTheLastLevelOfGameMode1)
         scoring += n;
     }
     for (const char* cls : {"Electricitypole", "Busstop", "Embralla", "GasPipeline", "Building2",
-                            "NavMeshMovement", "WaypointMover", "AudioScript", "env_inst"}) {
+                            "NavMeshMovement", "TrafficLane", "TrafficCar", "AudioScript", "env_inst"}) {
         EXPECT_GT(CountWith(level, cls), 0) << cls;
     }
     EXPECT_GE(scoring, 2500);
