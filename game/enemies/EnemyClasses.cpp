@@ -25,6 +25,7 @@ void RegisterEnemyClasses(engine::ClassRegistry& registry) {
     EnemyShoot1::Bind(registry);
     EnemyShoot2::Bind(registry);
     ShooterHealth::Bind(registry);
+    ShooterGun::Bind(registry);
     PoliceAISpawner::Bind(registry);
     PoliceCar::Bind(registry);
     PoliceCarAI::Bind(registry);

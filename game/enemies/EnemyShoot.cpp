@@ -3,6 +3,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/packages/WaypointMover.h"
+#include "engine/packages/WeaponLauncher.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/Pursuit.h"
 
@@ -99,6 +100,24 @@ void ShooterHealth::EnemyHealth() {
     if (!shooter) return;
     shooter->Die();
     world().Destroy(*this);
+}
+
+void ShooterGun::Bind(engine::ClassRegistry& r) {
+    engine::Class<ShooterGun>(r, "ShooterGun").Field("range", &ShooterGun::range, engine::Positive());
+}
+
+void ShooterGun::Update() {
+    auto* shooter = gameObject().GetComponentInParent<EnemyShoot>();
+    auto* launcher = gameObject().GetComponent<engine::WeaponLauncher>();
+    if (!shooter || !launcher) return;
+    const engine::Vec3 here = transform().position();
+    for (const auto& target : shooter->Target) {
+        const engine::GameObject* t = target.TryGet();
+        if (pursuit::Active(t) && glm::distance(here, t->transform().position()) < range) {
+            launcher->Shoot();
+            return;
+        }
+    }
 }
 
 }  // namespace game

@@ -67,4 +67,15 @@ public:
     void EnemyHealth();
 };
 
+// The firing of a shooter's gun part: shoots its weapon launcher while one of the shooter's
+// targets is active and within `range`.
+class ShooterGun : public engine::Component {
+public:
+    static void Bind(engine::ClassRegistry& registry);
+
+    float range = 60;  // metres, > 0
+
+    void Update() override;
+};
+
 }  // namespace game
