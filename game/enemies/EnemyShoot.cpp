@@ -103,7 +103,8 @@ void ShooterHealth::EnemyHealth() {
 }
 
 void ShooterGun::Bind(engine::ClassRegistry& r) {
-    engine::Class<ShooterGun>(r, "ShooterGun").Field("range", &ShooterGun::range, engine::Positive());
+    engine::Class<ShooterGun>(r, "ShooterGun")
+        .Field("range", &ShooterGun::range, engine::Positive());
 }
 
 void ShooterGun::Update() {

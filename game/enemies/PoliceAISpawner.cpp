@@ -42,6 +42,8 @@ void PoliceAISpawner::Update() {
         time += dt;
         return;
     }
+    // A policeman gone frees a place: a full multi-mode spawner starts counting again.
+    if (!SpawnSingle) CanCount = true;
     if (!CanCount) {
         time += dt;
         return;
