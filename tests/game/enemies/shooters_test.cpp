@@ -63,7 +63,7 @@ const Range kRanges[] = {
      false},
     {"FirstAtExactly300IsOutOfRange",
      "EnemyShoot1",
-     {{0, 1, 300}, {0, 1, 500}, {0, 1, 500}, {0, 1, 500}, {25, 1, 0}},
+     {{0, 0, 300}, {0, 1, 500}, {0, 1, 500}, {0, 1, 500}, {25, 1, 0}},
      {true, true, true, true, true},
      4,
      false},
