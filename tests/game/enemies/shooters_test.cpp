@@ -35,7 +35,7 @@ std::string ShooterScene(const Range& c) {
     return enemy_testing::Scene(objects + R"(
         {"name": "Path", "children": [{"name": "A", "position": [0, 0, 0]}, {"name": "B", "position": [0, 0, -40]}]},
         {"name": "Shooter", "components": [
-          {"type": "WaypointMover", "fields": {"path": "Path", "speed": 1, "faceTravel": false}},
+          {"type": "WaypointMover", "fields": {"path": "Path", "speed": 0, "faceTravel": false}},
           {"type": ")" + std::string(c.variant) +
                                 R"(", "fields": {"Target": [)" + targets +
                                 R"(], "shoot": "Shooter/Gun"}}],
