@@ -325,14 +325,14 @@ def animators():
 def player_hit_points(objects):
     """The player's forms take the enemies' shots: a DamageManager on each form that does not
     carry one yet, with the failure panel and the health bar."""
-    for o in objects:
-        if o.get("name") != "Players":
-            continue
-        for form in o.get("children", []):
-            comps = form.setdefault("components", [])
-            if not any(c["type"] == "DamageManager" for c in comps):
-                comps.append(component("DamageManager", failpannel=hud.FAILED_PANEL,
-                                       cooldown=hud.HEALTH_FILL))
+    forms = [o for o in objects if o.get("name") in FORMS and o.get("tag") == "Player"]
+    for group in (o for o in objects if o.get("name") == "Players"):
+        forms += group.get("children", [])
+    for form in forms:
+        comps = form.setdefault("components", [])
+        if not any(c["type"] == "DamageManager" for c in comps):
+            comps.append(component("DamageManager", failpannel=hud.FAILED_PANEL,
+                                   cooldown=hud.HEALTH_FILL))
 
 
 def wreck(name, colour, pieces):
