@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/enemies/DamageManager.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/PoliceManAI.h"
 #include "game/enemies/TransformableAISpawner.h"
@@ -123,7 +124,7 @@ TEST_P(Rosters, BringTheEnemiesOfTheirModeAndLevel) {
 INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastSendsPoliceAndRobotsSoon) {
+TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastOvercomesARobotThatStandsStill) {
     Level first(1, 1);
     first.Start();
     first.Run(40);
@@ -131,6 +132,9 @@ TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastSendsPoliceAndRob
     first.Run(20);
     EXPECT_EQ(first.Roots("Police Car"), 1);
     EXPECT_EQ(first.Roots("AI Robot"), 0);
+    first.Run(60);  // two minutes of standing still cost the robot less than half its hit points
+    EXPECT_GT(first.Find("robot").GetComponent<game::DamageManager>()->HP, 5000);
+    EXPECT_FALSE(first.Find("Canvas/FailedPanel").activeInHierarchy());
 
     Level last(1, 10);
     last.Start();
@@ -138,6 +142,14 @@ TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastSendsPoliceAndRob
     EXPECT_GE(last.Roots("Police Car"), 2);
     EXPECT_GE(last.Roots("AI Robot"), 1);
     EXPECT_TRUE(last.log.Find("", engine::LogLevel::Error).empty());
+    // A player who stands still loses the last level to them.
+    bool failed = false;
+    for (int i = 0; i < 150 && !failed; ++i) {
+        last.Run(1);
+        failed = last.Find("Canvas/FailedPanel").activeInHierarchy();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_LE(last.Find("robot").GetComponent<game::DamageManager>()->HP, 0);
 }
 
 }  // namespace
