@@ -210,3 +210,46 @@ TEST(Target, CirclesItsStartInTheVerticalPlane) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TimedRemovals, EffectsGoAfterTheirLifetime) {
+    struct Case {
+        const char* component;
+        double lifetime;  // seconds
+    };
+    for (const Case c :
+         {Case{R"({"type": "DestroyP"})", 2}, Case{R"({"type": "TimedProjectile"})", 5},
+          Case{R"({"type": "DestroyObject", "fields": {"lifeTime": 3.5}})", 3.5}}) {
+        RobotWorld w;
+        w.LoadLevel(enemy_testing::Scene(R"({"name": "Effect", "components": [)" +
+                                         std::string(c.component) + "]}"));
+        w.Run(c.lifetime - 0.1);
+        EXPECT_NE(w.world->Find("Effect"), nullptr) << c.component;
+        w.Run(0.2);
+        EXPECT_EQ(w.world->Find("Effect"), nullptr) << c.component;
+    }
+}
+
+TEST(Spawn, ThrowsACopyWhenItsKeyGoesDownAndRemovesIt10SecondsLater) {
+    RobotWorld w;
+    w.AddTemplate("Ball", R"({"name": "Ball", "components": [
+        {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "SphereCollider", "fields": {"radius": 0.2}}]})");
+    w.LoadLevel(enemy_testing::Scene(R"({"name": "Point", "position": [3, 4, 5]},
+        {"name": "Thrower", "components": [{"type": "Spawn", "fields": {
+           "objectToSpawn": {"template": "Ball"}, "spawnPoint": "Point", "spawnKey": "b"}}]})"));
+    w.input().Feed(InputEvent::KeyDown(Key::Space));
+    w.Step();
+    EXPECT_EQ(w.CountNamed("Ball"), 0);
+    w.input().Feed(InputEvent::KeyDown(Key::B));
+    w.Step();
+    ASSERT_EQ(w.CountNamed("Ball"), 1);
+    GameObject& ball = *w.world->Find("Ball");
+    EXPECT_LT(glm::distance(ball.transform().position(), Vec3(3, 4, 5)), 0.5f);
+    w.Run(0.5);
+    EXPECT_GT(ball.transform().position().y, 4.2f);  // b from 5 to 14: always thrown upwards
+    w.Run(9.6);
+    EXPECT_EQ(w.CountNamed("Ball"), 0);
+}
+
+}  // namespace
