@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/Pursuit.h"
 #include "game/enemies/Spawners.h"
 #include "game/enemies/TransformableAISpawner.h"
 #include "game/state/Globalscript.h"
@@ -19,6 +20,7 @@ void EnemyRoster::Bind(engine::ClassRegistry& r) {
         .Field("Drones", &EnemyRoster::Drones)
         .Field("Shooters", &EnemyRoster::Shooters)
         .Field("Turret", &EnemyRoster::Turret)
+        .Field("Forms", &EnemyRoster::Forms)
         .Field("PoliceCount", &EnemyRoster::PoliceCount)
         .Field("PoliceDelay", &EnemyRoster::PoliceDelay)
         .Field("RobotCount", &EnemyRoster::RobotCount)
@@ -62,6 +64,24 @@ void EnemyRoster::Apply(int entry) {
             child->gameObject().SetActive(i++ < on);
     }
     if (engine::GameObject* turret = Turret.TryGet()) turret->SetActive(TurretOn[entry] != 0);
+}
+
+engine::GameObject* EnemyRoster::LiveForm() const {
+    for (const auto& form : Forms)
+        if (pursuit::Active(form.TryGet())) return form.TryGet();
+    return nullptr;
+}
+
+void EnemyRoster::Update() {
+    PoliceAISpawner* police = Police.TryGet();
+    TransformableAISpawner* robots = Robots.TryGet();
+    const bool policeLost = police && !pursuit::Active(police->Target.TryGet());
+    const bool robotsLost = robots && !pursuit::Active(robots->Target.TryGet());
+    if (!policeLost && !robotsLost) return;
+    engine::GameObject* live = LiveForm();
+    if (!live) return;
+    if (policeLost) police->SwitchTarget(live);
+    if (robotsLost) robots->SwitchTarget(live);
 }
 
 }  // namespace game

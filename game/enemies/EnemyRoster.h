@@ -17,7 +17,10 @@ class TransformableAISpawner;
 
 // Which enemies come in the level played now, and how many: one entry per game mode and level
 // in each table (index (mode - 1) x 10 + level - 1, thirty entries), applied when the level
-// scene wakes, before any spawner runs. A level past the tenth plays as the tenth.
+// scene wakes, before any spawner runs. A level past the tenth plays as the tenth. It also keeps
+// the police and the AI robots after the robot's live form: whenever their target is switched
+// off (the robot changed form, or another robot than the walking one was selected), they are
+// given the form of `Forms` that is live.
 class EnemyRoster : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -27,6 +30,7 @@ public:
     engine::Ref<Spawner> Drones;
     engine::Ref<engine::GameObject> Shooters;  // its first n children take part
     engine::Ref<engine::GameObject> Turret;
+    engine::List<engine::Ref<engine::GameObject>> Forms;  // the player's forms
     engine::List<int> PoliceCount;    // cars counted by the police spawner; 0: no police
     engine::List<float> PoliceDelay;  // seconds between police cars
     engine::List<int> RobotCount;     // AI robots alive at once; 0: none
@@ -39,10 +43,14 @@ public:
     static constexpr int kEntries = 30;
 
     void Awake() override;
+    void Update() override;
 
     // The table index of the level played now.
     int Entry() const;
     void Apply(int entry);
+
+private:
+    engine::GameObject* LiveForm() const;
 };
 
 }  // namespace game

@@ -220,7 +220,8 @@ def spawners():
 def roster():
     return obj("Enemy Roster", components=[component(
         "EnemyRoster", Police="Police Spawner", Robots="AI Robot Spawner",
-        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", **roster_tables())])
+        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", Forms=TARGETS,
+        **roster_tables())])
 
 
 def blast_effect(name, count, colour, life):

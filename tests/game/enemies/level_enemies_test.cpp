@@ -28,7 +28,7 @@ constexpr float kFrame = 0.02f;
 
 class Level {
 public:
-    Level(int mood, int level) {
+    Level(int mood, int level, int robot = 0) {
         std::random_device seed;
         folder_ =
             std::filesystem::temp_directory_path() / ("mechtown-enemies-" + std::to_string(seed()));
@@ -45,6 +45,7 @@ public:
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         store->SetInt("mood", mood);
+        store->SetInt("SelectedHorse", robot);
         int* levels[] = {&game::Globalscript::currentlevel, &game::Globalscript::currentlevel1,
                          &game::Globalscript::currentlevel2};
         // The other modes' levels lie elsewhere, so that the roster shows which one it read.
@@ -150,6 +151,17 @@ TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastOvercomesARobotTh
     }
     EXPECT_TRUE(failed);
     EXPECT_LE(last.Find("robot").GetComponent<game::DamageManager>()->HP, 0);
+}
+
+TEST(LevelEnemies, ThePoliceAndTheRobotsChaseTheLiveFormOfTheSelectedRobot) {
+    Level level(1, 10, 1);  // robot 1 starts as the ground vehicle
+    level.Start();
+    auto& police = *level.Find("Police Spawner").GetComponent<game::PoliceAISpawner>();
+    auto& robots = *level.Find("AI Robot Spawner").GetComponent<game::TransformableAISpawner>();
+    GameObject& car = level.Find("car");
+    ASSERT_TRUE(car.activeInHierarchy());
+    EXPECT_EQ(police.Target.TryGet(), &car);
+    EXPECT_EQ(robots.Target.TryGet(), &car);
 }
 
 }  // namespace
