@@ -369,6 +369,28 @@ def enemy_deaths(objects):
                 robotDummy=template("level_wreck_robot"), tankDummy=template("level_wreck_tank")))
 
 
+def armed_heli(objects):
+    """The enemy helicopter that the score checker brings in (game modes 2 and 3) gets a nose gun
+    that turns to the robot's live form within 100 m and fires within 110 m. The gun takes the
+    hits ("tank", 100 hit points, a droid wreck at death): the helicopter itself stays, as the
+    score checker switches it on and off to the end of the level."""
+    for heli in (o for o in objects if o.get("name") == "Heli"):
+        children = heli.setdefault("children", [])
+        if any(c.get("name") == "Gun" for c in children):
+            continue
+        muzzle = obj("Muzzle", position=[0, 0, 1], components=[
+            component("WeaponLauncher", projectile=template("level_enemy_shell"), muzzleSpeed=60,
+                      fireRate=0.4, spread=4),
+            component("ShooterGun", range=110)])
+        children.append(obj(
+            "Gun", tag="tank", position=[0, -1.6, 2.6], components=[
+                body(mass=300, kinematic=True, gravity=False),
+                box_collider([1.2, 1.2, 2.4]), component("DamageManager"),
+                component("EnemyShoot2", Target=TARGETS, shoot="Heli/Gun")],
+            children=[muzzle, shape("Barrel", "cylinder", [0, 0, 0.6], [0.3, 0.6, 0.3], STEEL,
+                                    rotation=[90, 0, 0])]))
+
+
 def _write(path, data):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(json.dumps(data, indent=1) + "\n")
@@ -379,6 +401,7 @@ def add_enemies(objects, assets_dir):
     controllers under `assets_dir`."""
     player_hit_points(objects)
     enemy_deaths(objects)
+    armed_heli(objects)
     objects += [markers(), *shooters(), turret(), *spawners(), roster()]
     for name, t in {**templates(), **WRECKS}.items():
         _write(assets_dir / "templates" / f"{name}.json", t)
