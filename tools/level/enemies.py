@@ -29,14 +29,14 @@ POLICE_HIT_POINTS = 60
 
 def roster_tables():
     """Per game mode and level (index (mode - 1) x 10 + level - 1): counts and delays.
-    Early levels are easy (game mode 1 level 1: one police car after 45 s, one shooter), later
+    Early levels are easy (game mode 1 level 1: one police car after 60 s, one shooter), later
     ones hard; each game mode starts a little harder than the one before."""
     police, police_delay, robots, robot_delay, drones, shooters, turret = ([] for _ in range(7))
     for mode in (1, 2, 3):
         for level in range(1, LEVELS + 1):
             step = level - 1 + 2 * (mode - 1)          # 0 (mode 1 level 1) to 13
             police.append(min(1 + step // 2 + (step >= 8), 8))
-            police_delay.append(max(45 - 3 * step, 12))
+            police_delay.append(max(60 - 5 * step, 12))
             robots.append(0 if step < 3 else min(1 + (step - 3) // 2, 4))
             robot_delay.append(max(40 - 2 * step, 20))
             drones.append(0 if mode == 1 and level < 6 else min(1 + step // 3, 4))
@@ -99,7 +99,7 @@ def policeman():
              shape("Torso", "box", [0, 1.25, 0], [0.55, 0.7, 0.32], POLICE_BLUE),
              shape("Head", "sphere", [0, 1.8, 0], [0.3, 0.34, 0.3], SKIN),
              shape("Cap", "box", [0, 1.98, 0.03], [0.32, 0.1, 0.36], [0.05, 0.05, 0.1])]
-    rifle = weapon("Rifle", [0.25, 1.35, 0.35], "level_enemy_bullet", rate=1.2, speed=70)
+    rifle = weapon("Rifle", [0.25, 1.35, 0.35], "level_enemy_bullet", rate=0.6, speed=70)
     return obj("Policeman", tag="PoliceMan", components=[
         component("Animator", controller="level_policeman"),
         body(mass=80, kinematic=True),
@@ -151,7 +151,7 @@ def ai_robot():
 def shooter(i, at, walk):
     gun = obj("Gun", position=[0, 1.4, 0.3], components=[
         component("WeaponLauncher", projectile=template("level_enemy_bullet"), muzzleSpeed=70,
-                  fireRate=1, spread=2.5),
+                  fireRate=0.8, spread=2.5),
         component("ShooterGun", range=70)],
         children=[shape("Barrel", "cylinder", [0, 0, 0.5], [0.15, 0.5, 0.15], STEEL,
                         rotation=[90, 0, 0])])

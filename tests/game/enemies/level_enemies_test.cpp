@@ -128,13 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
 TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastOvercomesARobotThatStandsStill) {
     Level first(1, 1);
     first.Start();
-    first.Run(40);
+    first.Run(55);
     EXPECT_EQ(first.Roots("Police Car"), 0);
-    first.Run(20);
+    first.Run(10);
     EXPECT_EQ(first.Roots("Police Car"), 1);
     EXPECT_EQ(first.Roots("AI Robot"), 0);
-    first.Run(60);  // two minutes of standing still cost the robot less than half its hit points
-    EXPECT_GT(first.Find("robot").GetComponent<game::DamageManager>()->HP, 5000);
+    first.Run(115);  // three minutes of standing still cost the robot less than a quarter of its
+                     // hit points
+    EXPECT_GT(first.Find("robot").GetComponent<game::DamageManager>()->HP, 7500);
     EXPECT_FALSE(first.Find("Canvas/FailedPanel").activeInHierarchy());
 
     Level last(1, 10);
