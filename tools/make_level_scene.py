@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import city, forms, hud, markers, placeholders, robots, templates  # noqa: E402
+from level import city, enemies, forms, hud, markers, placeholders, robots, templates  # noqa: E402
 from level.scene import component, obj  # noqa: E402
 
 SEED = 20261223
@@ -92,6 +92,7 @@ def write_scene(path, data):
 def main():
     root = Path(__file__).resolve().parent.parent / "assets"
     data, counts = scene()
+    enemies.add_enemies(data["objects"], root)
     write_scene(root / "scenes" / f"{SCENE}.json", data)
     for name, t in templates.templates().items():
         write_json(root / "templates" / f"{name}.json", t)
