@@ -1,5 +1,6 @@
 #include "game/GameClasses.h"
 
+#include "game/ads/AdsClasses.h"
 #include "game/city/CityClasses.h"
 #include "game/frontend/FrontendClasses.h"
 #include "game/level/LevelClasses.h"
@@ -12,6 +13,8 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
     RegisterPlayerClasses(registry);
+    RegisterAdsClasses(registry);
+    RegisterFrontendClasses(registry);
 }
 
 void ResetClassWideState() {
@@ -20,6 +23,7 @@ void ResetClassWideState() {
     ResetCityClassState();
     ResetPlayerClassState();
     ResetFrontendClassState();
+    ResetAdsClassState();
 }
 
 }  // namespace game
