@@ -13,6 +13,8 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/state/Globalscript.h"
+#include "game/state/SavedKeys.h"
 
 namespace app {
 
@@ -23,6 +25,36 @@ volatile std::sig_atomic_t stopRequested = 0;
 void RequestStop(int) {
     stopRequested = 1;
 }
+// The level scene, where --mode, --level and --robot start the program; without them it starts
+// at build index 0, the splash and consent screen, and the menus lead to the level.
+constexpr const char* kLevelScene = "prewscenenew";
+
+// What the level selection and the robot selection would have saved: the game mode ("mood"),
+// that mode's current level for this run, and the robot ("SelectedHorse"). A level start with
+// no game mode saved yet plays game mode 1, so that its rules apply.
+void ChooseLevel(const Options& options, engine::Store& store, bool startsInLevel) {
+    if (options.mode) {
+        store.SetInt(game::keys::kMood, *options.mode);
+    } else if (startsInLevel || options.level) {
+        const int saved = store.GetInt(game::keys::kMood, 0);
+        if (saved < 1 || saved > 3) store.SetInt(game::keys::kMood, 1);
+    }
+    if (options.level) {
+        switch (store.GetInt(game::keys::kMood, 1)) {
+            case 1:
+                game::Globalscript::currentlevel = *options.level;
+                break;
+            case 2:
+                game::Globalscript::currentlevel1 = *options.level;
+                break;
+            default:
+                game::Globalscript::currentlevel2 = *options.level;
+                break;
+        }
+    }
+    if (options.robot) store.SetInt(game::keys::kSelectedHorse, *options.robot);
+}
+
 }  // namespace
 
 void CatchStopSignals() {
@@ -79,10 +111,18 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     game::StartRun(store);
 
     auto& scenes = world.Get<engine::SceneManager>();
+    std::string first;
     if (options.scene) {
-        scenes.LoadNow(*options.scene);
-    } else {
+        first = *options.scene;
+    } else if ((options.mode || options.level || options.robot) &&
+               scenes.BuildIndexOf(kLevelScene) >= 0) {
+        first = kLevelScene;
+    }
+    ChooseLevel(options, store, first == kLevelScene);
+    if (first.empty()) {
         scenes.LoadNow(0);
+    } else {
+        scenes.LoadNow(first);
     }
 
     auto& input = world.Get<engine::Input>();

@@ -2,6 +2,7 @@
 
 #include "game/ads/AdsClasses.h"
 #include "game/city/CityClasses.h"
+#include "game/enemies/EnemyClasses.h"
 #include "game/frontend/FrontendClasses.h"
 #include "game/level/LevelClasses.h"
 #include "game/player/PlayerClasses.h"
@@ -13,6 +14,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
     RegisterPlayerClasses(registry);
+    RegisterEnemyClasses(registry);
     RegisterAdsClasses(registry);
     RegisterFrontendClasses(registry);
 }
@@ -22,6 +24,7 @@ void ResetClassWideState() {
     ResetLevelClassState();
     ResetCityClassState();
     ResetPlayerClassState();
+    ResetEnemyClassState();
     ResetFrontendClassState();
     ResetAdsClassState();
 }

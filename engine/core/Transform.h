@@ -107,7 +107,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable bool dirty_ = false;
+    mutable bool dirty_ = true;  // world values are worked out on first use
     std::uint64_t version_ = 0;
     mutable int watchers_ = 0;
     bool queuedMove_ = false;

@@ -3,9 +3,13 @@
 #include "engine/data/Reflect.h"
 #include "engine/packages/FollowCamera.h"
 #include "engine/packages/Minimap.h"
+#include "engine/packages/Projectile.h"
 #include "engine/packages/RagdollSwitch.h"
 #include "engine/packages/RotationTween.h"
+#include "engine/packages/TrafficCar.h"
+#include "engine/packages/TrafficLane.h"
 #include "engine/packages/WaypointMover.h"
+#include "engine/packages/WeaponLauncher.h"
 
 namespace engine {
 
@@ -47,6 +51,10 @@ void RegisterPackageClasses(ClassRegistry& registry) {
         .Method("RagdollOn", &RagdollSwitch::RagdollOn)
         .Method("RagdollOff", &RagdollSwitch::RagdollOff)
         .Method("SetRagdoll", &RagdollSwitch::SetRagdoll);
+    WeaponLauncher::Bind(registry);
+    Projectile::Bind(registry);
+    TrafficLane::Bind(registry);
+    TrafficCar::Bind(registry);
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/input/InputSetup.h"
 #include "engine/nav/NavSetup.h"
 #include "engine/packages/PackagesSetup.h"
+#include "engine/packages/TrafficSystem.h"
 #include "engine/physics/PhysicsSetup.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/setup/PointerBridge.h"
@@ -29,6 +30,8 @@ void RegisterEngineClasses(ClassRegistry& registry) {
 void InstallEngine(World& world, const EngineOptions& options) {
     InstallSceneSupport(world, world.settings().assetsDir);
     world.Add(std::make_unique<DisplaySettings>());
+    // Before physics: traffic cars move in each fixed step before the physics step takes in moves.
+    InstallTraffic(world);
     InstallPhysics(world);
     Input& input = InstallInput(world);
     UISystem& ui = InstallUI(world);

@@ -46,6 +46,17 @@ TEST(Transform, ChildFollowsItsParentAndKeepsItsWorldPlaceWhenReparented) {
     EXPECT_THROW(parent.transform().GetChild(0), IndexOutOfRange);
 }
 
+// A child made under a placed parent, and never moved itself, was read at the world origin.
+TEST(Transform, AChildMadeUnderAPlacedParentSitsWithItsParentBeforeItIsEverMoved) {
+    TestWorld t;
+    GameObject& parent = t.world->CreateObject("Parent");
+    parent.transform().SetPosition(Vec3(0, 1, 8));
+    parent.transform().SetEulerAngles(Vec3(0, 90, 0));
+    GameObject& child = t.world->CreateObject("Child", &parent.transform());
+    ExpectNear(child.transform().position(), Vec3(0, 1, 8));
+    ExpectNear(child.transform().forward(), kRight);
+}
+
 TEST(Transform, RotateAboutOwnOrWorldAxesAndLookAt) {
     TestWorld t;
     Transform& a = t.world->CreateObject("A").transform();

@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+#include <sstream>
+
+#include "GameWorld.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISetup.h"
+#include "engine/ui/UISystem.h"
+#include "game/ads/VantrelAds.h"
+#include "game/frontend/DA666_CameraController.h"
+#include "game/frontend/HorseSelection.h"
+#include "game/level/Manager.h"
+#include "game/state/Globalscript.h"
+
+using namespace engine;
+using game::DA666_CameraController;
+using game::Globalscript;
+using game::HorseSelection;
+using game::VantrelAds;
+using game_testing::GameWorld;
+using game_testing::ReadFixture;
+
+namespace {
+
+std::string ReadScene(const std::string& name) {
+    std::ifstream in(std::filesystem::path(MECHTOWN_ASSETS_DIR) / "scenes" / (name + ".json"));
+    if (!in) throw std::runtime_error("missing scene " + name);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Remembers the addresses the facade would have opened in a browser.
+class RecordingOpener : public game::LinkOpener {
+public:
+    bool Open(const std::string& address) override {
+        opened.push_back(address);
+        return browser;
+    }
+    std::vector<std::string> opened;
+    bool browser = true;
+};
+
+// The game's own front-end scenes in a headless world, driven by clicks on the screen where
+// a player would press.
+class Frontend : public GameWorld {
+public:
+    explicit Frontend(std::filesystem::path folder = {}) : GameWorld(std::move(folder)) {
+        for (const char* name : {"splash", "mainmenu", "robotselection"}) {
+            scenes().AddSource(name, ReadScene(name));
+        }
+        scenes().AddSource("prewscenenew", ReadFixture("level.json"));
+        auto recording = std::make_unique<RecordingOpener>();
+        opener = recording.get();
+        world->Add<game::LinkOpener>(std::move(recording));
+    }
+    UISystem& ui() { return world->Get<UISystem>(); }
+    std::string SceneName() { return world->scene().name(); }
+    // Presses the button at `path` with the pointer, in the middle of its rect on the screen.
+    void Press(const std::string& path) {
+        GameObject& object = Find(path);
+        auto rect = ui().ScreenRect(object);
+        ASSERT_TRUE(rect) << path << " is not on the screen";
+        ui().PointerDown(rect->center());
+        ui().PointerUp(rect->center());
+        Step();
+    }
+    bool Interactable(const std::string& path) {
+        return Find(path).GetComponent<Button>()->interactable;
+    }
+    void OpenLevelGrid(int mode) {
+        Press("Canvas/MainPanel/Play");
+        Press("Canvas/ModePanel/Mode" + std::to_string(mode));
+    }
+
+    RecordingOpener* opener = nullptr;
+};
+
+const std::string kGrid = "Canvas/LevelPanel/Grid";
+
+TEST(Splash, AsksForConsentOnceAndGoesOnToTheMenuAfterSixSeconds) {
+    std::filesystem::path folder;
+    {
+        Frontend f;
+        f.KeepFolder();
+        folder = f.folder();
+        f.scenes().LoadNow(0);
+        f.Step();
+        EXPECT_TRUE(f.Active("Canvas/Consent"));
+        f.Press("Canvas/Consent/OK");
+        EXPECT_FALSE(f.Active("Canvas/Consent"));
+        EXPECT_EQ(f.store->GetInt(VantrelAds::kConsentKey), VantrelAds::kConsentGiven);
+        f.Run(5.9);
+        EXPECT_EQ(f.SceneName(), "splash");
+        f.Run(0.2);
+        EXPECT_EQ(f.SceneName(), "mainmenu");
+    }
+    Frontend again(folder);
+    again.scenes().LoadNow(0);
+    again.Step();
+    EXPECT_FALSE(again.Active("Canvas/Consent")) << "the answer is kept";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Splash, TheConsentKeyIsNoneOfTheGamesKeys) {
+    for (const char* key : {"mood", "Unlocked", "Score", "SelectedHorse", "Robot", "Rate Seen",
+                            "Break", "LevelOpen", "InventoryStoredToLoad", "Cash"}) {
+        EXPECT_NE(std::string(VantrelAds::kConsentKey), key);
+    }
+}
+
+TEST(StoreLinks, OpenOnlyWebAddressesAndSayWhenNoBrowserOpensThem) {
+    Frontend f;
+    f.scenes().LoadNow(1);
+    f.Step();
+    f.Press("Canvas/MainPanel/Rate");
+    f.Press("Canvas/MainPanel/More");
+    ASSERT_EQ(f.opener->opened.size(), 2u);
+    EXPECT_EQ(f.opener->opened[0].rfind("https://", 0), 0u);
+
+    auto& ads = *VantrelAds::Instance();
+    ads.RateUsAddress = "file:///etc/passwd";
+    ads.MoreAppsAddress = "javascript:alert(1)";
+    f.Press("Canvas/MainPanel/Rate");
+    f.Press("Canvas/MainPanel/More");
+    EXPECT_EQ(f.opener->opened.size(), 2u) << "nothing but http(s) is opened";
+    EXPECT_EQ(f.log.Find("is not an http(s) address").size(), 2u);
+
+    ads.RateUsAddress = "https://www.example.com/rate";
+    f.opener->browser = false;
+    f.Press("Canvas/MainPanel/Rate");
+    EXPECT_EQ(f.log.Find("no browser could open").size(), 1u);
+}
+
+TEST(MainMenu, ExitAsksFirstAndThePrivacyPanelToggles) {
+    Frontend f;
+    f.scenes().LoadNow(1);
+    f.Step();
+    f.Press("Canvas/MainPanel/Exit");
+    EXPECT_TRUE(f.Active("Canvas/ExitDialog"));
+    f.Press("Canvas/ExitDialog/Box/No");
+    EXPECT_FALSE(f.Active("Canvas/ExitDialog"));
+    EXPECT_FALSE(f.world->quitting());
+    f.Press("Canvas/MainPanel/Privacy");
+    EXPECT_TRUE(f.Active("Canvas/PrivacyPolicy"));
+    EXPECT_FALSE(f.Active("Canvas/MainPanel/Privacy"));
+    f.Press("Canvas/PrivacyPolicy/Close");
+    EXPECT_FALSE(f.Active("Canvas/PrivacyPolicy"));
+    EXPECT_TRUE(f.Active("Canvas/MainPanel/Privacy"));
+    f.Press("Canvas/MainPanel/Exit");
+    f.Press("Canvas/ExitDialog/Box/Yes");
+    EXPECT_TRUE(f.world->quitting());
+}
+
+TEST(LevelSelection, LevelsBeyondEachModesUnlockIndexAreLocked) {
+    Frontend f;
+    f.store->SetInt("Unlocked", 0);
+    f.store->SetInt("Unlocked1", 4);
+    f.store->SetInt("Unlocked2", 40);  // past the last level: clamped, all open
+    f.scenes().LoadNow(1);
+    f.OpenLevelGrid(2);
+    EXPECT_EQ(f.store->GetInt("mood"), 2);
+    const int open[3] = {1, 5, 10};
+    for (int mode = 1; mode <= 3; ++mode) {
+        for (int level = 1; level <= 10; ++level) {
+            const std::string button =
+                kGrid + std::to_string(mode) + "/Level" + std::to_string(level);
+            const bool unlocked = level <= open[mode - 1];
+            EXPECT_EQ(f.Interactable(button), unlocked) << button;
+            EXPECT_EQ(f.Find(button + "/Lock").activeSelf(), !unlocked) << button;
+        }
+    }
+    EXPECT_EQ(f.store->GetInt("Unlocked2"), 9);
+    EXPECT_TRUE(f.log.Contains("saved Unlocked2 40 is past the last level"));
+}
+
+TEST(LevelSelection, OutOfRangeSavedValuesNeverLockThePlayerOut) {
+    Frontend f;
+    f.store->SetInt("Unlocked", -3);
+    f.store->SetInt("mood", 7);
+    f.scenes().LoadNow(1);
+    f.Press("Canvas/MainPanel/Play");
+    f.Press("Canvas/ModePanel/Mode1");
+    EXPECT_TRUE(f.Interactable(kGrid + "1/Level1"));
+    EXPECT_FALSE(f.Interactable(kGrid + "1/Level2"));
+    EXPECT_EQ(f.store->GetInt("Unlocked"), 0);
+    EXPECT_TRUE(f.log.Contains("saved mood 7 is not a game mode; stored 3"));
+    EXPECT_EQ(f.store->GetInt("mood"), 1) << "the mode pressed is stored";
+}
+
+TEST(LevelSelection, ALockedLevelCannotBePressedAndAnOpenOneLeadsToTheRobots) {
+    Frontend f;
+    f.scenes().LoadNow(1);
+    f.OpenLevelGrid(3);
+    f.Press(kGrid + "3/Level2");
+    EXPECT_EQ(f.SceneName(), "mainmenu");
+    f.Press(kGrid + "3/Level1");
+    EXPECT_EQ(Globalscript::currentlevel2, 1);
+    EXPECT_EQ(f.SceneName(), "robotselection");
+}
+
+TEST(RobotSelection, ArobotIsBoughtWithJustEnoughPointsAndNotWithTooFew) {
+    struct Row {
+        int robot;
+        int balance;
+        bool bought;
+    };
+    const Row rows[] = {{2, 1499, false}, {2, 1500, true}, {3, 2499, false},
+                        {3, 2600, true},  {4, 3500, true}, {1, 0, true}};
+    for (const Row& row : rows) {
+        std::filesystem::path folder;
+        {
+            Frontend f;
+            f.KeepFolder();
+            folder = f.folder();
+            f.store->SetInt("Score", row.balance);
+            f.scenes().LoadNow(2);
+            f.Step();
+            for (int i = 0; i < row.robot; ++i)
+                f.Press("Canvas/Selection/Following");
+            EXPECT_EQ(f.store->GetInt("SelectedHorse"), row.robot);
+            const std::string buy = "Canvas/Selection/Buy" + std::to_string(row.robot);
+            ASSERT_TRUE(f.Active(buy)) << row.robot;
+            EXPECT_EQ(f.Active("Canvas/Selection/Play"), row.robot == 1);
+            f.Press(buy);
+            EXPECT_EQ(f.Active(buy), !row.bought);
+            EXPECT_EQ(f.Active("Canvas/Selection/Play"), row.bought || row.robot == 1);
+            const int price = row.bought ? std::array{0, 0, 1500, 2500, 3500}[row.robot] : 0;
+            EXPECT_EQ(HorseSelection::score, row.balance - price);
+            EXPECT_EQ(f.Find("Canvas/Selection/Points/Score").GetComponent<Text>()->text,
+                      std::to_string(row.balance - price));
+            if (row.robot == 2 && row.bought) {
+                // Buying an owned robot again, by a direct call, charges nothing.
+                HorseSelection::HorseSelection_ins->BuyPlayer2(0);
+                EXPECT_EQ(HorseSelection::score, row.balance - price);
+            }
+        }
+        // A restart right after: the purchase and the lowered balance are both there.
+        Frontend restarted(folder);
+        const int price = row.bought ? std::array{0, 0, 1500, 2500, 3500}[row.robot] : 0;
+        EXPECT_EQ(restarted.store->GetInt("Score"), row.balance - price) << row.robot;
+        EXPECT_EQ(restarted.store->GetInt("SelectedHorse" + std::to_string(row.robot)),
+                  row.bought ? 1 : 0)
+            << "robot " << row.robot << " with " << row.balance;
+        EXPECT_EQ(HorseSelection::score, row.balance - price);
+        std::filesystem::remove_all(folder);
+    }
+}
+
+TEST(RobotSelection, NextAndPreviousWrapAndTheRigGlidesOntoTheView) {
+    Frontend f;
+    f.store->SetInt("SelectedHorse", 9);
+    f.scenes().LoadNow(2);
+    f.Step();
+    EXPECT_TRUE(f.log.Contains("saved SelectedHorse 9 is not a robot"));
+    EXPECT_EQ(f.store->GetInt("SelectedHorse"), 0);
+    f.Press("Canvas/Selection/Previous");
+    EXPECT_EQ(HorseSelection::HorseSelection_ins->currentID(), 4);
+    EXPECT_EQ(HorseSelection::count, 4);
+    EXPECT_TRUE(f.Active("Robot4"));
+    EXPECT_FALSE(f.Active("Robot0"));
+    f.Press("Canvas/Selection/Following");
+    EXPECT_EQ(HorseSelection::HorseSelection_ins->currentID(), 0);
+    EXPECT_EQ(HorseSelection::count, 0);
+    f.Run(5);
+    const Vec3 rig = f.Find("Main Camera").transform().position();
+    const Vec3 view = f.Find("Views/View0").transform().position();
+    EXPECT_NEAR(rig.x, view.x, 0.01);
+}
+
+TEST(ShowcaseCamera, PreviousWrapsToTheThirdViewAndAHeadingTurnsTheShortWay) {
+    Frontend g;
+    g.LoadLevel(R"({"objects": [
+      {"name": "A", "position": [0, 0, 0], "rotation": [0, 10, 0]},
+      {"name": "B", "position": [10, 0, 0]}, {"name": "C", "position": [20, 0, 0]},
+      {"name": "Play"},
+      {"name": "Cam", "rotation": [0, 350, 0], "position": [0, 0, -5], "components": [
+        {"type": "DA666_CameraController", "fields": {"views": ["A", "B", "C"],
+         "transitionSpeed": 5, "Playbtn": "Play"}}]}]})",
+                "robotselection");
+    g.Step(1, 0.02f);  // a tenth of the way from 350 to 10: 352, not back through 180
+    EXPECT_NEAR(g.Find("Cam").transform().eulerAngles().y, 352, 0.05);
+    auto& camera = *DA666_CameraController::instance;
+    std::vector<int> seen;
+    for (int i = 0; i < 3; ++i) {
+        camera.previous();
+        seen.push_back(DA666_CameraController::count);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 1, 0}));
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        camera.next();
+        seen.push_back(DA666_CameraController::count);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+    g.Step(1, 0.5f);  // frame time x speed past 1: onto the view at once
+    EXPECT_NEAR(g.Find("Cam").transform().position().z, 0, 1e-4);
+    camera.next();
+    camera.Selected();
+    EXPECT_EQ(g.store->GetInt("Robot"), 1);
+    g.Run(9.9);
+    EXPECT_EQ(g.SceneName(), "robotselection");
+    g.Run(0.2);
+    EXPECT_EQ(g.SceneName(), "prewscenenew") << "a selection goes on to the level";
+}
+
+TEST(RobotSelection, TheLoadingBarFollowsTheLoadAndTakesOverWhenFull) {
+    Frontend f;
+    f.scenes().rootsPerFrame = 1;  // a slow load, so the bar has a load to follow
+    f.scenes().LoadNow(2);
+    f.Step();
+    f.Press("Canvas/Selection/Play");
+    EXPECT_TRUE(f.Active("Canvas/Loading"));
+    EXPECT_FALSE(f.Active("Canvas/Selection"));
+    auto& bar = *f.Find("Canvas/Loading/Bar").GetComponent<Slider>();
+    auto& label = *f.Find("Canvas/Loading/Percent").GetComponent<Text>();
+    float last = 0;
+    bool behindLoad = true;
+    for (int frame = 0; frame < 250; ++frame) {  // 5 s
+        f.Step();
+        auto load = HorseSelection::HorseSelection_ins->levelLoad();
+        ASSERT_TRUE(load);
+        EXPECT_GE(bar.value(), last);
+        last = bar.value();
+        if (bar.value() > load->progress / 0.9f + 1e-5f) behindLoad = false;
+    }
+    EXPECT_TRUE(behindLoad) << "the bar never runs ahead of the load";
+    EXPECT_NEAR(bar.value(), 0.5f, 0.01f);
+    EXPECT_EQ(label.text, "<size=35>50%</size>");
+    EXPECT_EQ(f.SceneName(), "robotselection") << "the bar is not full yet";
+    f.Run(4.9);
+    EXPECT_EQ(f.SceneName(), "robotselection");
+    f.Run(0.3);
+    EXPECT_EQ(f.SceneName(), "prewscenenew");
+}
+
+// From build index 0 to a won level and back to the menu, all by pressing buttons; the unlock
+// and the balance are saved and survive a restart.
+TEST(GameFlow, FromTheSplashThroughAWonLevelBackToTheMenuWithProgressSaved) {
+    std::filesystem::path folder;
+    {
+        Frontend f;
+        f.KeepFolder();
+        folder = f.folder();
+        f.store->SetInt("Score", 1200);
+        game::StartRun(*f.store);
+        f.scenes().LoadNow(0);
+        f.Step();
+        f.Press("Canvas/Consent/OK");
+        f.Run(6.1);
+        ASSERT_EQ(f.SceneName(), "mainmenu");
+        f.OpenLevelGrid(1);
+        f.Press(kGrid + "1/Level1");
+        ASSERT_EQ(f.SceneName(), "robotselection");
+        f.Press("Canvas/Selection/Play");
+        f.Run(10.2);
+        ASSERT_EQ(f.SceneName(), "prewscenenew");
+        EXPECT_EQ(f.store->GetInt("mood"), 1);
+        EXPECT_EQ(Globalscript::currentlevel, 1);
+
+        f.StartPlay();
+        Globalscript::Score += 400;
+        game::Manager::instance->completetete = 100000;  // the level's target is met
+        f.Run(4);
+        ASSERT_TRUE(f.Active("Canvas/CompletePanel"));
+        game::Manager::instance->Btn_Main();
+        f.Step();
+        EXPECT_EQ(f.SceneName(), "mainmenu");
+        EXPECT_EQ(f.store->GetInt("Unlocked"), 1);
+        EXPECT_EQ(f.store->GetInt("Score"), 1600);
+        f.OpenLevelGrid(1);
+        EXPECT_TRUE(f.Interactable(kGrid + "1/Level2"));
+        EXPECT_FALSE(f.Interactable(kGrid + "1/Level3"));
+    }
+    Frontend restarted(folder);
+    EXPECT_EQ(restarted.store->GetInt("Unlocked"), 1);
+    EXPECT_EQ(restarted.store->GetInt("Score"), 1600);
+    EXPECT_EQ(HorseSelection::score, 1600);
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
