@@ -69,7 +69,9 @@ void RotateController::Update() {
 }
 
 void OnValueChange::Bind(engine::ClassRegistry& r) {
-    engine::Class<OnValueChange>(r, "OnValueChange").Field("value", &OnValueChange::value);
+    engine::Class<OnValueChange>(r, "OnValueChange")
+        .Field("value", &OnValueChange::value)
+        .Method("ValueChange", &OnValueChange::ValueChange);
 }
 
 }  // namespace game

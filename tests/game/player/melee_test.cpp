@@ -149,3 +149,18 @@ TEST(AnimatorRemote, SetsTheTriggerOfItsName) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(JoystickValue, KeepsTheLastValueAJoystickSentByName) {
+    RobotWorld w;
+    w.LoadLevel(R"({"objects": [{"name": "Stick", "components": [{"type": "OnValueChange"}]}]})");
+    w.Step();
+    auto& holder = w.Get<game::OnValueChange>("Stick");
+    const MethodInfo* change = holder.classInfo()->FindMethod("ValueChange");
+    ASSERT_NE(change, nullptr);
+    change->call(holder, Arg{Vec2(0.25f, -1)});
+    EXPECT_EQ(holder.value, Vec2(0.25f, -1));
+}
+
+}  // namespace
