@@ -50,6 +50,14 @@ def level_operation(mode, level):
     return "selectlevel" if index == 1 else f"selectlevel{index}"
 
 
+def lock():
+    """Dims a locked level's button and shows a padlock over it."""
+    return obj("Lock", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
+                                  sizeDelta=[0, 0]),
+                        component("Image", color=[0.05, 0.05, 0.08, 0.6], raycastTarget=False)],
+               children=[image("Padlock", [44, 26], [40, 40], "lock")])
+
+
 def level_grid(mode):
     buttons = []
     for level in range(1, 11):
@@ -58,8 +66,7 @@ def level_grid(mode):
                  call(MENU, "MainMenu", "Play")]
         buttons.append(button(f"Level{level}", f"Play {level}",
                               [-320 + 160 * column, 60 - 130 * row], [140, 100], calls,
-                              font=30, children=[
-                                  image("Lock", [46, 30], [40, 40], "lock")]))
+                              font=30, children=[lock()]))
     return obj(f"Grid{mode}", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                          sizeDelta=[0, 0])], children=buttons,
                active=mode == 1)

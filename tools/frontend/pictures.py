@@ -110,9 +110,10 @@ def button(colour):
 
 
 def panel():
-    pic = Canvas(128, 128)
-    pic.rounded_rect(0, 0, 128, 128, 16, (0.95, 0.55, 0.12, 0.9))
-    pic.rounded_rect(3, 3, 125, 125, 13, (0.07, 0.08, 0.12, 0.92))
+    """Drawn near the size the menus show it at, so its border stays thin when stretched."""
+    pic = Canvas(640, 400)
+    pic.rounded_rect(0, 0, 640, 400, 28, (0.95, 0.55, 0.12, 0.9))
+    pic.rounded_rect(4, 4, 636, 396, 24, (0.07, 0.08, 0.12, 0.92))
     return pic
 
 
