@@ -2,16 +2,20 @@
 
 #include <array>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "GameWorld.h"
+#include "engine/anim/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISetup.h"
 #include "engine/ui/UISystem.h"
 #include "game/ads/VantrelAds.h"
 #include "game/frontend/DA666_CameraController.h"
+#include "game/frontend/DisplayUtilities.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
@@ -381,6 +385,60 @@ TEST(GameFlow, FromTheSplashThroughAWonLevelBackToTheMenuWithProgressSaved) {
     EXPECT_EQ(restarted.store->GetInt("Score"), 1600);
     EXPECT_EQ(HorseSelection::score, 1600);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainMenu, ThePictureCyclesAboutTenTimesASecondAndAnEmptyListIsLeftAlone) {
+    GameWorld g;
+    g.LoadLevel(R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Beacon", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
+      {"name": "Menu", "components": [{"type": "MainMenu", "fields": {
+        "Background": ["a", "b", "c"], "playerobj1": "Canvas/Beacon"}}]},
+      {"name": "Bare", "components": [{"type": "MainMenu", "fields": {
+        "playerobj1": "Canvas/Beacon"}}]}]})",
+                "mainmenu");
+    auto& image = *g.Find("Canvas/Beacon").GetComponent<Image>();
+    int changes = 0;
+    std::set<std::string> seen;
+    std::string last = image.sprite.name;
+    for (int frame = 0; frame < 100; ++frame) {  // 2 s
+        g.Step();
+        if (image.sprite.name != last) ++changes;
+        last = image.sprite.name;
+        seen.insert(last);
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{"a", "b", "c"}));
+    EXPECT_GE(changes, 8);   // about twenty draws, a third of them the same picture again
+    EXPECT_LE(changes, 20);  // never more than one change per 0.1 s
+    EXPECT_EQ(g.log.Find("the main menu has no background pictures").size(), 1u);
+}
+
+TEST(DisplayUtilities, TheCrosshairStaysInItsRectangleAndTheSavedBodyPicksRigAndBody) {
+    GameWorld g;
+    g.store->SetInt("Robot", 1);
+    g.LoadLevel(R"({"objects": [
+      {"name": "Cross"},
+      {"name": "Handle", "position": [1200, -100, 0], "components": [
+        {"type": "CrosshairMovment", "fields": {"OriginTransform": "Cross"}}]},
+      {"name": "B0", "active": false}, {"name": "B1", "active": false},
+      {"name": "B2", "active": false},
+      {"name": "Show", "components": [{"type": "Animator"},
+        {"type": "RobotMaterial", "fields": {"Avatar": ["rig0", "rig1", "rig2"],
+                                              "Robo": ["B0", "B1", "B2"]}}]}]})",
+                "display");
+    g.Step();
+    const Vec3 cross = g.Find("Cross").transform().localPosition();
+    EXPECT_FLOAT_EQ(cross.x, 993);
+    EXPECT_FLOAT_EQ(cross.y, -82.9938f);
+    EXPECT_EQ(g.Find("Show").GetComponent<Animator>()->avatar(), "rig2");
+    EXPECT_FALSE(g.Find("B0").activeSelf());
+    EXPECT_TRUE(g.Find("B1").activeSelf());
+    EXPECT_FALSE(g.Find("B2").activeSelf());
+    EXPECT_EQ(game::FPSDisplay::Readout(0.02f), "20.0 ms (50 fps)");
 }
 
 }  // namespace
