@@ -75,6 +75,9 @@ void HorseSelection::Start() {
 
 void HorseSelection::Update() {
     currentView = views[count];
+    // Once the selection panel has gone (the level is loading), the arrows no longer change the
+    // robot: they would show a model over the loading screen and could select one not owned.
+    if (!PlayerSelectionPanel->activeInHierarchy()) return;
     auto& input = world().Get<engine::Input>();
     if (input.GetKeyDown(engine::Key::Right)) {
         ShowNext();

@@ -74,7 +74,7 @@ shoot robotselection
 probe "the robot selection shows the robot, the arrows and Play" "$work/robotselection.png" \
     "the robot's chest plate:605,250,655,280:238,210,82:0.5" \
     "previous arrow:80,380,100,400:242,140,31:0.5" \
-    "play button:505,615,560,630:242,140,31:0.6"
+    "play button:505,627,560,642:242,140,31:0.6"
 
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -47,7 +47,7 @@ def views():
 def buy_button(robot):
     price = PRICES[robot]
     caption = "Buy - free" if price == 0 else f"Buy {price}"
-    return button(f"Buy{robot}", caption, [0, -250], [300, 70],
+    return button(f"Buy{robot}", caption, [0, -170], [300, 64],
                   [screen("BuyPlayer" if robot == 1 else f"BuyPlayer{robot}", 0)],
                   sprite="button_blue", font=30, active=False,
                   children=[image("Coin", [-120, 0], [36, 36], "coin")])
@@ -62,10 +62,10 @@ def selection_panel():
             label("Score", "0", [20, 0], [160, 50], 32, GOLD, align="MiddleLeft")]),
         button("Previous", "<", [-520, 0], [90, 110], [screen("ShowPrevious")], font=56),
         button("Following", ">", [520, 0], [90, 110], [screen("ShowNext")], font=56),
-        panel("AmountBox", [0, -170], [520, 60], [
+        panel("AmountBox", [0, -110], [520, 50], [
             label("Text", "Not in your garage yet: buy it with your points", [0, 0], [500, 50],
                   22, DIM)], active=False),
-        button("Play", "Play", [0, -250], [300, 76],
+        button("Play", "Play", [0, -262], [300, 76],
                [call(RIG, "MenuPanels", "Show", LOADING), screen("ButtonNexLevel"),
                 screen("LOAD_DOT1")], font=40),
         button("Back", "Back", [-520, -300], [180, 60], [screen("ButtonBack")],

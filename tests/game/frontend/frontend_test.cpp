@@ -7,6 +7,7 @@
 
 #include "GameWorld.h"
 #include "engine/anim/Animator.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -69,6 +70,12 @@ public:
         GameObject& object = Find(path);
         auto rect = ui().ScreenRect(object);
         ASSERT_TRUE(rect) << path << " is not on the screen";
+        // The player's finger lands on what is drawn on top: nothing may cover the button.
+        auto hits = ui().RaycastAll(rect->center());
+        ASSERT_FALSE(hits.empty()) << path;
+        ASSERT_TRUE(hits[0].gameObject->GetComponentInParent<Button>() ==
+                    object.GetComponent<Button>())
+            << hits[0].gameObject->Path() << " covers " << path;
         ui().PointerDown(rect->center());
         ui().PointerUp(rect->center());
         Step();
@@ -439,6 +446,37 @@ TEST(DisplayUtilities, TheCrosshairStaysInItsRectangleAndTheSavedBodyPicksRigAnd
     EXPECT_TRUE(g.Find("B1").activeSelf());
     EXPECT_FALSE(g.Find("B2").activeSelf());
     EXPECT_EQ(game::FPSDisplay::Readout(0.02f), "20.0 ms (50 fps)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RobotSelection, TheArrowKeysStepThroughTheRobotsUntilTheLevelIsLoading) {
+    Frontend f;
+    f.scenes().LoadNow(2);
+    f.Step();
+    const long long now = f.world->time().frameCount;
+    InputScript script;
+    script.At(now + 1, InputEvent::KeyDown(Key::Right))
+        .At(now + 2, InputEvent::KeyUp(Key::Right))
+        .At(now + 3, InputEvent::KeyDown(Key::Right))
+        .At(now + 4, InputEvent::KeyUp(Key::Right))
+        .At(now + 5, InputEvent::KeyDown(Key::Left))
+        .At(now + 6, InputEvent::KeyUp(Key::Left))
+        .At(now + 20, InputEvent::KeyDown(Key::Right))
+        .At(now + 21, InputEvent::KeyUp(Key::Right));
+    f.world->Get<Input>().Play(script);
+    f.Step(8);
+    EXPECT_EQ(HorseSelection::HorseSelection_ins->currentID(), 1);
+    EXPECT_EQ(f.store->GetInt("SelectedHorse"), 1);
+    f.Press("Canvas/Selection/Play");
+    EXPECT_FALSE(f.Active("Canvas/Selection"));
+    EXPECT_LT(f.world->time().frameCount, now + 20);
+    f.Step(20);
+    EXPECT_EQ(HorseSelection::HorseSelection_ins->currentID(), 1) << "no change while loading";
+    EXPECT_FALSE(f.Active("Robot2"));
+    EXPECT_FALSE(f.Active("Robot1"));
 }
 
 }  // namespace
