@@ -13,6 +13,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/frontend/GameSettings.h"
 #include "game/state/Globalscript.h"
 #include "game/state/SavedKeys.h"
 
@@ -109,6 +110,7 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
         options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
     engine::Store& store = world.Add(engine::Store::Open(savePath, session->log));
     game::StartRun(store);
+    game::InstallSettings(world);
 
     auto& scenes = world.Get<engine::SceneManager>();
     std::string first;

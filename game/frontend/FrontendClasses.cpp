@@ -2,6 +2,7 @@
 
 #include "game/frontend/DA666_CameraController.h"
 #include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
@@ -16,6 +17,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     privacypolicy::Bind(registry);
     ApplicationManager::Bind(registry);
     MenuPanels::Bind(registry);
+    SettingsPanel::Bind(registry);
     LevelSelection::Bind(registry);
     HorseSelection::Bind(registry);
     DA666_CameraController::Bind(registry);

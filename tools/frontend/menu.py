@@ -117,14 +117,16 @@ def main_panel():
     return obj("MainPanel", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                        sizeDelta=[0, 0])], children=[
         button("Play", "Play", [-420, 90], [320, 86], [hide(MAIN), show(MODES)], font=40),
-        button("Rate", "Rate us", [-420, -10], [320, 64], [], sprite="button_blue",
+        button("Settings", "Settings", [-420, -10], [320, 64], [show(SETTINGS)],
+               sprite="button_blue"),
+        button("Rate", "Rate us", [-420, -90], [320, 64], [], sprite="button_blue",
                extra=[component("RateUS")]),
-        button("More", "More games", [-420, -90], [320, 64], [], sprite="button_blue",
+        button("More", "More games", [-420, -170], [320, 64], [], sprite="button_blue",
                extra=[component("MoreGames")]),
-        button("Privacy", "Privacy", [-500, -170], [160, 54], [
+        button("Privacy", "Privacy", [-500, -250], [160, 54], [
             call(MENU, "privacypolicy", "OnPrivacyButtonClicked")], sprite="button_grey",
                font=24),
-        button("Exit", "Exit", [-340, -170], [160, 54], [call(MENU, "MainMenu", "Exit")],
+        button("Exit", "Exit", [-340, -250], [160, 54], [call(MENU, "MainMenu", "Exit")],
                sprite="button_grey", font=24),
     ])
 
@@ -177,7 +179,43 @@ def scene(addresses):
             main_panel(),
             mode_panel(),
             level_panel(),
+            settings_panel(),
             privacy_panel(),
             exit_dialog(),
         ]),
     ]}
+
+
+def slider(name, caption, position, method):
+    return obj(name, [component("RectTransform", anchoredPosition=position, sizeDelta=[420, 60])],
+               children=[
+        label("Caption", caption, [-300, 0], [200, 40], 26, WHITE, align="MiddleRight"),
+        obj("Bar", [component("RectTransform", sizeDelta=[400, 28]),
+                    component("Image", color=[0.15, 0.16, 0.2, 1]),
+                    component("Slider", value=1, fillRect=f"{SETTINGS}/{name}/Bar/Fill",
+                              onValueChanged=[call(SETTINGS, "SettingsPanel", method)])],
+            children=[obj("Fill", [component("RectTransform", anchorMin=[0, 0],
+                                              anchorMax=[1, 1], pivot=[0, 0.5],
+                                              sizeDelta=[0, 0]),
+                                    component("Image", sprite="button", raycastTarget=False)])])])
+
+
+def settings_panel():
+    return obj("SettingsPanel", [component("RectTransform", sizeDelta=[760, 480]),
+                                 component("Image", sprite="panel"),
+                                 component("SettingsPanel",
+                                           MusicSlider=f"{SETTINGS}/Music/Bar",
+                                           EffectsSlider=f"{SETTINGS}/Effects/Bar",
+                                           MuteText=f"{SETTINGS}/Mute/Label",
+                                           QualityText=f"{SETTINGS}/Quality/Label")],
+               children=[
+        label("Title", "Settings", [0, 190], [600, 50], 36, GOLD),
+        slider("Music", "Music", [80, 100], "SetMusicVolume"),
+        slider("Effects", "Effects", [80, 20], "SetEffectsVolume"),
+        button("Mute", "Sound: on", [-150, -80], [260, 60],
+               [call(SETTINGS, "SettingsPanel", "ToggleMute")], sprite="button_blue", font=26),
+        button("Quality", "Shadows: on", [150, -80], [260, 60],
+               [call(SETTINGS, "SettingsPanel", "ToggleQuality")], sprite="button_blue",
+               font=26),
+        button("Close", "Close", [0, -180], [220, 60], [hide(SETTINGS)]),
+    ], active=False)

@@ -7,7 +7,9 @@
 
 #include "GameWorld.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
+#include "engine/render/Light.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -17,6 +19,7 @@
 #include "game/ads/VantrelAds.h"
 #include "game/frontend/DA666_CameraController.h"
 #include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
@@ -477,6 +480,59 @@ TEST(RobotSelection, TheArrowKeysStepThroughTheRobotsUntilTheLevelIsLoading) {
     EXPECT_EQ(HorseSelection::HorseSelection_ins->currentID(), 1) << "no change while loading";
     EXPECT_FALSE(f.Active("Robot2"));
     EXPECT_FALSE(f.Active("Robot1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads) {
+    std::filesystem::path folder;
+    {
+        Frontend f;
+        f.KeepFolder();
+        folder = f.folder();
+        auto& settings = game::InstallSettings(*f.world);
+        f.scenes().LoadNow(1);
+        f.Step();
+        f.Press("Canvas/MainPanel/Settings");
+        ASSERT_TRUE(f.Active("Canvas/SettingsPanel"));
+        // The effects slider, pressed a quarter of the way along its bar.
+        auto rect = f.ui().ScreenRect(f.Find("Canvas/SettingsPanel/Effects/Bar"));
+        ASSERT_TRUE(rect);
+        const Vec2 quarter{rect->x + rect->width * 0.25f, rect->center().y};
+        f.ui().PointerDown(quarter);
+        f.ui().PointerUp(quarter);
+        EXPECT_EQ(f.store->GetInt(game::GameSettings::kEffectsVolume), 25);
+        auto& menuSource = *f.Find("Main Menu").GetComponent<AudioSource>();
+        EXPECT_FLOAT_EQ(menuSource.volume, 0.25f) << "applied at once";
+        f.Press("Canvas/SettingsPanel/Mute");
+        EXPECT_TRUE(menuSource.mute);
+        EXPECT_EQ(f.Find("Canvas/SettingsPanel/Mute/Label").GetComponent<Text>()->text,
+                  "Sound: off");
+        f.Press("Canvas/SettingsPanel/Quality");
+        EXPECT_EQ(f.store->GetInt(game::GameSettings::kQuality), 0);
+        settings.SetMusic(40);
+    }
+    Frontend restarted(folder);
+    game::InstallSettings(*restarted.world);
+    restarted.LoadLevel(R"({"objects": [
+      {"name": "Music", "components": [{"type": "AudioSource", "fields": {"loop": true, "volume": 0.5}}]},
+      {"name": "Horn", "components": [{"type": "AudioSource", "fields": {"volume": 0.8}}]},
+      {"name": "Sun", "components": [{"type": "Light"}]}]})",
+                        "level2");
+    auto& music = *restarted.Find("Music").GetComponent<AudioSource>();
+    auto& horn = *restarted.Find("Horn").GetComponent<AudioSource>();
+    EXPECT_FLOAT_EQ(music.volume, 0.2f);
+    EXPECT_FLOAT_EQ(horn.volume, 0.2f);
+    EXPECT_TRUE(music.mute && horn.mute);
+    EXPECT_FALSE(restarted.Find("Sun").GetComponent<Light>()->shadows);
+    auto& settings = game::InstallSettings(*restarted.world);
+    settings.SetMuted(false);
+    settings.SetEffects(100);
+    EXPECT_FLOAT_EQ(horn.volume, 0.8f) << "scaled from the scene's value, not compounded";
+    EXPECT_FALSE(horn.mute);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
