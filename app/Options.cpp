@@ -1,10 +1,15 @@
 #include "app/Options.h"
 
-#include "engine/input/InputMap.h"
-
 #include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
+
+#include "engine/core/Time.h"
+#include "engine/input/InputMap.h"
 
 namespace app {
 
@@ -21,6 +26,17 @@ T Number(std::string_view option, std::string_view text) {
     return value;
 }
 
+// The store renames a damaged file aside; given a folder it would rename the player's folder.
+void CheckSavePath(const std::string& path) {
+    if (path.empty()) throw std::invalid_argument("--save needs a file path, not an empty one");
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec) || !std::filesystem::path(path).has_filename()) {
+        throw std::invalid_argument("--save needs a file path, and \"" + path +
+                                    "\" is a folder (try \"" +
+                                    (std::filesystem::path(path) / "progress.db").string() + "\")");
+    }
+}
+
 // A whole number from `low` to `high`; anything else is refused in one line.
 int Choice(std::string_view option, std::string_view text, int low, int high,
            std::string_view what) {
@@ -34,6 +50,12 @@ int Choice(std::string_view option, std::string_view text, int low, int high,
 }
 
 }  // namespace
+
+std::string LongestFrameText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(engine::Time::kMaxFrameSeconds));
+    return text;
+}
 
 std::string HelpText() {
     return "Usage: mechtown [options]\n"
@@ -51,7 +73,9 @@ std::string HelpText() {
            "  --robot R           play robot R (0-4); saved as the selected robot\n"
            "  --frames N          frames to run, then exit (headless default 600; a window runs "
            "until closed)\n"
-           "  --dt SECONDS        with --headless: seconds per frame (default 0.016667)\n"
+           "  --dt SECONDS        with --headless: seconds per frame (default 0.016667, at most " +
+           LongestFrameText() +
+           ")\n"
            "  --seed N            seed of the random source (default 1); the same seed gives the "
            "same run\n"
            "  --save PATH         keep saved progress in PATH instead of the user's data folder\n"
@@ -61,6 +85,10 @@ std::string HelpText() {
            "  --replay FILE       play a recorded run back (same seed and frame time; headless or "
            "in a "
            "window)\n"
+           "  --autoplay          let the bot play: it wins the level, presses next and exits 0 "
+           "(1 when\n"
+           "                      it has not won within --frames, default 15 minutes of game "
+           "time)\n"
            "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
            "then exit\n"
            "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
@@ -114,12 +142,16 @@ Options ParseOptions(int argc, char** argv) {
             o.framesGiven = true;
         } else if (arg == "--dt") {
             o.frameSeconds = Number<float>(arg, value());
-            if (!(o.frameSeconds > 0))
-                throw std::invalid_argument("--dt needs a number of seconds above 0");
+            if (!std::isfinite(o.frameSeconds) || o.frameSeconds <= 0 ||
+                o.frameSeconds > engine::Time::kMaxFrameSeconds) {
+                throw std::invalid_argument("--dt needs a number of seconds above 0 and at most " +
+                                            LongestFrameText() + " (the longest frame)");
+            }
         } else if (arg == "--seed") {
             o.seed = Number<std::uint64_t>(arg, value());
         } else if (arg == "--save") {
             o.savePath = std::string(value());
+            CheckSavePath(*o.savePath);
         } else if (arg == "--assets") {
             o.assetsDir = std::string(value());
         } else if (arg == "--mode") {
@@ -134,6 +166,8 @@ Options ParseOptions(int argc, char** argv) {
             o.recordPath = std::string(value());
         } else if (arg == "--replay") {
             o.replayPath = std::string(value());
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--screenshot") {
             o.screenshotPath = std::string(value());
         } else if (arg == "--fullscreen") {
@@ -152,6 +186,10 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw std::invalid_argument("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
+    }
+    if (o.autoplay && o.replayPath) {
+        throw std::invalid_argument(
+            "--autoplay plays live, so it cannot go with --replay (a replay is the only input)");
     }
     if (o.headless && o.screenshotPath) {
         throw std::invalid_argument(

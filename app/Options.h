@@ -12,7 +12,7 @@ struct Options {
     std::optional<std::string> scene;   // default: build index 0
     int frames = 600;                   // headless frames to run, > 0
     bool framesGiven = false;           // a window runs until closed unless --frames is given
-    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, > 0
+    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, (0, Time::kMaxFrameSeconds]
     std::uint64_t seed = 1;
     std::optional<std::string> savePath;
     std::optional<std::string> assetsDir;
@@ -24,6 +24,7 @@ struct Options {
     std::optional<int> robot;
     std::optional<std::string> recordPath;  // write every input event of the run here
     std::optional<std::string> replayPath;  // play a recorded run back instead of live input
+    bool autoplay = false;                  // the bot plays the level until it has won it
     // The window.
     std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
     int maxFps = 60;                            // with vsync off; 0: no limit
@@ -35,5 +36,7 @@ struct Options {
 // Parses the command line; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, char** argv);
 std::string HelpText();
+// The longest frame time the engine steps, as the messages print it ("0.333333").
+std::string LongestFrameText();
 
 }  // namespace app

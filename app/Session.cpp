@@ -1,8 +1,17 @@
 #include "app/Session.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 #include "app/ClickCounter.h"
 #include "engine/data/SceneManager.h"
@@ -20,11 +29,32 @@
 namespace app {
 
 namespace {
-// Set from the signal handler; the only state a handler may touch.
-volatile std::sig_atomic_t stopRequested = 0;
+// How long the loop has to end by itself after a stop signal before the process is ended; the
+// rest of the second is for the process to go.
+constexpr auto kStopGrace = std::chrono::milliseconds(800);
+constexpr double kAutoplayGameSeconds = 15 * 60;
 
-void RequestStop(int) {
-    stopRequested = 1;
+// Set from the signal handler (the signal's number); the only state a handler may touch, with
+// the pipe that wakes the watchdog.
+volatile std::sig_atomic_t stopRequested = 0;
+int stopPipe[2] = {-1, -1};
+
+void RequestStop(int signal) {
+    stopRequested = signal;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
+}
+
+// A frame (or a scene load) can run long; the signal is honoured all the same. Ending the
+// process mid-write is safe: every acknowledged write is already on disk.
+void WatchForAStuckStop() {
+    char byte;
+    while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    std::this_thread::sleep_for(kStopGrace);
+    const char line[] = "mechtown: stopped by a signal in the middle of a long frame\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
+    _exit(128 + stopRequested);
 }
 // The level scene, where --mode, --level and --robot start the program; without them it starts
 // at build index 0, the splash and consent screen, and the menus lead to the level.
@@ -59,12 +89,32 @@ void ChooseLevel(const Options& options, engine::Store& store, bool startsInLeve
 }  // namespace
 
 void CatchStopSignals() {
+    if (stopPipe[0] < 0) {
+        if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            throw std::runtime_error(std::string("cannot watch for stop signals: ") +
+                                     std::strerror(errno));
+        }
+        // Only the handler's end may not block; the watchdog waits on its end.
+        fcntl(stopPipe[0], F_SETFL, fcntl(stopPipe[0], F_GETFL) & ~O_NONBLOCK);
+        std::thread(WatchForAStuckStop).detach();
+    }
     std::signal(SIGTERM, RequestStop);
     std::signal(SIGINT, RequestStop);
 }
 
 bool StopRequested() {
     return stopRequested != 0;
+}
+
+int AutoplayOutcome(const Session& session, int frames) {
+    if (session.autoplay->done()) {
+        std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
+                    session.world->time().time, frames);
+        return 0;
+    }
+    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
+                 session.world->time().time, session.autoplay->Status().c_str());
+    return 1;
 }
 
 std::filesystem::path AssetsDir(const Options& options) {
@@ -90,6 +140,12 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
         replay = engine::ReadRecording(*options.replayPath);
         // A replay is the same run: its seed and frame time, and its length unless told.
         settings.seed = replay->seed;
+        if (replay->frameDelta > engine::Time::kMaxFrameSeconds) {
+            throw std::runtime_error("recording " + *options.replayPath + ": its frame time of " +
+                                     std::to_string(replay->frameDelta) +
+                                     " s is above the longest frame of " + LongestFrameText() +
+                                     " s");
+        }
         if (replay->frameDelta > 0) session->frameSeconds = replay->frameDelta;
         if (!options.framesGiven && replay->frames > 0)
             session->frames = static_cast<int>(replay->frames);
@@ -129,6 +185,12 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
 
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
+    if (options.autoplay) {
+        session->autoplay = std::make_unique<Autoplay>(world);
+        // The bot runs until it has won, within a bound on game time.
+        if (!options.framesGiven)
+            session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);
+    }
     if (options.recordPath) input.StartRecording(*options.recordPath, session->frameSeconds);
     return session;
 }

@@ -18,6 +18,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/Window.h"
+#include "engine/save/Store.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UISystem.h"
 
@@ -86,6 +87,8 @@ int RunWindow(const Options& options) {
         return 2;
     }
 
+    // After the window: SDL sets up its own handlers for these where none is there.
+    CatchStopSignals();
     std::unique_ptr<Session> session = StartSession(options, /*headless=*/false);
     engine::World& world = *session->world;
     engine::Log& log = session->log;
@@ -97,16 +100,17 @@ int RunWindow(const Options& options) {
     engine::EventRouter router(*window, world);
     engine::UISystem& ui = world.Get<engine::UISystem>();
     engine::Overlay& overlay = world.Get<engine::Overlay>();
+    const engine::Store& store = world.Get<engine::Store>();
 
-    CatchStopSignals();
     engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
     auto& display = world.Get<engine::DisplaySettings>();
     display.vSyncCount = window->vsync() ? 1 : 0;
     int appliedVSync = display.vSyncCount;
     FrameTimeReadout readout;
-    const int frameLimit = options.framesGiven || options.replayPath ? session->frames
-                           : options.screenshotPath                  ? 1
-                                                                     : 0;
+    const int frameLimit = options.framesGiven || options.replayPath || options.autoplay
+                               ? session->frames
+                           : options.screenshotPath ? 1
+                                                    : 0;
     int frame = 0;
     while (!StopRequested() && !world.quitting() && !window->closeRequested()) {
         router.PollAll();
@@ -125,11 +129,20 @@ int RunWindow(const Options& options) {
         }
         float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
         readout.Add(delta);
+        if (session->autoplay) {
+            if (session->autoplay->done()) break;
+            session->autoplay->BeforeFrame();
+        }
         world.Step(delta);
 
         target.Resize(window->drawableWidth(), window->drawableHeight());
         renderer.Render(scene, target);
         overlay.RunPass(world);
+        if (!store.savingWorks()) {
+            overlay.Label(engine::Rect{8, 36, 520, 24},
+                          "Progress is not being saved (see the log); it is kept and tried again",
+                          16, engine::Color{1, 0.35f, 0.3f, 1});
+        }
         if (options.showFps) {
             overlay.Label(engine::Rect{8, 8, 300, 24}, readout.Text(), 16,
                           engine::Color{1, 0.9f, 0.2f, 1});
@@ -154,6 +167,7 @@ int RunWindow(const Options& options) {
         std::printf("mechtown: ran %d frames of scene \"%s\" in a window (%zu warnings)\n", frame,
                     world.scene().name().c_str(), log.Count(engine::LogLevel::Warning));
     }
+    if (session->autoplay) return AutoplayOutcome(*session, frame);
     return 0;
 }
 

@@ -2,7 +2,8 @@
 //   TrafficFrame/N: the frame time with N cars, 20 to a 400 m looping lane, at mixed speeds so
 //   that cars catch up and keep their gaps;
 //   TrafficScaling: frames with 200 cars against frames with 100, interleaved so both see the
-//   same machine load (goal: per-car cost stays flat, a ratio of at most 2.1);
+//   same machine load (goal: per-car cost stays flat, a ratio of at most 2.1), and the traffic
+//   system's own step alone against the same;
 //   WeaponFire/explosive: a launcher sweeping a field of 1,600 props at 20 shots per second,
 //   with plain (0) or explosive (1) shells.
 #include <benchmark/benchmark.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -97,6 +99,8 @@ public:
             bench_.Frame();
     }
     void Frame() { bench_.Frame(); }
+    // The traffic system's own step alone: lane order, speeds, probes and moves.
+    void TrafficStep() { bench_.world().Get<TrafficSystem>().FixedStep(0.02f); }
 
 private:
     static void AddCar(World& world, TrafficLane& lane, int index) {
@@ -129,13 +133,15 @@ void TrafficFrame(benchmark::State& state) {
     for (auto _ : state)
         town.Frame();
 }
-BENCHMARK(TrafficFrame)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TrafficFrame)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void TrafficScaling(benchmark::State& state) {
     Town few(100);
     Town many(200);
     double fewTime = 0;
     double manyTime = 0;
+    double fewSteps = 0;
+    double manySteps = 0;
     for (auto _ : state) {
         fewTime += Seconds([&] {
             for (int i = 0; i < 30; ++i)
@@ -145,11 +151,21 @@ void TrafficScaling(benchmark::State& state) {
             for (int i = 0; i < 30; ++i)
                 many.Frame();
         });
+        fewSteps += Seconds([&] {
+            for (int i = 0; i < 5; ++i)
+                few.TrafficStep();
+        });
+        manySteps += Seconds([&] {
+            for (int i = 0; i < 5; ++i)
+                many.TrafficStep();
+        });
     }
     const double frames = 30.0 * static_cast<double>(state.iterations());
     state.counters["us_100_cars"] = fewTime / frames * 1e6;
     state.counters["us_200_cars"] = manyTime / frames * 1e6;
     state.counters["ratio_200_to_100"] = manyTime / fewTime;
+    // The traffic step alone (its probes included), without the physics step.
+    state.counters["ratio_traffic_step"] = manySteps / fewSteps;
 }
 BENCHMARK(TrafficScaling)->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -166,7 +182,7 @@ public:
                     {10 + 2.0f * static_cast<float>(x), 0.5f, 10 + 2.0f * static_cast<float>(z)});
                 prop.AddComponent<Rigidbody>().SetIsKinematic(true);
                 prop.AddComponent<BoxCollider>();
-                prop.AddComponent<Crate>();
+                crates_.push_back(&prop.AddComponent<Crate>());
             }
         }
         GameObject& shell = world.CreateObject("Shell");
@@ -196,16 +212,28 @@ public:
         bench_.Frame();
     }
 
+    int DamageTaken() const {
+        int total = 0;
+        for (const Crate* crate : crates_)
+            total += crate->taken;
+        return total;
+    }
+
 private:
     Bench bench_;
+    std::vector<Crate*> crates_;
     WeaponLauncher* gun_ = nullptr;
     float sweep_ = 0;
 };
 
 void WeaponFire(benchmark::State& state) {
     Range range(state.range(0) != 0);
+    const int before = range.DamageTaken();
     for (auto _ : state)
         range.Frame();
+    // Damage dealt per second of play: 20 shots of 10, more where blasts reach several props.
+    const double seconds = static_cast<double>(state.iterations()) * kFrame;
+    state.counters["damage_per_s"] = (range.DamageTaken() - before) / seconds;
 }
 BENCHMARK(WeaponFire)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -45,7 +45,7 @@ def scene():
             Envo2={"template": "level_scenery_mode2"},
             Envo3={"template": "level_scenery_mode3"})]),
         markers.markers(),
-        forms.forms(),
+        *forms.forms(),
         forms.spawner(),
         forms.controller(),
         obj("Camera Anchors", children=[obj("Transforming", position=[0, 8, -12])]),

@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <fstream>
@@ -25,9 +26,11 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     if (samples_.size() % static_cast<std::size_t>(channels_) != 0) {
         throw std::invalid_argument("clip \"" + name_ + "\": samples do not make whole frames");
     }
-    // A stray NaN would poison the whole mix, not just this clip.
+    // A stray NaN would poison the whole mix, not just this clip; a sample beyond full scale
+    // would overflow it (the sum of two huge samples is infinite, and infinity times the
+    // limiter's gain is NaN).
     for (float& s : samples_) {
-        if (!std::isfinite(s)) s = 0;
+        s = std::isfinite(s) ? std::clamp(s, -1.0f, 1.0f) : 0.0f;
     }
 }
 

@@ -221,6 +221,10 @@ void AudioMixer::Limit(int frames) {
     for (int i = 0; i < frames; ++i) {
         float& left = mix_[static_cast<std::size_t>(2 * i)];
         float& right = mix_[static_cast<std::size_t>(2 * i + 1)];
+        // Voices far above volume 1 can still add up past the largest float; the device gets
+        // silence for that sample, never a NaN.
+        if (!std::isfinite(left)) left = 0;
+        if (!std::isfinite(right)) right = 0;
         const float peak = std::max(std::abs(left), std::abs(right));
         const float target = peak > 1.0f ? 1.0f / peak : 1.0f;
         if (target < limiterGain_) {

@@ -66,7 +66,8 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t hook
     component->owner_ = this;
     component->hooks_ = hooks;
     if (!component->classInfo_) {
-        component->classInfo_ = world().classes().Find(std::type_index(typeid(*component)));
+        const Component& dynamic = *component;  // typeid of a plain reference has no side effects
+        component->classInfo_ = world().classes().Find(std::type_index(typeid(dynamic)));
     }
     Component& added = *component;
     components_.push_back(std::move(component));

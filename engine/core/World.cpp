@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/HookList.h"
@@ -367,7 +368,9 @@ void World::MakeLive(Scene& scene) {
 // ---- the frame ----------------------------------------------------------------------------
 
 void World::Step(float deltaTime) {
-    if (deltaTime < 0) deltaTime = 0;
+    // Not a number or infinite: the frame advances nothing rather than poison every clock.
+    if (!std::isfinite(deltaTime) || deltaTime < 0) deltaTime = 0;
+    deltaTime = std::min(deltaTime, Time::kMaxFrameSeconds);
     ++time_.frameCount;
     time_.unscaledDeltaTime = deltaTime;
     time_.unscaledTime += deltaTime;

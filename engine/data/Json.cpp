@@ -29,6 +29,13 @@ const char* TypeName(Type type) {
     return "unknown";
 }
 
+Value::Value() = default;
+Value::~Value() = default;
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+
 const Value* Value::Find(std::string_view key) const {
     if (!IsObject()) return nullptr;
     for (const auto& [name, value] : members) {

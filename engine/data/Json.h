@@ -26,6 +26,15 @@ struct Value {
     std::vector<Value> items;                            // arrays
     std::vector<std::pair<std::string, Value>> members;  // objects, in file order
 
+    // Defined where Value is complete: a pair over Value cannot be destroyed or copied inside
+    // Value's own definition (clang with libstdc++ refuses it).
+    Value();
+    ~Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+
     bool IsNull() const { return type == Type::Null; }
     bool IsBool() const { return type == Type::Bool; }
     bool IsNumber() const { return type == Type::Number; }

@@ -25,10 +25,16 @@ using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 }  // namespace sqlite
 
-// The player's progress: named 32-bit integers kept in one SQLite file. Reads come from memory;
-// every write goes to disk before SetInt returns (or when its group ends), so a killed process
-// loses nothing that was reported written. A damaged file is moved aside and the last good
-// backup taken at open is restored, so a bad disk day costs the player one session at most.
+// The player's progress: named 32-bit integers kept in one SQLite file, each row with a
+// checksum over its key and value. Reads come from memory; every write goes to disk before
+// SetInt returns (or when its group ends), so a killed process loses nothing that was reported
+// written. Only a file that fails SQLite's integrity check or is not a save database counts as
+// damaged: it is moved aside and the newest good backup restored. A file that is empty or
+// missing beside a good backup gets the backup back. A disk or access error leaves the file
+// alone: play goes on with writes kept in memory and retried (savingWorks() is false meanwhile).
+// A value that fails its checksum comes from the newest backup that has it good, else reads its
+// default. Backups keep a few generations, newest first, and an empty or emptier store never
+// replaces one.
 class Store {
     struct OpenKey {
         explicit OpenKey() = default;
@@ -52,9 +58,12 @@ public:
         Store* store_;
     };
 
-    // Throws std::runtime_error only when no usable store can be made at all; a damaged or
-    // unreadable file is moved aside instead, with one warning in `log`, which must outlive the
-    // store.
+    // Backups beside the file: FILE.bak (newest), FILE.bak.1, FILE.bak.2.
+    static constexpr int kBackupGenerations = 3;
+
+    // Throws std::runtime_error only for a path that cannot name a store (empty, a folder, or
+    // under a file) and for a damaged file that cannot be moved aside; whatever else happens to
+    // the file is told in `log`, which must outlive the store.
     static std::unique_ptr<Store> Open(const std::filesystem::path& file, Log& log);
     // $XDG_DATA_HOME/mechtown/progress.db, else $HOME/.local/share/mechtown/progress.db.
     static std::filesystem::path DefaultPath();
@@ -63,6 +72,12 @@ public:
     void SetInt(const std::string& key, int value);
     bool HasKey(const std::string& key) const;
     const std::filesystem::path& File() const { return file_; }
+    // False while some value is only in memory: the file cannot be opened or written (a full
+    // disk, no access) or a write failed; the game shows a notice. Turns true again once a retry
+    // has saved everything.
+    bool savingWorks() const { return db_ != nullptr && unsaved_.empty(); }
+    // Backup generation `n` (0: the newest).
+    static std::filesystem::path BackupPath(const std::filesystem::path& file, int n);
 
     [[nodiscard]] Group BeginGroup() { return Group(*this); }
 
@@ -73,6 +88,9 @@ public:
     ~Store();
 
 private:
+    // Opens the file again for a store that started without it; true when it is usable now.
+    bool Reattach();
+    void PrepareStatements();
     void Enter();
     void Leave();
     void Write(const std::string& key, int value, bool firstAttempt);
@@ -80,7 +98,7 @@ private:
 
     std::filesystem::path file_;
     Log* log_;
-    sqlite::Db db_;
+    sqlite::Db db_;  // null while the file cannot be used; each group tries to open it again
     sqlite::Stmt begin_;
     sqlite::Stmt commit_;
     sqlite::Stmt rollback_;

@@ -129,6 +129,10 @@ void NavMeshMovement::ResumeMovement() {
 }
 
 void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsforce) {
+    // Two attackers in one physics step would otherwise count the death twice and leave a
+    // second ragdoll behind.
+    if (dying) return;
+    dying = true;
     getdirection = &getsdirection;
     getforce = getsforce;
     tempPedsRagdoll =
@@ -137,6 +141,7 @@ void NavMeshMovement::startragdoll(engine::Transform& getsdirection, float getsf
 }
 
 void NavMeshMovement::delayragdoll() {
+    dying = false;
     tempPedsRagdoll->Require<StairDismount>().do_Ragdoll(*getdirection, getforce);
     gameObject().SetActive(false);
     Dead();

@@ -45,6 +45,7 @@ public:
     engine::Ref<engine::GameObject> tempPedsRagdoll;
     engine::Ref<engine::GameObject> PedsRagdoll;
     bool IsLive = true;
+    bool dying = false;  // struck: the ragdoll takes over this frame, further strikes are ignored
 
     void Start() override;
     void Update() override;

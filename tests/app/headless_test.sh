@@ -90,5 +90,56 @@ check "a bad recording names file and line" 1 "bad.rec:4:" -- --headless --asset
 printf 'not a database at all, just bytes' >"$work/damaged.db"
 check "a damaged save file is moved aside, not fatal" 0 "damaged" -- --headless --frames 1 --assets "$work/assets" --save "$work/damaged.db"
 
+check "--dt above the longest frame is refused with the limit" 2 "at most 0.333333" -- --headless --dt 100000 --assets "$work/assets" --save "$work/save.db"
+check "--dt inf is refused" 2 "at most 0.333333" -- --headless --dt inf --assets "$work/assets" --save "$work/save.db"
+check "--dt 1e30 is refused" 2 "at most 0.333333" -- --headless --dt 1e30 --assets "$work/assets" --save "$work/save.db"
+printf 'mechtown-input 1\nseed 1\ndt 100000\n' >"$work/slow.rec"
+check "a recording with a frame time above the longest frame is refused" 1 "above the longest frame of 0.333333 s" -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/slow.rec"
+
+mkdir -p "$work/player"
+echo "keep me" >"$work/player/notes.txt"
+check "--save naming a folder is refused" 2 "is a folder" -- --headless --frames 1 --assets "$work/assets" --save "$work/player"
+if [ ! -f "$work/player/notes.txt" ] || ls "$work" | grep -q "^player\.damaged"; then echo "FAIL the player's folder was touched"; failures=$((failures + 1)); fi
+check "--save with an empty path is refused" 2 "not an empty one" -- --headless --frames 1 --assets "$work/assets" --save ""
+
+: >"$work/empty.db"
+check "an empty save file starts with a warning" 0 "is empty" -- --headless --frames 1 --assets "$work/assets" --save "$work/empty.db"
+
+# A stop signal ends the run within a second: between frames, and also in the middle of
+# something long (loading a scene of 300,000 objects takes seconds).
+stop_within_a_second() {  # NAME ALLOWED_CODES -- ARGS...
+    local name="$1" codes="$2"
+    shift 3
+    "$game" "$@" >"$work/stop.out" 2>&1 &
+    local pid=$! code took stopped_at
+    sleep 0.5
+    kill -TERM "$pid"
+    stopped_at=$(date +%s%N)
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    if kill -0 "$pid" 2>/dev/null; then
+        echo "FAIL $name: SIGTERM was not honoured within 1.5 s"
+        kill -KILL "$pid"
+        failures=$((failures + 1))
+        return
+    fi
+    wait "$pid"
+    code=$?
+    took=$(( ($(date +%s%N) - stopped_at) / 1000000 ))
+    if [ "$took" -gt 1000 ] || ! grep -qw "$code" <<<"$codes"; then
+        echo "FAIL $name: exit $code (wanted one of $codes) after $took ms, output:"
+        sed 's/^/    /' "$work/stop.out"
+        failures=$((failures + 1))
+    else
+        echo "ok   $name ($took ms)"
+        passed=$((passed + 1))
+    fi
+}
+stop_within_a_second "SIGTERM ends a long run of frames" "0" -- --headless --frames 100000000 --dt 0.02 --assets "$work/assets" --save "$work/save.db"
+mkdir -p "$work/big/scenes" "$work/big/templates"
+printf '{"scenes": ["big"]}\n' >"$work/big/scenes/build.json"
+awk 'BEGIN { printf "{\"objects\": ["; for (i = 0; i < 300000; i++) printf "%s{\"name\": \"O%d\"}", (i ? ", " : ""), i; print "]}" }' >"$work/big/scenes/big.json"
+stop_within_a_second "SIGTERM ends a run stuck in a long load" "143" -- --headless --frames 1 --assets "$work/big" --save "$work/save.db"
+if ! grep -q "stopped by a signal" "$work/stop.out"; then echo "FAIL a stuck stop does not say why"; failures=$((failures + 1)); fi
+
 echo "$passed passed, $failures failed"
 [ "$failures" -eq 0 ]

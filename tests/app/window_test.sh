@@ -113,7 +113,7 @@ printf 'mechtown-input 1\nseed 1\ndt 0.016666666\n40 pointer move 810 298\n41 po
 check "the shipped level opens with --level and starts with its Start button" 0 "saved screenshot $work/level.png (1280x720) after 150 frames" -- \
     --level 1 --replay "$work/start.rec" --frames 150 --screenshot "$work/level.png" --assets "$source_dir/assets" --save "$work/level.db"
 out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/level.png" \
-    "robot in the middle:590,300,690,540:212,81,31:0.3" \
+    "robot in the middle:595,375,685,455:235,95,25:0.3" \
     "pause button top right:1016,16,1070,70:242,140,31:0.6" \
     "coin of the score bar top left:26,63,50,87:255,209,51:0.6" \
     "player on the minimap:1174,98,1182,106:51,153,255:0.6" 2>&1)

@@ -279,12 +279,13 @@ def ground():
                          components=[box_collider([1, 1, 1]),
                                      mesh("box", [0.5, 0.55, 0.6], shadows=False)]))
     return [
-        obj("Ground", position=[0, -0.5, 0],
-            components=[box_collider([size, 1, size]),
+        # A mesh collider: rays meet its faces exactly, as the robot's short ground check
+        # (a centimetre while the body is not falling) needs; a box shape's margin swallows it.
+        obj("Ground", position=[0, -0.5, 0], scale=[size, 1, size],
+            components=[component("MeshCollider", mesh="box"),
                         component("NavMeshSurface", center=[0, 0.5, 0],
-                                  size=[2 * HALF_MAP, 1, 2 * HALF_MAP])],
-            children=[shape("Grass", "plane", [0, 0.5, 0], [size / 10, 1, size / 10], GRASS,
-                            shadows=False)]),
+                                  size=[2 * HALF_MAP / size, 1, 2 * HALF_MAP / size])]),
+        shape("Grass", "plane", [0, 0, 0], [size / 10, 1, size / 10], GRASS, shadows=False),
         obj("Streets", children=streets),
         obj("Map Edge", children=edges),
     ]

@@ -73,7 +73,7 @@ def plane_form(at, yaw):
 
 def forms():
     at, yaw = marker_position("SpawnPoint", 1)
-    robot = walking_robot("robot", at, yaw, ROBOT_COLOURS)
+    robot = walking_robot("robot", at, yaw, ROBOT_COLOURS, hud)
     robot["active"] = False
     robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
     builders = [car_form, bike_form, helicopter_form, plane_form]
@@ -81,11 +81,12 @@ def forms():
     for builder in builders:
         spot, heading = marker_position("spawn2", 1)
         others.append(builder(spot, heading))
-    return obj("Players", children=[robot] + others)
+    # Roots of their own: the kick box finds the robot's animator at the root of its hierarchy.
+    return [robot] + others
 
 
 def robot_path(form):
-    return f"Players/{form}"
+    return form
 
 
 def spawner():

@@ -169,6 +169,12 @@ def controls(forms):
                                         ("GroundPunch", "PUNCH", -110, 110),
                                         ("Sprint", "RUN", -220, 0), ("Crouch", "DUCK", -220, 110)):
                 children.append(touch_button(name, caption, [x, y]))
+            # The car actions, shown by the context buttons when a car is in reach or held.
+            for name, caption, method in (("CarPick", "PICK UP", "PickTheCar"),
+                                          ("CarThrow", "THROW", "ThrowTheCar")):
+                children.append(button(name, caption, [1, 0], [1, 0], [0, 220], [100, 60],
+                                       [call(form, "MyThirdPersonCharacter", method)],
+                                       active=False, font=20))
         attack.append(widget(form, [1, 0], [1, 0], [-30, 30], [320, 210], active=False,
                              children=children))
     form_buttons = [button(name, name, [0, 0.5], [0, 0.5], [i * 92, 0], [84, 44],
@@ -218,7 +224,7 @@ def canvas(forms):
         controls(forms),
         widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
                [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
-                component("Minimap", player="Players/robot", range=120)],
+                component("Minimap", player="robot", range=120)],
                children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
                                 [component("Image", color=[0.2, 0.6, 1.0, 1],
                                            raycastTarget=False)])]),

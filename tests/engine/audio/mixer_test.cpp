@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,6 +45,36 @@ TEST(AudioMixer, LoudSourcesKeepTheirVolumeAndTheOutputIsLimited) {
     a.Step(25);
     EXPECT_EQ(a.mixer.lastBlock().front(), 0.25f);
     EXPECT_EQ(a.mixer.lastBlock().back(), 0.25f);
+}
+
+TEST(AudioMixer, VoicesThatAddUpPastTheLargestFloatNeverHandTheDeviceANaN) {
+    AudioTestWorld a;
+    // Four full-scale voices at a volume near the largest float sum to infinity.
+    for (const char* name : {"A", "B", "C", "D"}) {
+        AudioSource& s = a.NewSource(name);
+        s.clip = a.Clip(name, 1.0, 1.0f);
+        s.volume = 3e38f;
+        s.Play();
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        a.Step();
+        for (float sample : a.mixer.lastBlock()) {
+            ASSERT_TRUE(std::isfinite(sample)) << "frame " << frame;
+            ASSERT_LE(std::abs(sample), 1.0f) << "frame " << frame;
+        }
+    }
+}
+
+TEST(AudioMixer, AHugeFrameMixesNoMoreThanTheLongestFrame) {
+    AudioTestWorld a;
+    AudioSource& s = a.NewSource("Song");
+    s.clip = a.Clip("song", 10.0);
+    s.Play();
+    a.t.Step(1, 100000.0f);  // 4.8 billion frames, mixed for minutes, without the cap
+    EXPECT_TRUE(s.isPlaying());
+    EXPECT_NEAR(s.time(), Time::kMaxFrameSeconds, 1e-3);
+    a.t.Step(1, std::numeric_limits<float>::quiet_NaN());
+    EXPECT_NEAR(s.time(), Time::kMaxFrameSeconds, 1e-3);
 }
 
 TEST(AudioMixer, AMutedOrSilencedSourceKeepsItsTimeButIsNotHeard) {

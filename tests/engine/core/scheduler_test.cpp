@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestWorld.h"
 
 using namespace engine;
@@ -104,6 +106,28 @@ TEST(DelayedCalls, KeepRunningWhileTheObjectIsOffAndAreDroppedWithIt) {
     f.t.Step(10, 0.02f);
     EXPECT_EQ(f.t.record->calls.size(), 1u);
     EXPECT_EQ(f.t.world->scheduler().pendingCalls(), 0u);
+}
+
+TEST(FrameTime, AFrameAdvancesAtMostTheLongestFrameAndNothingWhenNotFinite) {
+    Fixture f;
+    Time& time = f.t.world->time();
+    f.timers->Invoke("Ping", 1.0f);
+    f.t.Step(1, 100000.0f);
+    EXPECT_FLOAT_EQ(time.unscaledDeltaTime, Time::kMaxFrameSeconds);
+    EXPECT_NEAR(time.unscaledTime, Time::kMaxFrameSeconds, 1e-6);
+    EXPECT_NEAR(time.time, Time::kMaxFrameSeconds, 1e-6);
+    EXPECT_LE(time.fixedTime, Time::kMaxFrameSeconds + 1e-6);  // 16 steps, not five million
+    EXPECT_TRUE(f.t.record->calls.empty()) << "the call is due after 1 s, not at once";
+
+    for (float bad :
+         {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), -1.0f}) {
+        f.t.Step(1, bad);
+        EXPECT_EQ(time.unscaledDeltaTime, 0.0f) << bad;
+        EXPECT_NEAR(time.unscaledTime, Time::kMaxFrameSeconds, 1e-6) << bad;
+        EXPECT_NEAR(time.time, Time::kMaxFrameSeconds, 1e-6) << bad;
+    }
+    f.t.Step(2, 1.0f);
+    EXPECT_EQ(f.t.record->calls, (std::vector<std::string>{"Ping@6"}));
 }
 
 TEST(Sequences, WaitInGameTimeAndFramesAndFreezeAtTimeScaleZero) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "FaultyDisk.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -55,6 +57,12 @@ fs::path WithSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
     return result;
+}
+
+void RemoveWithCompanions(const fs::path& file) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        fs::remove(WithSuffix(file, suffix));
+    }
 }
 
 std::string ReadFile(const fs::path& file) {
@@ -360,11 +368,6 @@ void ReshapeTable(const fs::path& file) {
     Exec(db, "CREATE TABLE ints(name TEXT, score REAL)");
 }
 
-void WidenAValue(const fs::path& file) {
-    const auto db = Raw(file);
-    Exec(db, "UPDATE ints SET value = 1 << 40 WHERE key = 'upgrade/slot-7/level'");
-}
-
 enum class Backup { Good, Missing, Garbage };
 
 struct DamageCase {
@@ -450,7 +453,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"CutShort", CutInHalf, true, Backup::Good},
                       DamageCase{"Garbage", OverwriteWithGarbage, true, Backup::Good},
                       DamageCase{"ReshapedTable", ReshapeTable, false, Backup::Good},
-                      DamageCase{"WideValue", WidenAValue, false, Backup::Good},
                       DamageCase{"FlippedBytesNoBackup", FlipMiddlePage, true, Backup::Missing},
                       DamageCase{"GarbageNoBackup", OverwriteWithGarbage, true, Backup::Missing},
                       DamageCase{"CutShortDamagedBackup", CutInHalf, true, Backup::Garbage}),
@@ -487,6 +489,330 @@ TEST_F(StoreTest, DamagedFileNeverOverwritesAnEarlierOne) {
     EXPECT_EQ(log_.Count(LogLevel::Warning), 1u) << AllLines(log_);
 }
 
+// --- Empty and missing files, backups ---------------------------------------------------------
+
+// Saves `values` in three opens, so the file is backed up once; the store is closed after.
+void SaveAndBackUp(const fs::path& file, const std::vector<std::pair<std::string, int>>& values) {
+    Log log(LogLevel::Error);
+    Store::Open(file, log)->SetInt(values.front().first, values.front().second);
+    {
+        auto store = Store::Open(file, log);
+        for (const auto& [key, value] : values) {
+            store->SetInt(key, value);
+        }
+    }
+    Store::Open(file, log).reset();
+}
+
+struct LostFileCase {
+    const char* name;
+    bool zeroLength;  // else missing
+    bool backup;
+    const char* line;  // the one warning, or null for none
+};
+
+void PrintTo(const LostFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StoreLostFileTest : public StoreTest, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(StoreLostFileTest, AnEmptyOrMissingFileGetsItsBackupBack) {
+    const LostFileCase& c = GetParam();
+    SaveAndBackUp(file_, {{"Coins", 40}, {"Wave", 3}});
+    const fs::path backup = Store::BackupPath(file_, 0);
+    if (!c.backup) {
+        for (int n = 0; n < Store::kBackupGenerations; ++n) {
+            RemoveWithCompanions(Store::BackupPath(file_, n));
+        }
+    }
+    // Only an older generation is left: it is found all the same.
+    if (c.backup) {
+        RemoveWithCompanions(Store::BackupPath(file_, 1));
+        fs::rename(backup, Store::BackupPath(file_, 2));
+    }
+    RemoveWithCompanions(file_);
+    if (c.zeroLength) WriteFile(file_, "");
+    log_.Clear();
+
+    auto store = OpenStore();
+
+    if (c.line) {
+        ASSERT_EQ(log_.Lines().size(), 1u) << AllLines(log_);
+        EXPECT_NE(log_.Lines().front().text.find(c.line), std::string::npos) << AllLines(log_);
+    } else {
+        EXPECT_EQ(log_.Lines().size(), 0u) << AllLines(log_);
+    }
+    EXPECT_EQ(store->GetInt("Coins", -1), c.backup ? 40 : -1);
+    EXPECT_TRUE(store->savingWorks());
+    EXPECT_TRUE(DamagedFiles().empty());
+    if (c.backup) {
+        EXPECT_EQ(RawInt(Raw(backup), "Coins"), 40) << "the backup must outlive the empty file";
+        EXPECT_NE(log_.Lines().front().text.find(Store::BackupPath(file_, 2).string()),
+                  std::string::npos);
+    }
+    store->SetInt("Wave", 4);
+    store.reset();
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Wave"), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, StoreLostFileTest,
+    ::testing::Values(LostFileCase{"ZeroLength", true, true, "is empty; restored the backup"},
+                      LostFileCase{"Missing", false, true, "is missing; restored the backup"},
+                      LostFileCase{"ZeroLengthNoBackup", true, false,
+                                   "is empty; play starts from defaults"},
+                      LostFileCase{"MissingNoBackup", false, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, BackupsKeepGenerationsNewestFirstAndADamagedOneIsPassedOver) {
+    // Each open backs up what the last session saved.
+    for (int session = 1; session <= 4; ++session) {
+        OpenStore()->SetInt("Session", session);
+    }
+    OpenStore().reset();
+    for (int n = 0; n < Store::kBackupGenerations; ++n) {
+        EXPECT_EQ(RawInt(Raw(Store::BackupPath(file_, n)), "Session"), 4 - n) << n;
+    }
+    EXPECT_FALSE(fs::exists(Store::BackupPath(file_, Store::kBackupGenerations)));
+
+    WriteFile(Store::BackupPath(file_, 0), Garbage(4096, 7));
+    RemoveWithCompanions(file_);
+    WriteFile(file_, "");
+    log_.Clear();
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Session"), 3);
+    ASSERT_EQ(log_.Lines().size(), 1u) << AllLines(log_);
+    EXPECT_NE(log_.Lines().front().text.find(Store::BackupPath(file_, 1).string()),
+              std::string::npos)
+        << AllLines(log_);
+}
+
+TEST_F(StoreTest, AnEmptyStoreNeverReplacesABackup) {
+    SaveAndBackUp(file_, {{"Coins", 40}});
+    // A fresh store where the backup is unreadable: nothing in it is worth a backup.
+    WriteFile(Store::BackupPath(file_, 0), Garbage(4096, 8));
+    for (int n = 1; n < Store::kBackupGenerations; ++n) {
+        RemoveWithCompanions(Store::BackupPath(file_, n));
+    }
+    RemoveWithCompanions(file_);
+    WriteFile(file_, "");
+    OpenStore().reset();
+    OpenStore().reset();
+    EXPECT_EQ(ReadFile(Store::BackupPath(file_, 0)), Garbage(4096, 8));
+    EXPECT_FALSE(fs::exists(Store::BackupPath(file_, 1)));
+}
+
+// --- Checked values ---------------------------------------------------------------------------
+
+TEST_F(StoreTest, AValueThatFailsItsCheckComesFromTheNewestBackupThatHasItGoodElseItsDefault) {
+    SaveAndBackUp(file_, {{"Coins", 40}, {"Wave", 3}, {"Rank", 2}});  // .bak
+    OpenStore()->SetInt("Wave", 5);
+    OpenStore()->SetInt("Medals", 9);  // in no backup; .bak: Wave 5; .bak.1: Wave 3
+    Exec(Raw(file_), "UPDATE ints SET value = 41 WHERE key = 'Coins'");
+    Exec(Raw(file_), "UPDATE ints SET value = value + 1 WHERE key IN ('Wave', 'Medals')");
+    Exec(Raw(file_), "UPDATE ints SET value = 'two' WHERE key = 'Rank'");
+    // The newest backup's Wave is bad as well: the one before it has a good one.
+    Exec(Raw(Store::BackupPath(file_, 0)), "UPDATE ints SET value = 50 WHERE key = 'Wave'");
+    log_.Clear();
+
+    auto store = OpenStore();
+
+    EXPECT_EQ(store->GetInt("Coins"), 40);
+    EXPECT_EQ(store->GetInt("Rank"), 2);
+    EXPECT_EQ(store->GetInt("Wave"), 3);
+    EXPECT_EQ(store->GetInt("Medals", -1), -1);
+    EXPECT_FALSE(store->HasKey("Medals"));
+    ASSERT_EQ(log_.Count(LogLevel::Warning), 4u) << AllLines(log_);
+    for (const char* key : {"'Coins'", "'Rank'", "'Wave'", "'Medals'"}) {
+        EXPECT_EQ(log_.Find(key, LogLevel::Warning).size(), 1u) << key << "\n" << AllLines(log_);
+    }
+    EXPECT_EQ(log_.Find("'Wave' fails its check; took it from the backup '" +
+                            Store::BackupPath(file_, 1).string() + "'",
+                        LogLevel::Warning)
+                  .size(),
+              1u)
+        << AllLines(log_);
+    EXPECT_EQ(log_.Find("'Medals' fails its check; it reads its default", LogLevel::Warning).size(),
+              1u)
+        << AllLines(log_);
+    EXPECT_EQ(RawInt(Raw(Store::BackupPath(file_, 0)), "Coins"), 40)
+        << "a changed value must not reach the backup";
+
+    // Mended in the file: the next start is quiet.
+    store.reset();
+    log_.Clear();
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 40);
+    EXPECT_EQ(store->GetInt("Wave"), 3);
+    EXPECT_EQ(log_.Lines().size(), 0u) << AllLines(log_);
+}
+
+TEST_F(StoreTest, AKeyTheFileLostComesBackFromTheBackup) {
+    SaveAndBackUp(file_, {{"Coins", 40}, {"Wave", 3}});
+    Exec(Raw(file_), "DELETE FROM ints WHERE key = 'Wave'");
+    log_.Clear();
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Wave"), 3);
+    ASSERT_EQ(log_.Lines().size(), 1u) << AllLines(log_);
+    EXPECT_NE(log_.Lines().front().text.find("'Wave' is missing"), std::string::npos);
+    EXPECT_EQ(RawInt(Raw(Store::BackupPath(file_, 0)), "Wave"), 3);
+}
+
+TEST_F(StoreTest, AFileSavedWithoutChecksumsOpensWithItsValuesAndGetsThem) {
+    {
+        const auto db = [&] {
+            sqlite3* raw = nullptr;
+            sqlite3_open_v2(file_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr);
+            return engine::sqlite::Db(raw);
+        }();
+        Exec(db, "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)");
+        Exec(db, "INSERT INTO ints VALUES('Coins', 40), ('Lowest', -2147483648), ('', 7)");
+    }
+    auto store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 40);
+    EXPECT_EQ(store->GetInt("Lowest"), INT_MIN);
+    EXPECT_EQ(store->GetInt(""), 7);
+    EXPECT_EQ(log_.Lines().size(), 0u) << AllLines(log_);
+    store.reset();
+
+    // The rows are checked from now on.
+    Exec(Raw(file_), "UPDATE ints SET value = 41 WHERE key = 'Coins'");
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 40);
+    EXPECT_EQ(log_.Find("'Coins' fails its check", LogLevel::Warning).size(), 1u) << AllLines(log_);
+}
+
+TEST_F(StoreTest, SingleByteFlipsNeverChangeAValueSilently) {
+    std::vector<std::pair<std::string, int>> saved;
+    for (int i = 0; i < 40; ++i) {
+        saved.emplace_back(FillKey(i), i * 7919 - 100000);
+    }
+    SaveAndBackUp(file_, saved);
+    const std::string original = ReadFile(file_);
+    const std::string backup = ReadFile(Store::BackupPath(file_, 0));
+    const int flips = 300;
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<std::size_t> at(0, original.size() - 1);
+    std::uniform_int_distribution<int> bit(0, 7);
+    int quiet = 0, mended = 0, restored = 0;
+    for (int flip = 0; flip < flips && !HasFailure(); ++flip) {
+        for (const auto& entry : fs::directory_iterator(dir_.Path())) {
+            fs::remove(entry.path());
+        }
+        std::string bytes = original;
+        const std::size_t where = at(rng);
+        bytes[where] = static_cast<char>(bytes[where] ^ (1 << bit(rng)));
+        WriteFile(file_, bytes);
+        WriteFile(Store::BackupPath(file_, 0), backup);
+        SCOPED_TRACE("flip " + std::to_string(flip) + " at byte " + std::to_string(where));
+        Log log(LogLevel::Error);
+
+        const auto store = Store::Open(file_, log);
+
+        for (const auto& [key, value] : saved) {
+            ASSERT_EQ(store->GetInt(key, -1), value) << key << "\n" << AllLines(log);
+        }
+        const std::size_t lines = log.Lines().size();
+        if (lines == 0) ++quiet;
+        if (lines > 0 && DamagedFiles().empty()) ++mended;
+        if (!DamagedFiles().empty()) ++restored;
+        const auto copy = Raw(Store::BackupPath(file_, 0));
+        for (const auto& [key, value] : saved) {
+            ASSERT_EQ(RawInt(copy, key), value) << "the backup took a changed " << key;
+        }
+    }
+    std::printf(
+        "%d single-byte flips: %d harmless, %d mended value by value, %d damaged files "
+        "restored whole, 0 values changed\n",
+        flips, quiet, mended, restored);
+}
+
+// --- Disk and access errors -------------------------------------------------------------------
+
+class StoreFaultTest : public StoreTest {
+protected:
+    store_testing::FaultyDisk disk_;
+};
+
+TEST_F(StoreFaultTest, AFullDiskAtStartLeavesTheFileAndPlayGoesOnUntilItFrees) {
+    SaveAndBackUp(file_, {{"Coins", 40}, {"Wave", 3}});
+    const std::string file = ReadFile(file_);
+    const std::string backup = ReadFile(Store::BackupPath(file_, 0));
+    disk_.full = true;
+    log_.Clear();
+
+    auto store = OpenStore();
+
+    EXPECT_EQ(store->GetInt("Coins"), 40);
+    EXPECT_FALSE(store->savingWorks());
+    ASSERT_EQ(log_.Lines().size(), 1u) << AllLines(log_);
+    EXPECT_NE(log_.Lines().front().text.find("progress is not being saved"), std::string::npos)
+        << AllLines(log_);
+    store->SetInt("Coins", 41);
+    {
+        const auto group = store->BeginGroup();
+        store->SetInt("Medals", 2);
+    }
+    EXPECT_EQ(store->GetInt("Coins"), 41);
+    EXPECT_FALSE(store->savingWorks());
+    EXPECT_EQ(ReadFile(file_), file);
+    EXPECT_EQ(ReadFile(Store::BackupPath(file_, 0)), backup);
+    EXPECT_TRUE(DamagedFiles().empty());
+
+    disk_.full = false;
+    store->SetInt("Wave", 4);
+    EXPECT_TRUE(store->savingWorks());
+    store.reset();
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 41);
+    EXPECT_EQ(store->GetInt("Medals"), 2);
+    EXPECT_EQ(store->GetInt("Wave"), 4);
+}
+
+TEST_F(StoreFaultTest, AFileThatCannotBeOpenedIsLeftAloneAndPlayGoesOnFromTheBackup) {
+    SaveAndBackUp(file_, {{"Coins", 40}, {"Wave", 3}});
+    OpenStore()->SetInt("Coins", 45);  // newer than the backup
+    const std::string file = ReadFile(file_);
+    disk_.refuseOpening = file_.filename().string();
+    log_.Clear();
+
+    auto store = OpenStore();
+
+    EXPECT_EQ(store->GetInt("Coins"), 40) << "the backup stands in";
+    EXPECT_FALSE(store->savingWorks());
+    ASSERT_EQ(log_.Lines().size(), 1u) << AllLines(log_);
+    EXPECT_NE(log_.Lines().front().text.find(Store::BackupPath(file_, 0).string()),
+              std::string::npos)
+        << AllLines(log_);
+    store->SetInt("Medals", 1);
+    EXPECT_EQ(ReadFile(file_), file);
+    EXPECT_TRUE(DamagedFiles().empty());
+
+    disk_.refuseOpening.clear();
+    store->SetInt("Rank", 2);
+    EXPECT_TRUE(store->savingWorks());
+    EXPECT_EQ(store->GetInt("Coins"), 45) << "the file is the truth once it can be read";
+    store.reset();
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 45);
+    EXPECT_EQ(store->GetInt("Medals"), 1);
+    EXPECT_EQ(store->GetInt("Rank"), 2);
+}
+
+TEST_F(StoreTest, APathThatNamesAFolderOrNothingIsRefusedAndNothingIsRenamed) {
+    const fs::path folder = dir_.Path() / "player";
+    fs::create_directories(folder);
+    WriteFile(folder / "notes.txt", "keep me");
+    for (const fs::path& path : {folder, fs::path(""), dir_.Path() / "sub/"}) {
+        EXPECT_THROW(Store::Open(path, log_), std::runtime_error) << path;
+    }
+    EXPECT_EQ(ReadFile(folder / "notes.txt"), "keep me");
+    EXPECT_TRUE(DamagedFiles().empty());
+}
+
 // --- Crash safety -----------------------------------------------------------------------------
 
 class Fd {
@@ -510,8 +836,10 @@ struct KilledRun {
     int status = 0;
 };
 
+// Kills the writer `after` its start, or, with `afterFirstReport`, that long after it reported
+// its first write (so a slow start on a busy machine cannot make every kill land in the open).
 KilledRun RunAndKill(const std::string& program, const fs::path& store,
-                     std::chrono::microseconds after) {
+                     std::chrono::microseconds after, bool afterFirstReport) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     Fd readEnd(fds[0]);
@@ -528,9 +856,17 @@ KilledRun RunAndKill(const std::string& program, const fs::path& store,
         _exit(127);
     }
     writeEnd.Close();
+    KilledRun run;
+    if (afterFirstReport) {
+        char byte = 0;
+        ssize_t n;
+        while (byte != '\n' && (n = read(readEnd.Get(), &byte, 1)) != 0) {
+            if (n > 0) run.output += byte;
+            if (n < 0 && errno != EINTR) break;
+        }
+    }
     std::this_thread::sleep_for(after);
     kill(pid, SIGKILL);
-    KilledRun run;
     while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
     }
     char buffer[4096];
@@ -570,20 +906,31 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 30000);
 
-    for (int round = 0; round < rounds && !HasFailure(); ++round) {
+    // Only kills that land after an acknowledged write count toward the rounds: one during the
+    // first open tests nothing the player could lose. Every fifth attempt is timed from the
+    // start all the same, so kills in the open are tried too.
+    int counted = 0;
+    for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
         const int delay = delayUs(rng);
-        SCOPED_TRACE("round " + std::to_string(round) + ", killed after " + std::to_string(delay) +
-                     " us");
-        const KilledRun run = RunAndKill(writer, file_, std::chrono::microseconds(delay));
+        const bool fromStart = attempt % 5 == 4;
+        SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed " + std::to_string(delay) +
+                     " us after " + (fromStart ? "its start" : "its first write"));
+        const KilledRun run =
+            RunAndKill(writer, file_, std::chrono::microseconds(delay), !fromStart);
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
             << "writer stopped on its own: " << Describe(run.status);
         const int reported = LastReported(run.output);
+        if (reported > 0) ++counted;
 
         if (fs::exists(file_)) {
-            EXPECT_EQ(Check(file_, "PRAGMA integrity_check"), "ok");
+            if (fs::file_size(file_) > 0) {
+                EXPECT_EQ(Check(file_, "PRAGMA integrity_check"), "ok");
+            }
             Log log(LogLevel::Error);
             const auto store = Store::Open(file_, log);
-            EXPECT_EQ(log.Lines().size(), 0u) << AllLines(log);
+            if (reported > 0) {
+                EXPECT_EQ(log.Lines().size(), 0u) << AllLines(log);
+            }
             const int counter = store->GetInt("counter");
             EXPECT_GE(counter, reported);
             EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
@@ -597,6 +944,7 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
             fs::remove(entry.path());
         }
     }
+    EXPECT_EQ(counted, rounds) << "too few kills landed after a write";
 }
 
 }  // namespace

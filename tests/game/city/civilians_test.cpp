@@ -235,6 +235,39 @@ TEST(Civilians, AStruckCivilianDiesIntoARagdollIsCountedAndReturnsSilent10sLater
     EXPECT_EQ(w.Warnings(), 0u);
 }
 
+TEST(Civilians, TwoAttackersInOneStepKillOnceWithOneRagdoll) {
+    CityWorld w;
+    AddCivilianAssets(w);
+    const std::string second =
+        R"(, {"name": "Hand", "position": [-200, 1, 200],
+              "components": [{"type": "Rigidbody", "fields": {"mass": 0.01, "useGravity": false}},
+                             {"type": "SphereCollider", "fields": {"radius": 0.3}},
+                             {"type": "Attack_on_Civillian", "fields": {"pushForce": 100}}]})";
+    w.Load(CityWorld::Scene(Town("Male", kKinematicBody, second)));
+    Civilian c{w};
+    w.Run(1);
+    c.movement().PauseMovement();
+    w.Run(0.5);
+    // Mirror images of each other: both contacts begin in the same physics step.
+    w.Launch("Foot", "Walker", {0, 0, 1}, 2, kChest);
+    w.Launch("Hand", "Walker", {0, 0, -1}, 2, kChest);
+    ASSERT_TRUE(w.StepUntil([&] { return !w.Find("Walker").activeSelf(); }, 1));
+    w.Park("Foot");
+    w.Park("Hand");
+    EXPECT_EQ(PlayersHolder::civilliansKilled, 1);
+    EXPECT_EQ(w.CountNamed("Ragdoll"), 1);
+
+    // Back on its path it can be struck again, and that death counts.
+    ASSERT_TRUE(w.StepUntil([&] { return w.Find("Walker").activeSelf(); }, 11));
+    w.Run(0.5);
+    c.movement().PauseMovement();
+    w.Run(0.5);
+    w.Launch("Foot", "Walker", {0, 0, 1}, 2, kChest);
+    ASSERT_TRUE(w.StepUntil([&] { return !w.Find("Walker").activeSelf(); }, 1));
+    EXPECT_EQ(PlayersHolder::civilliansKilled, 2);
+    EXPECT_EQ(w.Warnings(), 0u);
+}
+
 // Records the velocity of `target` before each fixed step and after the frame's last one.
 class VelocityProbe : public Component {
 public:
