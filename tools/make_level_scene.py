@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import city, enemies, forms, hud, markers, placeholders, robots, templates  # noqa: E402
+from level import build_order, city, enemies, forms, hud, markers, robots, templates  # noqa: E402
 from level.scene import component, obj  # noqa: E402
 
 SEED = 20261223
@@ -98,9 +98,7 @@ def main():
         write_json(root / "templates" / f"{name}.json", t)
     for name, c in templates.animators().items():
         write_json(root / "animators" / f"{name}.json", c)
-    for name, title in placeholders.SCENES.items():
-        write_json(root / "scenes" / f"{name}.json", placeholders.placeholder(title))
-    write_json(root / "scenes" / "build.json", {"scenes": placeholders.BUILD_LIST})
+    write_json(root / "scenes" / "build.json", {"scenes": build_order.BUILD_LIST})
     scoring = sum(v for k, v in counts.items() if k in city.POINTS)
     print(f"wrote {root / 'scenes' / SCENE}.json: {scoring} scoring destructibles "
           f"({', '.join(f'{k} {v}' for k, v in sorted(counts.items()))})", file=sys.stderr)
