@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The bot plays the shipped level from an empty save the way a player does (sticks, buttons and
-# presses on the screen), wins game mode 1 level 1 within ten minutes of game time, presses the
-# next-level button, and the win is saved.
+# From an empty save the bot walks the game from the splash screen through the menus into the
+# level and plays it the way a player does (sticks, buttons and presses on the screen), wins game
+# mode 1 level 1 within ten minutes of game time, presses the next-level button, and the win is
+# saved.
 set -u
 game="$1"
 source_dir="$2"
@@ -13,7 +14,7 @@ out=$("$game" --headless --autoplay --dt 0.0333333 --frames 18000 --assets "$sou
     --save "$work/progress.db" 2>&1)
 code=$?
 if [ "$code" -eq 0 ] && grep -qF "autoplay won the level" <<<"$out"; then
-    echo "ok   the bot wins game mode 1 level 1 ($(grep -o 'in [0-9.]* s of game time' <<<"$out"))"
+    echo "ok   the bot goes from the splash screen to a won game mode 1 level 1 ($(grep -o 'in [0-9.]* s of game time' <<<"$out"))"
 else
     echo "FAIL the bot did not win (exit $code):"
     echo "$out" | tail -5 | sed 's/^/    /'
