@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -36,10 +37,14 @@ constexpr double kLookEvery = 0.25;     // seconds of game time between looks ar
 constexpr float kSightRange = 90;       // metres
 constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
 constexpr float kKickRange = 5.5f;      // metres from the robot to the target
+constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
+constexpr double kNever = 1e300;        // a given-up time that never comes
+constexpr float kTurnCost = 12;         // metres a target straight behind counts extra
 constexpr double kKickEvery = 0.9;      // seconds
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kTryAgainAfter = 40;   // seconds before a given-up target counts again
 constexpr double kStuckAfter = 1.5;     // seconds without moving while walking
+constexpr double kReportEvery = 5;      // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;     // seconds of real time between clicks
 constexpr float kLargest = 14;          // metres: anything taller is a building or the ground
 constexpr float kUprightCosine = 0.9f;  // a standing thing's up axis within ~25 deg of vertical
@@ -177,6 +182,15 @@ void Autoplay::Play() {
         Vec3 offset = target_->position - here;
         offset.y = 0;
         float distance = glm::length(offset);
+        if (distance < kTouchRange) {
+            // Walked into it: whatever it did, a player goes on to the next one.
+            givenUp_[target_->object.Raw()] = kNever;
+            target_.reset();
+        }
+    }
+    if (target_) {
+        float distance =
+            glm::length(Vec3{target_->position.x - here.x, 0, target_->position.z - here.z});
         if (distance + 0.5f < targetBestDistance_) {
             targetBestDistance_ = distance;
             targetSince_ = now();
@@ -190,6 +204,14 @@ void Autoplay::Play() {
         target_ = seen_.front();
         targetSince_ = now();
         targetBestDistance_ = target_->distance;
+    }
+    if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
+        lastReport_ = now();
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "autoplay: robot at (%.1f, %.1f, %.1f), %zu targets in view", here.x, here.y,
+                      here.z, seen_.size());
+        world_.log().Debug(std::string(line) + "; " + Status());
     }
     if (!target_) {
         Search(*robot);
@@ -227,8 +249,14 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         if (distance > kSightRange || !Standing(object)) return;
         seen_.push_back(Seen{engine::Ref<GameObject>(&object), at, distance});
     });
+    // Nearest first, and what lies ahead before what would need a turn.
+    Vec3 heading = Flat(robot.transform().forward());
+    auto cost = [&](const Seen& s) {
+        Vec3 way = Flat(s.position - here);
+        return s.distance + kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
+    };
     std::sort(seen_.begin(), seen_.end(),
-              [](const Seen& a, const Seen& b) { return a.distance < b.distance; });
+              [&](const Seen& a, const Seen& b) { return cost(a) < cost(b); });
     // Line of sight is dear: test the nearest few only.
     std::vector<Seen> visible;
     for (const Seen& s : seen_) {

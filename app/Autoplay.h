@@ -66,6 +66,7 @@ private:
 
     std::vector<Seen> seen_;
     double lastLook_ = -1;
+    double lastReport_ = -1;
     std::optional<Seen> target_;
     double targetSince_ = 0;
     float targetBestDistance_ = 0;

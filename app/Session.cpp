@@ -22,6 +22,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/frontend/GameSettings.h"
 #include "game/state/Globalscript.h"
 #include "game/state/SavedKeys.h"
 
@@ -55,7 +56,8 @@ void WatchForAStuckStop() {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
     _exit(128 + stopRequested);
 }
-// The level scene, where the program starts while the menus before it are still being built.
+// The level scene, where --mode, --level and --robot start the program; without them it starts
+// at build index 0, the splash and consent screen, and the menus lead to the level.
 constexpr const char* kLevelScene = "prewscenenew";
 
 // What the level selection and the robot selection would have saved: the game mode ("mood"),
@@ -164,12 +166,14 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
         options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
     engine::Store& store = world.Add(engine::Store::Open(savePath, session->log));
     game::StartRun(store);
+    game::InstallSettings(world);
 
     auto& scenes = world.Get<engine::SceneManager>();
     std::string first;
     if (options.scene) {
         first = *options.scene;
-    } else if (scenes.BuildIndexOf(kLevelScene) >= 0) {
+    } else if ((options.mode || options.level || options.robot) &&
+               scenes.BuildIndexOf(kLevelScene) >= 0) {
         first = kLevelScene;
     }
     ChooseLevel(options, store, first == kLevelScene);

@@ -1,24 +1,39 @@
 // The renderer on Mesa's software OpenGL, under a virtual display the bench starts itself.
 // Compare within one run:
-//   DrawCalls/demo, /1000 and /5000: drawCalls equals batches, and stays the same from 1,000 to
-//   5,000 props (goal: both);
+//   DrawCalls/demo, /1000 and /5000: drawCalls is at most one per batch and level of detail,
+//   and stays the same from 1,000 to 5,000 props (goal: both); shadowDrawCalls is 0 once the
+//   kept shadow map is drawn and nothing moves;
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
-//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move.
+//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move;
+//   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
+//   alone seen from the same place, interleaved so both see the same machine load: from the
+//   demo's starting view high over the city (goal: ratio at most 8) and from a street crossing
+//   at eye height (goal: at most 3); shadows on. Processor time of the drawing thread, so run
+//   it with LP_NUM_THREADS=0 (Mesa then draws on that thread) for figures the machine's load
+//   does not move.
 // Without a display (no Xvfb) it says so and exits 0.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "app/ClickCounter.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/SceneSupport.h"
+#include "engine/render/Camera.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
@@ -76,6 +91,7 @@ struct Stage {
         RegisterEngineClasses(*classes);
         if (!classes->Find("MeshRenderer")) RegisterRenderClasses(*classes);
         game::RegisterGameClasses(*classes);
+        app::RegisterDemoClasses(*classes);
         WorldSettings settings;
         settings.assetsDir = kAssets;
         world = std::make_unique<World>(classes, log, settings);
@@ -160,6 +176,69 @@ void SyncStatic(benchmark::State& state) {
     }
 }
 BENCHMARK(SyncStatic)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// The demo's camera, sun and ground, and nothing else.
+const char* kDemoGround = R"({"objects": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 80, -250.0], "rotation": [32, 0, 0],
+   "components": [{"type": "Camera", "fields": {"fieldOfView": 60, "farClipPlane": 1500,
+                                                "clearColor": [0.58, 0.72, 0.88]}}]},
+  {"name": "Sun", "rotation": [48, -35, 0], "components": [{"type": "Light", "fields": {
+    "color": [1, 0.95, 0.86], "intensity": 1, "ambientColor": [0.42, 0.46, 0.55],
+    "shadowDistance": 160}}]},
+  {"name": "Ground", "position": [0, 0, 0], "scale": [50.0, 1, 50.0], "components": [
+    {"type": "MeshRenderer", "fields": {"mesh": "plane", "color": [0.28, 0.3, 0.3],
+                                        "castShadows": false}}]}
+]})";
+
+// Where the camera stands: the demo's own start, or at eye height on the crossing by the fire,
+// looking up the street into the city.
+void PlaceCamera(Stage& stage, bool street) {
+    if (!street) return;
+    for (Camera* camera : stage.system->CamerasInDrawOrder()) {
+        camera->transform().SetPosition({24, 1.7f, -190});
+        camera->transform().SetEulerAngles({2, 0, 0});
+    }
+}
+
+void DemoAgainstGround(benchmark::State& state) {
+    const bool street = state.range(0) == 1;
+    Stage ground("ground", kDemoGround);
+    Stage demo("demo");
+    PlaceCamera(ground, street);
+    PlaceCamera(demo, street);
+    ground.Frame();
+    demo.Frame();
+    std::vector<double> groundTimes, demoTimes;
+    // This thread's processor time: with LP_NUM_THREADS=0 Mesa draws on it too, and the
+    // figure no longer depends on what else the machine runs.
+    auto timed = [](Stage& stage) {
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        stage.Frame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return static_cast<double>(end.tv_sec - start.tv_sec) +
+               static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        groundTimes.push_back(timed(ground));
+        demoTimes.push_back(timed(demo));
+    }
+    // Medians: a frame that the loaded machine held up says nothing of either scene.
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    const double groundTime = median(groundTimes), demoTime = median(demoTimes);
+    state.counters["ms_ground"] = groundTime * 1e3;
+    state.counters["ms_demo"] = demoTime * 1e3;
+    state.counters["ratio_demo_to_ground"] = demoTime / groundTime;
+}
+BENCHMARK(DemoAgainstGround)
+    ->ArgName("street")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "game/GameClasses.h"
 
+#include "game/ads/AdsClasses.h"
 #include "game/city/CityClasses.h"
 #include "game/enemies/EnemyClasses.h"
 #include "game/frontend/FrontendClasses.h"
@@ -14,6 +15,8 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterCityClasses(registry);
     RegisterPlayerClasses(registry);
     RegisterEnemyClasses(registry);
+    RegisterAdsClasses(registry);
+    RegisterFrontendClasses(registry);
 }
 
 void ResetClassWideState() {
@@ -23,6 +26,7 @@ void ResetClassWideState() {
     ResetPlayerClassState();
     ResetEnemyClassState();
     ResetFrontendClassState();
+    ResetAdsClassState();
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
+  python3
 )
 
 missing=()

@@ -16,7 +16,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import city, forms, hud, markers, placeholders, templates  # noqa: E402
+from level import build_order, city, enemies, forms, hud, markers, robots, templates  # noqa: E402
 from level.scene import component, obj  # noqa: E402
 
 SEED = 20261223
@@ -39,6 +39,11 @@ def scene():
         obj("Sun", rotation=[50, 70, 0], components=[
             component("Light", color=[1, 0.95, 0.86], intensity=1,
                       ambientColor=[0.42, 0.46, 0.55], shadowDistance=160)]),
+        # The robot's rockets leave from inside its body: its layer and theirs pass through
+        # each other, and so do rockets fired in one burst.
+        obj("Physics Layers", components=[component(
+            "LayerCollisions", ignore=[[robots.LAYER, templates.SHOT_LAYER],
+                                       [templates.SHOT_LAYER, templates.SHOT_LAYER]])]),
         *city_objects,
         obj("Scenery", components=[component(
             "env_inst", Envo={"template": "level_scenery_mode1"},
@@ -87,14 +92,13 @@ def write_scene(path, data):
 def main():
     root = Path(__file__).resolve().parent.parent / "assets"
     data, counts = scene()
+    enemies.add_enemies(data["objects"], root)
     write_scene(root / "scenes" / f"{SCENE}.json", data)
     for name, t in templates.templates().items():
         write_json(root / "templates" / f"{name}.json", t)
     for name, c in templates.animators().items():
         write_json(root / "animators" / f"{name}.json", c)
-    for name, title in placeholders.SCENES.items():
-        write_json(root / "scenes" / f"{name}.json", placeholders.placeholder(title))
-    write_json(root / "scenes" / "build.json", {"scenes": placeholders.BUILD_LIST})
+    write_json(root / "scenes" / "build.json", {"scenes": build_order.BUILD_LIST})
     scoring = sum(v for k, v in counts.items() if k in city.POINTS)
     print(f"wrote {root / 'scenes' / SCENE}.json: {scoring} scoring destructibles "
           f"({', '.join(f'{k} {v}' for k, v in sorted(counts.items()))})", file=sys.stderr)

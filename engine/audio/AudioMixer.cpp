@@ -158,11 +158,14 @@ void AudioMixer::SceneUnloading(Scene&) {
 
 void AudioMixer::MixBlock(int frames) {
     std::fill_n(mix_.begin(), static_cast<std::size_t>(frames) * kChannels, 0.0f);
+    bool audible = false;
     for (Voice& v : voices_) {
         if (v.id == 0 || v.paused) continue;
+        audible = true;
         if (!MixVoice(v, mix_.data(), frames)) Release(v);
     }
-    Limit(frames);
+    // A block of silence with the limiter at rest comes out as it went in.
+    if (audible || limiterGain_ != 1.0f) Limit(frames);
 }
 
 bool AudioMixer::MixVoice(Voice& v, float* out, int frames) {

@@ -70,6 +70,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, std::uint32_t hook
         component->classInfo_ = world().classes().Find(std::type_index(typeid(dynamic)));
     }
     Component& added = *component;
+    componentHooks_ |= hooks;
     components_.push_back(std::move(component));
     if (activeInHierarchy_) {
         World& w = world();

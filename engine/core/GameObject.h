@@ -113,6 +113,9 @@ public:
     // Creates a component of a registered class.
     Component& AddComponent(const ClassInfo& type);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Every hook of the components attached so far (HookBits); a component that goes keeps its
+    // bits here, so a system may ask for nothing that no component takes.
+    std::uint32_t componentHooks() const { return componentHooks_; }
 
     // A direct child by name, or a path of child names separated by '/'.
     GameObject* FindChild(std::string_view path) const;
@@ -134,6 +137,7 @@ private:
     bool destroying_ = false;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint32_t componentHooks_ = 0;
     std::size_t sceneSlot_ = 0;
     std::size_t tagSlot_ = 0;
 };

@@ -15,6 +15,17 @@ struct EnumNames<PrimitiveMesh> {
     static constexpr const char* names[] = {"box", "sphere", "cylinder", "capsule", "plane"};
 };
 
-MeshData MakePrimitive(PrimitiveMesh mesh);
+// The round shapes (sphere, cylinder, capsule) come in levels of detail, 0 the finest, for things
+// that are small on screen; the others have only level 0.
+inline constexpr int kPrimitiveDetailLevels = 3;
+int DetailLevelsOf(PrimitiveMesh mesh);
+// How far the faces of a level fall inside the true round surface at most, as a share of its
+// radius.
+float SilhouetteError(PrimitiveMesh mesh, int detail);
+// Radius of the sphere round the shape's origin that holds all of it.
+float BoundingRadius(PrimitiveMesh mesh);
+
+// A level beyond the shape's last gives its last.
+MeshData MakePrimitive(PrimitiveMesh mesh, int detail = 0);
 
 }  // namespace engine

@@ -68,6 +68,7 @@ private:
     bool hasDestination_ = false;
     bool destinationSent_ = false;  // the crowd has been given destination_
     Vec3 destination_{0, 0, 0};
+    Vec3 askedFor_{0, 0, 0};  // the point last given to SetDestination, before it was snapped
     std::uint32_t destinationPoly_ = 0;
     bool stopped_ = false;
     Vec3 placedPosition_{0, 0, 0};  // where the agent last put its object

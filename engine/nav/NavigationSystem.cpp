@@ -31,7 +31,10 @@ constexpr float kSameGoal = 1e-3f;        // metres: a destination this close is
 constexpr float kMovedTolerance = 1e-4f;  // metres: the object was moved by someone else
 constexpr float kTurnMinSpeed = 0.05f;    // metres per second: slower than this, no turning
 constexpr int kAvoidanceType = 0;
-constexpr float kCollisionRangeInRadii = 8;
+// Neighbours within 2.5 m of a walker of 0.5 m (0.7 s ahead at a run) are enough to steer
+// round; a wider range finds more of them as the crowd grows denser, and the cost per agent
+// with it.
+constexpr float kCollisionRangeInRadii = 5;
 // Braking is planned with this share of the acceleration; the rest is headroom for catching up
 // when steering round others has held the agent back, so it still stops in time.
 constexpr float kBrakingShare = 0.5f;
@@ -321,12 +324,18 @@ void NavigationSystem::CheckValues(NavMeshAgent& agent) {
 bool NavigationSystem::SetDestination(NavMeshAgent& agent, const Vec3& target) {
     const dtCrowdAgent* state = CrowdAgent(agent);
     if (!state || state->state == DT_CROWDAGENT_STATE_INVALID) return false;
+    // Followers ask for the same point every frame: answer before any navmesh query.
+    if (agent.hasDestination_ && glm::distance(target, agent.askedFor_) < kSameGoal &&
+        state->targetState != DT_CROWDAGENT_TARGET_FAILED) {
+        return true;
+    }
     dtPolyRef poly = 0;
     float nearest[3];
     query_->findNearestPoly(&target.x, &settings_.destinationExtents.x, crowd_->getFilter(0), &poly,
                             nearest);
     if (!poly) return false;
     const Vec3 point = ToVec3(nearest);
+    agent.askedFor_ = target;
     if (agent.hasDestination_ && glm::distance(point, agent.destination_) < kSameGoal &&
         state->targetState != DT_CROWDAGENT_TARGET_FAILED) {
         return true;

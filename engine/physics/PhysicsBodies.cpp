@@ -46,7 +46,7 @@ void PhysicsWorld::AddBody(Rigidbody& rigidbody) {
         Report(rigidbody, "a negative drag counts as 0");
     btRigidBody::btRigidBodyConstructionInfo info(std::max(rigidbody.mass_, physics::kMinMass),
                                                   nullptr, b.empty.get(), btVector3(1, 1, 1));
-    info.m_friction = physics::kFriction;
+    info.m_friction = rigidbody.friction_;
     info.m_linearSleepingThreshold = physics::kLinearSleep;
     info.m_angularSleepingThreshold = physics::kAngularSleep;
     b.body = std::make_unique<btRigidBody>(info);

@@ -14,6 +14,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/PhysicsEntries.h"
 #include "engine/physics/PhysicsInternal.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace engine {
 
@@ -24,6 +25,19 @@ using physics::ToVec3;
 using Mode = BodyEntry::Mode;
 
 // ---- contacts -----------------------------------------------------------------------------
+
+namespace {
+
+// Whether a behaviour on the collider's object, or on its body's object, takes contacts or
+// trigger entries: the only ones told of a contact, so pairs with none on either side are
+// neither tracked nor described.
+bool Listens(const ColliderEntry& c) {
+    constexpr std::uint32_t kContactHooks = kHookCollision | kHookTrigger;
+    if (c.collider->gameObject().componentHooks() & kContactHooks) return true;
+    return c.body && (c.body->rigidbody->gameObject().componentHooks() & kContactHooks);
+}
+
+}  // namespace
 
 std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
     std::vector<physics::ManifoldItem>& items = items_;
@@ -37,25 +51,29 @@ std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
         ColliderEntry* a = physics::ColliderOf(m->getBody0(), p.m_partId0, p.m_index0);
         ColliderEntry* b = physics::ColliderOf(m->getBody1(), p.m_partId1, p.m_index1);
         if (!a || !b || a == b) continue;
-        const bool trigger = physics::IsTrigger(m->getBody0()) || physics::IsTrigger(m->getBody1());
-        const float limit = trigger ? 0 : physics::kTouchDistance;
-        bool touching = false;
-        for (int k = 0; k < points && !touching; ++k)
-            touching = m->getContactPoint(k).getDistance() <= limit;
-        const bool aFirst = a->serial < b->serial;
-        items.push_back(
-            {physics::KeyOf(*a, *b), m, aFirst ? a : b, aFirst ? b : a, aFirst, touching});
-        if (!touching || trigger) continue;
         // A parked body that something moving runs into joins the simulation again.
         BodyEntry* body0 = physics::AsBody(m->getBody0());
         BodyEntry* body1 = physics::AsBody(m->getBody1());
         auto moving = [](const BodyEntry* e) {
             return e && e->mode != Mode::Parked && e->body->isActive();
         };
-        if (body0 && body0->mode == Mode::Parked && moving(body1))
-            unparkAfterStep_.push_back(body0);
-        if (body1 && body1->mode == Mode::Parked && moving(body0))
-            unparkAfterStep_.push_back(body1);
+        const bool wake0 = body0 && body0->mode == Mode::Parked && moving(body1);
+        const bool wake1 = body1 && body1->mode == Mode::Parked && moving(body0);
+        const bool listened = Listens(*a) || Listens(*b);
+        if (!listened && !wake0 && !wake1) continue;
+        const bool trigger = physics::IsTrigger(m->getBody0()) || physics::IsTrigger(m->getBody1());
+        const float limit = trigger ? 0 : physics::kTouchDistance;
+        bool touching = false;
+        for (int k = 0; k < points && !touching; ++k)
+            touching = m->getContactPoint(k).getDistance() <= limit;
+        if (listened) {
+            const bool aFirst = a->serial < b->serial;
+            items.push_back(
+                {physics::KeyOf(*a, *b), m, aFirst ? a : b, aFirst ? b : a, aFirst, touching});
+        }
+        if (!touching || trigger) continue;
+        if (wake0) unparkAfterStep_.push_back(body0);
+        if (wake1) unparkAfterStep_.push_back(body1);
     }
     std::sort(items.begin(), items.end(),
               [](const physics::ManifoldItem& x, const physics::ManifoldItem& y) {

@@ -79,6 +79,9 @@ constexpr float kAngularSleep = 0.1f;  // radians per second
 constexpr float kMinMass = 1e-7f;
 constexpr float kSameEpsilon = 1e-5f;
 constexpr float kWakeMargin = 0.05f;  // around a removed or moved support
+// metres, > 0: what a kinematic body or a moved static object's broadphase box keeps round it,
+// so that it is moved in the broadphase (against every prop there) only when it leaves it.
+constexpr float kLooseBoxMargin = 0.5f;
 
 inline ColliderEntry* AsCollider(const btCollisionObject* object) {
     return object->getUserIndex() == kColliderObject

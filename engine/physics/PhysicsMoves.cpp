@@ -50,8 +50,38 @@ void PhysicsWorld::MoveKinematic(BodyEntry& b, const btTransform& target, float 
     body.setLinearVelocity(linear);
     body.setAngularVelocity(angular);
     body.setWorldTransform(target);
-    dynamics_->updateSingleAabb(&body);
+    RefreshLooseBox(body);
     KeepAwake(b);
+}
+
+// Bullet refreshes a box only a little larger than the object, so an object moved every step
+// is moved in the broadphase tree, and tested against all of it, every step. Kinematic bodies
+// and moved static objects are ours to refresh (Bullet does not step them): theirs keeps a
+// margin and is moved in the tree only once the object leaves it. The margin costs only a few
+// more pairs for the narrow phase, which finds the same contacts.
+void PhysicsWorld::RefreshLooseBox(btCollisionObject& object) {
+    btBroadphaseProxy* proxy = object.getBroadphaseHandle();
+    if (!proxy) return;
+    btVector3 min;
+    btVector3 max;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
+    const btVector3 contact(gContactBreakingThreshold, gContactBreakingThreshold,
+                            gContactBreakingThreshold);
+    min -= contact;
+    max += contact;
+    const btVector3 boxMin = proxy->m_aabbMin;
+    const btVector3 boxMax = proxy->m_aabbMax;
+    if (boxMin.x() <= min.x() && boxMin.y() <= min.y() && boxMin.z() <= min.z() &&
+        max.x() <= boxMax.x() && max.y() <= boxMax.y() && max.z() <= boxMax.z()) {
+        // The same box again: cheap, and it keeps the object among the broadphase's moving
+        // ones, which it would otherwise leave for the tree of resting ones (all the props),
+        // to come back at its next refresh at the cost of rebalancing that tree.
+        broadphase_->setAabb(proxy, boxMin, boxMax, dispatcher_.get());
+        return;
+    }
+    const btVector3 loose(physics::kLooseBoxMargin, physics::kLooseBoxMargin,
+                          physics::kLooseBoxMargin);
+    broadphase_->setAabb(proxy, min - loose, max + loose, dispatcher_.get());
 }
 
 void PhysicsWorld::Track(BodyEntry& b, const Transform& transform) {
@@ -168,7 +198,7 @@ void PhysicsWorld::ColliderMoved(ColliderEntry& c) {
         btVector3 oldMax;
         if (support) c.shape.shape->getAabb(c.object->getWorldTransform(), oldMin, oldMax);
         c.object->setWorldTransform(pose);
-        dynamics_->updateSingleAabb(c.object.get());
+        RefreshLooseBox(*c.object);
         KeepAwake(c);
         if (support) {
             WakeAround(oldMin, oldMax);
@@ -187,10 +217,11 @@ void PhysicsWorld::ColliderMoved(ColliderEntry& c) {
     }
     b.compound->updateChildTransform(c.childIndex, b.offset.inverse() * local);
     if (!b.inWorld) return;
-    dynamics_->updateSingleAabb(b.body.get());
     if (b.mode == Mode::Kinematic) {
+        RefreshLooseBox(*b.body);
         KeepAwake(b);
     } else {
+        dynamics_->updateSingleAabb(b.body.get());
         Wake(b);
     }
 }

@@ -3,6 +3,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerCollisions.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -11,10 +12,12 @@
 namespace engine {
 
 void RegisterPhysicsClasses(ClassRegistry& registry) {
+    Class<LayerCollisions>(registry, "LayerCollisions").Field("ignore", &LayerCollisions::ignore);
     Class<Rigidbody>(registry, "Rigidbody")
         .Field("mass", &Rigidbody::mass_)
         .Field("drag", &Rigidbody::drag_)
         .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Field("friction", &Rigidbody::friction_, InRange(0, 10))
         .Field("useGravity", &Rigidbody::useGravity_)
         .Field("isKinematic", &Rigidbody::isKinematic_)
         .Field("freezePositionX", &Rigidbody::freezePositionX_)

@@ -133,6 +133,7 @@ private:
     void AddHidden(btCollisionObject& object, int group);
     void RemoveHidden(btCollisionObject& object);
     void MoveKinematic(BodyEntry& body, const btTransform& target, float deltaTime);
+    void RefreshLooseBox(btCollisionObject& object);
     void TakeInMoves(float deltaTime);
     void BodyMoved(BodyEntry& body, float deltaTime);
     void ColliderMoved(ColliderEntry& collider);

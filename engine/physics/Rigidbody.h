@@ -27,6 +27,7 @@ public:
     void SetDrag(float drag);  // >= 0; the velocity shrinks by 1 / (1 + drag * dt) per step
     float angularDrag() const { return angularDrag_; }
     void SetAngularDrag(float drag);
+    float friction() const { return friction_; }
     bool useGravity() const { return useGravity_; }
     void SetUseGravity(bool use);
     bool isKinematic() const { return isKinematic_; }
@@ -78,6 +79,9 @@ private:
     float mass_ = 1;
     float drag_ = 0;
     float angularDrag_ = 0.05f;
+    // Sliding friction of the body's colliders, 0 (ice) to 10; a pair multiplies both sides'.
+    // Characters use 0, so that they slide off edges instead of hanging on them.
+    float friction_ = 0.775f;
     bool useGravity_ = true;
     bool isKinematic_ = false;
     bool freezePositionX_ = false;

@@ -37,6 +37,8 @@ private:
     std::uint64_t seenVersion_ = 0;
     Color seenColor_;
     bool written_ = false;
+    bool moving_ = false;             // on the system's moving list
+    std::uint64_t movedAtFrame_ = 0;  // the system's Sync count when the object last moved
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -13,6 +14,10 @@
 namespace engine {
 
 namespace {
+
+// A caster that has not moved for this many frames counts as still again, and its shadow joins
+// the kept shadow map.
+constexpr std::uint64_t kSettleFrames = 30;
 
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -34,6 +39,10 @@ void RenderSystem::Add(MeshRenderer& renderer) {
 void RenderSystem::Remove(MeshRenderer& renderer) {
     if (renderer.system_ != this) return;
     TakeOut(renderer);
+    if (renderer.moving_) {
+        Erase(moving_, &renderer);
+        renderer.moving_ = false;
+    }
     MeshRenderer* last = renderers_.back();
     renderers_[renderer.index_] = last;
     last->index_ = renderer.index_;
@@ -77,7 +86,9 @@ int RenderSystem::BatchFor(const BatchKey& key) {
     for (std::size_t i = 0; i < batches_.size(); ++i) {
         if (batches_[i].key == key) return static_cast<int>(i);
     }
-    batches_.push_back(Batch{key, {}, {}, 0});
+    Batch batch;
+    batch.key = key;
+    batches_.push_back(std::move(batch));
     return static_cast<int>(batches_.size() - 1);
 }
 
@@ -87,27 +98,49 @@ void RenderSystem::Place(MeshRenderer& renderer, const BatchKey& key) {
     renderer.batch_ = index;
     renderer.slot_ = batch.instances.size();
     batch.instances.emplace_back();
+    batch.bounds.emplace_back();
+    batch.moving.push_back(renderer.moving_ ? 1 : 0);
     batch.owners.push_back(&renderer);
     renderer.written_ = false;
     Write(renderer);
+    if (!renderer.moving_ && CastsShadow(renderer)) ++staticCasterRevision_;
 }
 
 void RenderSystem::TakeOut(MeshRenderer& renderer) {
     Batch& batch = batches_[static_cast<std::size_t>(renderer.batch_)];
     std::size_t slot = renderer.slot_;
+    if (!batch.moving[slot] && CastsShadow(renderer)) ++staticCasterRevision_;
     batch.instances[slot] = batch.instances.back();
+    batch.bounds[slot] = batch.bounds.back();
+    batch.moving[slot] = batch.moving.back();
     batch.owners[slot] = batch.owners.back();
     batch.owners[slot]->slot_ = slot;
     batch.instances.pop_back();
+    batch.bounds.pop_back();
+    batch.moving.pop_back();
     batch.owners.pop_back();
     ++batch.revision;
     renderer.batch_ = -1;
 }
 
+bool RenderSystem::CastsShadow(const MeshRenderer& renderer) const {
+    const BatchKey& key = batches_[static_cast<std::size_t>(renderer.batch_)].key;
+    return key.castShadows && !key.transparent;
+}
+
 void RenderSystem::Write(MeshRenderer& renderer) {
     const Transform& t = renderer.transform();
     Batch& batch = batches_[static_cast<std::size_t>(renderer.batch_)];
-    batch.instances[renderer.slot_] = InstanceData{t.localToWorld(), renderer.color};
+    const Mat4 model = t.localToWorld();
+    batch.instances[renderer.slot_] = InstanceData{model, renderer.color};
+    // Every primitive is centred on its origin; the longest scaled axis bounds the rest.
+    const float x = glm::length(Vec3(model[0]));
+    const float y = glm::length(Vec3(model[1]));
+    const float z = glm::length(Vec3(model[2]));
+    const float across =
+        batch.key.mesh == PrimitiveMesh::Sphere ? std::max({x, y, z}) : std::max(x, z);
+    batch.bounds[renderer.slot_] = InstanceBounds{
+        Vec3(model[3]), BoundingRadius(batch.key.mesh) * std::max({x, y, z}), 0.5f * across};
     ++batch.revision;
     renderer.seenVersion_ = t.version();
     renderer.seenColor_ = renderer.color;
@@ -115,8 +148,29 @@ void RenderSystem::Write(MeshRenderer& renderer) {
     ++lastRewrites_;
 }
 
+void RenderSystem::StartMoving(MeshRenderer& renderer) {
+    renderer.movedAtFrame_ = frame_;
+    if (renderer.moving_) return;
+    renderer.moving_ = true;
+    moving_.push_back(&renderer);
+    batches_[static_cast<std::size_t>(renderer.batch_)].moving[renderer.slot_] = 1;
+    if (CastsShadow(renderer)) ++staticCasterRevision_;
+}
+
+void RenderSystem::SettleStill() {
+    auto still = [&](MeshRenderer* renderer) {
+        if (frame_ - renderer->movedAtFrame_ < kSettleFrames) return false;
+        renderer->moving_ = false;
+        batches_[static_cast<std::size_t>(renderer->batch_)].moving[renderer->slot_] = 0;
+        if (CastsShadow(*renderer)) ++staticCasterRevision_;
+        return true;
+    };
+    moving_.erase(std::remove_if(moving_.begin(), moving_.end(), still), moving_.end());
+}
+
 void RenderSystem::Sync() {
     lastRewrites_ = 0;
+    ++frame_;
     for (MeshRenderer* renderer : renderers_) {
         const BatchKey& current = batches_[static_cast<std::size_t>(renderer->batch_)].key;
         BatchKey key = KeyOf(*renderer);
@@ -125,11 +179,14 @@ void RenderSystem::Sync() {
             Place(*renderer, key);
             continue;
         }
-        if (renderer->transform().version() != renderer->seenVersion_ ||
-            !(renderer->color == renderer->seenColor_) || !renderer->written_) {
+        const bool moved = renderer->transform().version() != renderer->seenVersion_;
+        if (moved || !(renderer->color == renderer->seenColor_) || !renderer->written_) {
+            const bool placed = renderer->written_;
             Write(*renderer);
+            if (moved && placed) StartMoving(*renderer);
         }
     }
+    SettleStill();
 }
 
 std::vector<Camera*> RenderSystem::CamerasInDrawOrder() const {

@@ -32,10 +32,19 @@ struct BatchKey {
     friend bool operator==(const BatchKey&, const BatchKey&) = default;
 };
 
+// The sphere round an instance in world space, for culling it against a view on the CPU.
+struct InstanceBounds {
+    Vec3 centre{0};
+    float radius = 0;       // metres
+    float roundRadius = 0;  // metres; of the round part of a sphere, cylinder or capsule
+};
+
 struct Batch {
     BatchKey key;
     std::vector<InstanceData> instances;
-    std::vector<MeshRenderer*> owners;  // owners[i] drew instances[i]
+    std::vector<InstanceBounds> bounds;  // bounds[i] holds instances[i]
+    std::vector<std::uint8_t> moving;    // 1 when instances[i] moved lately (see Sync)
+    std::vector<MeshRenderer*> owners;   // owners[i] drew instances[i]
     // Raised whenever `instances` changes, so the renderer re-uploads only changed batches.
     std::uint64_t revision = 0;
 };
@@ -45,7 +54,9 @@ struct RenderStats {
     int drawCalls = 0;        // scene draw calls of the camera passes (one per batch per camera)
     int shadowDrawCalls = 0;  // draw calls of the shadow pass
     int batches = 0;          // batches with at least one instance
-    int instances = 0;        // mesh instances and particles drawn
+    int instances = 0;        // mesh instances in the batches, and particles drawn
+    int culled = 0;           // mesh instances left out of the camera passes, outside the view
+    int shadowCasters = 0;    // instances drawn into the shadow map this frame
     int uploads = 0;          // batches whose instances were sent to the GPU this frame
     int uiDrawCalls = 0;
 };
@@ -75,6 +86,10 @@ public:
     void Sync();
     // Instances rewritten by the last Sync.
     std::size_t lastRewrites() const { return lastRewrites_; }
+    // Raised whenever the shadow casters that stand still change: one is added, removed,
+    // changes how it is drawn, starts moving or settles. The renderer keeps their shadow map
+    // while it stays the same, and draws the moving casters over it each frame.
+    std::uint64_t staticCasterRevision() const { return staticCasterRevision_; }
 
     const std::vector<Batch>& batches() const { return batches_; }
     std::size_t rendererCount() const { return renderers_.size(); }
@@ -95,6 +110,9 @@ private:
     void Place(MeshRenderer& renderer, const BatchKey& key);
     void TakeOut(MeshRenderer& renderer);
     void Write(MeshRenderer& renderer);
+    void StartMoving(MeshRenderer& renderer);
+    void SettleStill();
+    bool CastsShadow(const MeshRenderer& renderer) const;
 
     World& world_;
     std::vector<MeshRenderer*> renderers_;
@@ -104,6 +122,9 @@ private:
     std::vector<ParticleBurst*> bursts_;
     std::vector<std::string> textureNames_{""};
     std::size_t lastRewrites_ = 0;
+    std::uint64_t frame_ = 0;            // Syncs so far
+    std::vector<MeshRenderer*> moving_;  // renderers whose object moved lately
+    std::uint64_t staticCasterRevision_ = 0;
 };
 
 }  // namespace engine

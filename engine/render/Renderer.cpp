@@ -117,6 +117,31 @@ const Vec3 kAmbientWithoutLight(0.75f, 0.75f, 0.75f);
 const Color kNoCameraColor{0.1f, 0.1f, 0.1f, 1};
 // Casters this far outside the shadowed sphere (tall buildings) still throw their shadow in.
 constexpr float kShadowCasterMargin = 100;
+// Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
+// shadow-map texels) of the true outline.
+constexpr float kOutlineTolerance = 1;
+
+// The six planes of a view, pointing inwards, from its view-projection matrix.
+struct Frustum {
+    std::array<Vec4, 6> planes;
+
+    explicit Frustum(const Mat4& m) {
+        const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+        const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+        const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+        const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes = {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2};
+        for (Vec4& p : planes)
+            p /= glm::length(Vec3(p));
+    }
+
+    bool Touches(const InstanceBounds& b) const {
+        for (const Vec4& p : planes) {
+            if (glm::dot(Vec3(p), b.centre) + p.w < -b.radius) return false;
+        }
+        return true;
+    }
+};
 
 Vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
@@ -133,98 +158,110 @@ Renderer::Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize)
     litShader_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     shadowShader_ = std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment);
     BuildMeshes();
-    BuildShadowMap();
+    BuildShadowMaps();
     white_ = MakeTexture();
     const std::uint8_t white[4] = {255, 255, 255, 255};
     glBindTexture(GL_TEXTURE_2D, white_.get());
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    particles_ = MakeGpuBatch(PrimitiveMesh::Box);
+    particles_ = MakeBuffer();
 }
 
 Renderer::~Renderer() = default;
 
 void Renderer::BuildMeshes() {
     for (int i = 0; i < kPrimitiveMeshCount; ++i) {
-        MeshData data = MakePrimitive(static_cast<PrimitiveMesh>(i));
-        Mesh& mesh = meshes_[static_cast<std::size_t>(i)];
-        mesh.vertices = MakeBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-        glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        mesh.indices = MakeBuffer();
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+        const auto kind = static_cast<PrimitiveMesh>(i);
+        for (int level = 0; level < DetailLevelsOf(kind); ++level) {
+            MeshData data = MakePrimitive(kind, level);
+            Mesh& mesh = meshes_[static_cast<std::size_t>(i)][static_cast<std::size_t>(level)];
+            mesh.vertexArray = MakeVertexArray();
+            glBindVertexArray(mesh.vertexArray.get());
+            mesh.vertices = MakeBuffer();
+            glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
+            glBufferData(GL_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                         data.vertices.data(), GL_STATIC_DRAW);
+            glEnableVertexAttribArray(kPosition);
+            glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(offsetof(Vertex, position)));
+            glEnableVertexAttribArray(kNormal);
+            glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+            glEnableVertexAttribArray(kUv);
+            glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                                  reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+            mesh.indices = MakeBuffer();
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                         data.indices.data(), GL_STATIC_DRAW);
+            mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+            for (GLuint column = 0; column < 4; ++column) {
+                glEnableVertexAttribArray(kModel + column);
+                glVertexAttribDivisor(kModel + column, 1);
+            }
+            glEnableVertexAttribArray(kColor);
+            glVertexAttribDivisor(kColor, 1);
+            glBindVertexArray(0);
+        }
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }
 
-void Renderer::BuildShadowMap() {
-    shadowMap_ = MakeTexture();
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    shadowFramebuffer_ = MakeFramebuffer();
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
+void Renderer::BuildShadowMaps() {
+    auto build = [&](GlTexture& map, GlFramebuffer& framebuffer) {
+        map = MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, map.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        framebuffer = MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, map.get(), 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    };
+    build(stillShadowMap_, stillShadowFramebuffer_);
+    build(shadowMap_, shadowFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-Renderer::GpuBatch Renderer::MakeGpuBatch(PrimitiveMesh meshKind) const {
-    const Mesh& mesh = meshes_[static_cast<std::size_t>(meshKind)];
-    GpuBatch gpu;
-    gpu.vertexArray = MakeVertexArray();
-    gpu.instances = MakeBuffer();
-    glBindVertexArray(gpu.vertexArray.get());
-    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices.get());
-    glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
-    glEnableVertexAttribArray(kNormal);
-    glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, normal)));
-    glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices.get());
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.get());
+void Renderer::PointInstances(GLuint buffer) const {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     for (GLuint column = 0; column < 4; ++column) {
-        glEnableVertexAttribArray(kModel + column);
         glVertexAttribPointer(
             kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
             reinterpret_cast<const void*>(offsetof(InstanceData, model) + column * sizeof(Vec4)));
-        glVertexAttribDivisor(kModel + column, 1);
     }
-    glEnableVertexAttribArray(kColor);
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<const void*>(offsetof(InstanceData, color)));
-    glVertexAttribDivisor(kColor, 1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    return gpu;
 }
 
-void Renderer::Upload(GpuBatch& gpu, const std::vector<InstanceData>& instances) const {
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.instances.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(InstanceData)),
-                 instances.data(), GL_DYNAMIC_DRAW);
+void Renderer::DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const {
+    glBindVertexArray(mesh.vertexArray.get());
+    PointInstances(buffer);
+    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
+}
+
+const Renderer::Mesh& Renderer::MeshOf(PrimitiveMesh mesh, int detail) const {
+    return meshes_[static_cast<std::size_t>(mesh)][static_cast<std::size_t>(detail)];
+}
+
+void Renderer::Upload(GlBuffer& buffer, const InstanceData* instances, std::size_t count) const {
+    if (!buffer) buffer = MakeBuffer();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(InstanceData)), instances,
+                 GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gpu.count = static_cast<GLsizei>(instances.size());
 }
 
 GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
@@ -293,36 +330,164 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     return shadow;
 }
 
-void Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow,
-                           RenderStats& stats) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+int Renderer::DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds,
+                        const Selection& how) const {
+    const int levels = DetailLevelsOf(mesh);
+    if (levels == 1) return 0;
+    float size = 0;  // the round part's radius in pixels or texels
+    if (how.unitsPerPixel > 0) {
+        size = bounds.roundRadius / how.unitsPerPixel;
+    } else {
+        // The nearest point of the instance sets how large its round part can look.
+        const float distance = glm::distance(how.eye, bounds.centre) - bounds.radius;
+        if (distance <= bounds.roundRadius) return 0;
+        size = bounds.roundRadius / distance * how.pixelsPerRadian;
+    }
+    int level = 0;
+    while (level + 1 < levels && SilhouetteError(mesh, level + 1) * size <= kOutlineTolerance)
+        ++level;
+    return level;
+}
+
+void Renderer::SortNearestFirst(const Batch& batch, const Vec3& eye,
+                                std::vector<std::uint32_t>& slots) {
+    order_.clear();
+    for (std::uint32_t slot : slots) {
+        const Vec3 offset = batch.bounds[slot].centre - eye;
+        order_.emplace_back(glm::dot(offset, offset), slot);
+    }
+    std::sort(order_.begin(), order_.end());
+    for (std::size_t k = 0; k < order_.size(); ++k)
+        slots[k] = order_[k].second;
+}
+
+int Renderer::Gather(const RenderSystem& scene, Pass& pass, const Selection& how,
+                     RenderStats& stats) {
+    const std::vector<Batch>& batches = scene.batches();
+    pass.batches.resize(batches.size());
+    const Frustum view(how.viewProjection);
+    int taken = 0;
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const Batch& batch = batches[i];
+        LevelLists& lists = pass.batches[i];
+        for (DrawList& list : lists)
+            list.slots.clear();
+        const bool casters = how.casters != Selection::Casters::None;
+        if (!casters || (batch.key.castShadows && !batch.key.transparent)) {
+            const std::uint8_t moving = how.casters == Selection::Casters::Moving ? 1 : 0;
+            for (std::size_t j = 0; j < batch.instances.size(); ++j) {
+                if (casters && batch.moving[j] != moving) continue;
+                if (!view.Touches(batch.bounds[j])) {
+                    if (!casters) ++stats.culled;
+                    continue;
+                }
+                const auto level =
+                    static_cast<std::size_t>(DetailFor(batch.key.mesh, batch.bounds[j], how));
+                lists[level].slots.push_back(static_cast<std::uint32_t>(j));
+            }
+        }
+        // Nearest first: what is hidden behind them then fails the depth test before it is
+        // shaded. See-through things keep their order, as they blend.
+        if (!casters && !batch.key.transparent) {
+            for (DrawList& list : lists)
+                SortNearestFirst(batch, how.eye, list.slots);
+        }
+        for (DrawList& list : lists) {
+            taken += static_cast<int>(list.slots.size());
+            if (list.slots.empty()) {
+                list.count = 0;
+                continue;
+            }
+            if (list.revision == batch.revision && list.slots == list.sent) continue;
+            scratch_.clear();
+            for (std::uint32_t slot : list.slots)
+                scratch_.push_back(batch.instances[slot]);
+            Upload(list.buffer, scratch_.data(), scratch_.size());
+            list.sent = list.slots;
+            list.revision = batch.revision;
+            list.count = static_cast<GLsizei>(list.slots.size());
+            if (!sentThisFrame_[i]) {
+                sentThisFrame_[i] = 1;
+                ++stats.uploads;
+            }
+        }
+    }
+    return taken;
+}
+
+int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass) {
+    int calls = 0;
+    const std::vector<Batch>& batches = scene.batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
+            const DrawList& list = pass.batches[i][level];
+            if (list.count == 0) continue;
+            DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
+                     list.count);
+            ++calls;
+        }
+    }
+    return calls;
+}
+
+GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow,
+                             RenderStats& stats) {
     glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
     // Only the sides facing the light throw shadows; the others would cost as much again.
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->Use();
     SetMatrix(shadowShader_->Uniform("uLightViewProjection"), shadow.viewProjection);
-    const std::vector<Batch>& batches = scene.batches();
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        const GpuBatch& gpu = gpuBatches_[i];
-        if (gpu.count == 0 || !batches[i].key.castShadows || batches[i].key.transparent) continue;
-        const Mesh& mesh = meshes_[static_cast<std::size_t>(batches[i].key.mesh)];
-        glBindVertexArray(gpu.vertexArray.get());
-        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, gpu.count);
-        ++stats.shadowDrawCalls;
+
+    Selection how;
+    how.viewProjection = shadow.viewProjection;
+    how.unitsPerPixel = shadow.texelSize;
+    if (!stillShadowValid_ || stillShadowView_ != shadow.viewProjection ||
+        stillShadowRevision_ != scene.staticCasterRevision()) {
+        how.casters = Selection::Casters::Still;
+        stats.shadowCasters += Gather(scene, stillCasters_, how, stats);
+        glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_.get());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        stats.shadowDrawCalls += DrawShadowPass(scene, stillCasters_);
+        stillShadowValid_ = true;
+        stillShadowView_ = shadow.viewProjection;
+        stillShadowRevision_ = scene.staticCasterRevision();
+    }
+    how.casters = Selection::Casters::Moving;
+    const int moving = Gather(scene, movingCasters_, how, stats);
+    GLuint map = stillShadowMap_.get();
+    if (moving > 0) {
+        stats.shadowCasters += moving;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, stillShadowFramebuffer_.get());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFramebuffer_.get());
+        glBlitFramebuffer(0, 0, shadowMapSize_, shadowMapSize_, 0, 0, shadowMapSize_,
+                          shadowMapSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+        stats.shadowDrawCalls += DrawShadowPass(scene, movingCasters_);
+        map = shadowMap_.get();
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    return map;
 }
 
-void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, const ShadowView& shadow, bool first,
-                          RenderStats& stats) {
+void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
+                          GLuint shadowMap, bool first, RenderStats& stats) {
+    const Mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+    Selection how;
+    how.viewProjection = viewProjection;
+    how.eye = camera.transform().position();
+    const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
+    how.pixelsPerRadian = static_cast<float>(camera.pixelHeight()) * 0.5f / std::tan(fov * 0.5f);
+    Gather(scene, pass, how, stats);
+
     if (first) {
         const Color& c = camera.clearColor;
         glClearColor(c.r, c.g, c.b, c.a);
@@ -342,7 +507,7 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, const ShadowView&
 
     const ShaderProgram& shader = *litShader_;
     shader.Use();
-    SetMatrix(shader.Uniform("uViewProjection"), camera.projectionMatrix() * camera.viewMatrix());
+    SetMatrix(shader.Uniform("uViewProjection"), viewProjection);
     SetMatrix(shader.Uniform("uLightViewProjection"), shadow.viewProjection);
     glUniform1i(shader.Uniform("uTexture"), 0);
     glUniform1i(shader.Uniform("uShadowMap"), 1);
@@ -360,36 +525,40 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, const ShadowView&
     // A texel and a half along the normal, so a lit surface does not shadow itself.
     glUniform1f(shader.Uniform("uNormalBias"), shadow.texelSize * 1.5f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     glActiveTexture(GL_TEXTURE0);
 
     const std::vector<Batch>& batches = scene.batches();
-    auto draw = [&](const GpuBatch& gpu, PrimitiveMesh meshKind) {
-        glBindVertexArray(gpu.vertexArray.get());
-        glDrawElementsInstanced(GL_TRIANGLES,
-                                meshes_[static_cast<std::size_t>(meshKind)].indexCount,
-                                GL_UNSIGNED_INT, nullptr, gpu.count);
-        ++stats.drawCalls;
-    };
-    auto drawBatches = [&](bool transparent) {
+    auto drawBatches = [&](bool transparent, bool planes) {
         for (std::size_t i = 0; i < batches.size(); ++i) {
-            if (gpuBatches_[i].count == 0 || batches[i].key.transparent != transparent) continue;
-            glBindTexture(GL_TEXTURE_2D, TextureFor(scene, batches[i].key.texture));
-            draw(gpuBatches_[i], batches[i].key.mesh);
+            if (batches[i].key.transparent != transparent) continue;
+            if (!transparent && (batches[i].key.mesh == PrimitiveMesh::Plane) != planes) continue;
+            for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
+                const DrawList& list = pass.batches[i][level];
+                if (list.count == 0) continue;
+                glBindTexture(GL_TEXTURE_2D, TextureFor(scene, batches[i].key.texture));
+                DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
+                         list.count);
+                ++stats.drawCalls;
+            }
         }
     };
-    drawBatches(false);
+    // Planes (the ground) after the solids standing on them, so that the ground they hide is
+    // not shaded first.
+    drawBatches(false, false);
+    drawBatches(false, true);
     // See-through things last, blended over what is behind them, writing no depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    if (particles_.count > 0) {
+    if (particleCount_ > 0) {
         glUniform1i(shader.Uniform("uUnlit"), 1);
         glBindTexture(GL_TEXTURE_2D, white_.get());
-        draw(particles_, PrimitiveMesh::Box);
+        DrawMesh(MeshOf(PrimitiveMesh::Box, 0), particles_.get(), particleCount_);
+        ++stats.drawCalls;
         glUniform1i(shader.Uniform("uUnlit"), 0);
     }
-    drawBatches(true);
+    drawBatches(true, false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -399,30 +568,28 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     RenderStats stats;
     scene.Sync();
     const std::vector<Batch>& batches = scene.batches();
-    if (&scene != batchesOf_ || batches.size() < gpuBatches_.size()) {
-        gpuBatches_.clear();
+    if (&scene != batchesOf_) {
+        stillCasters_ = Pass{};
+        movingCasters_ = Pass{};
+        cameraPasses_.clear();
+        stillShadowValid_ = false;
         batchesOf_ = &scene;
     }
-    while (gpuBatches_.size() < batches.size())
-        gpuBatches_.push_back(MakeGpuBatch(batches[gpuBatches_.size()].key.mesh));
-    for (std::size_t i = 0; i < batches.size(); ++i) {
-        GpuBatch& gpu = gpuBatches_[i];
-        if (gpu.revision != batches[i].revision) {
-            Upload(gpu, batches[i].instances);
-            gpu.revision = batches[i].revision;
-            ++stats.uploads;
-        }
-        if (gpu.count > 0) {
-            ++stats.batches;
-            stats.instances += gpu.count;
-        }
+    sentThisFrame_.assign(batches.size(), 0);
+    for (const Batch& batch : batches) {
+        if (batch.instances.empty()) continue;
+        ++stats.batches;
+        stats.instances += static_cast<int>(batch.instances.size());
     }
     particleInstances_.clear();
     scene.CollectParticles(particleInstances_);
-    if (!particleInstances_.empty() || particles_.count > 0) Upload(particles_, particleInstances_);
-    if (particles_.count > 0) {
+    if (!particleInstances_.empty() || particleCount_ > 0) {
+        Upload(particles_, particleInstances_.data(), particleInstances_.size());
+        particleCount_ = static_cast<GLsizei>(particleInstances_.size());
+    }
+    if (particleCount_ > 0) {
         ++stats.batches;
-        stats.instances += particles_.count;
+        stats.instances += particleCount_;
     }
 
     std::vector<Camera*> cameras = scene.CamerasInDrawOrder();
@@ -436,10 +603,12 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
         camera->SetPixelSize(target.width(), target.height());
     ShadowView shadow;
     if (const Light* light = scene.light()) shadow = FitShadow(*cameras.front(), *light);
-    if (shadow.enabled) DrawShadows(scene, shadow, stats);
+    GLuint shadowMap = shadowMap_.get();
+    if (shadow.enabled) shadowMap = DrawShadows(scene, shadow, stats);
     target.Bind();
+    cameraPasses_.resize(cameras.size());
     for (std::size_t i = 0; i < cameras.size(); ++i)
-        DrawCamera(scene, *cameras[i], shadow, i == 0, stats);
+        DrawCamera(scene, *cameras[i], cameraPasses_[i], shadow, shadowMap, i == 0, stats);
     return stats;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -18,9 +19,13 @@ class Camera;
 class Light;
 
 // Draws a RenderSystem's scene with OpenGL 3.3 (GLES 3.0 shaders): the five primitive meshes
-// built in code, each batch in one instanced call per camera, one directional light with
-// ambient light and a shadow map, then the particles. Needs a current GL context for its whole
-// life; it keeps its GPU copy of each batch and re-uploads a batch only when it changed.
+// built in code, each batch in one instanced call per camera and level of detail, one
+// directional light with ambient light and a shadow map, then the particles. Each pass tests
+// every instance's bounding sphere against its view on the CPU and sends only those inside;
+// round shapes are drawn as finely as their size on screen needs. The shadow map of the casters
+// that stand still is kept until they, the light or the shadow's view change; moving casters are
+// drawn over a copy of it each frame. Needs a current GL context for its whole life; it sends a
+// pass's instances of a batch again only when the batch or the instances chosen changed.
 class Renderer {
 public:
     Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize = 2048);
@@ -33,48 +38,87 @@ public:
     RenderStats Render(RenderSystem& scene, RenderTarget& target);
 
 private:
+    // One primitive at one level of detail, with the vertex array that draws it; the
+    // instance attributes point into whichever buffer a draw uses.
     struct Mesh {
         GlBuffer vertices;
         GlBuffer indices;
         GLsizei indexCount = 0;
-    };
-    // The GPU side of one batch: its instance buffer and the vertex array that joins it to the
-    // mesh.
-    struct GpuBatch {
         GlVertexArray vertexArray;
-        GlBuffer instances;
-        std::uint64_t revision = ~std::uint64_t{0};
+    };
+    // The instances of one batch that one pass draws at one level of detail, and the GPU copy
+    // of them, sent again only when the batch or the choice changed.
+    struct DrawList {
+        std::vector<std::uint32_t> slots;            // this frame's choice, in batch order
+        std::vector<std::uint32_t> sent;             // what `buffer` holds
+        std::uint64_t revision = ~std::uint64_t{0};  // the batch revision `buffer` holds
+        GlBuffer buffer;
         GLsizei count = 0;
+    };
+    using LevelLists = std::array<DrawList, kPrimitiveDetailLevels>;
+    // A pass's draw lists, by batch.
+    struct Pass {
+        std::vector<LevelLists> batches;
     };
     struct ShadowView {
         Mat4 viewProjection{1};
         float texelSize = 0;  // metres a shadow-map texel covers
         bool enabled = false;
     };
+    // Which instances a pass takes, and how it sees them.
+    struct Selection {
+        enum class Casters { None, Still, Moving } casters = Casters::None;
+        Mat4 viewProjection{1};     // instances outside it are left out
+        Vec3 eye{0};                // camera passes: detail by distance from here
+        float pixelsPerRadian = 0;  // camera passes: pixels per radian at the picture's centre
+        float unitsPerPixel = 0;    // shadow passes: metres per shadow-map texel
+    };
 
     void BuildMeshes();
-    void BuildShadowMap();
-    GpuBatch MakeGpuBatch(PrimitiveMesh mesh) const;
-    void Upload(GpuBatch& gpu, const std::vector<InstanceData>& instances) const;
+    void BuildShadowMaps();
+    void PointInstances(GLuint buffer) const;
+    void DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const;
+    const Mesh& MeshOf(PrimitiveMesh mesh, int detail) const;
+    void Upload(GlBuffer& buffer, const InstanceData* instances, std::size_t count) const;
     GLuint TextureFor(const RenderSystem& scene, int id);
     ShadowView FitShadow(const Camera& camera, const Light& light) const;
-    void DrawShadows(const RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
-    void DrawCamera(RenderSystem& scene, Camera& camera, const ShadowView& shadow, bool first,
-                    RenderStats& stats);
+    int DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds, const Selection& how) const;
+    void SortNearestFirst(const Batch& batch, const Vec3& eye, std::vector<std::uint32_t>& slots);
+    // Fills `pass` with the instances `how` takes; returns how many it took.
+    int Gather(const RenderSystem& scene, Pass& pass, const Selection& how, RenderStats& stats);
+    int DrawShadowPass(const RenderSystem& scene, const Pass& pass);
+    // The shadow map the camera passes read: the kept one of still casters, with the moving
+    // ones drawn over a copy of it.
+    GLuint DrawShadows(const RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
+    void DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
+                    GLuint shadowMap, bool first, RenderStats& stats);
 
     Log& log_;
     std::filesystem::path assetsDir_;
     int shadowMapSize_;
     std::unique_ptr<ShaderProgram> litShader_;
     std::unique_ptr<ShaderProgram> shadowShader_;
-    std::array<Mesh, kPrimitiveMeshCount> meshes_;
-    const RenderSystem* batchesOf_ = nullptr;  // the scene the GPU batches below belong to
-    std::vector<GpuBatch> gpuBatches_;
-    GpuBatch particles_;
+    std::array<std::array<Mesh, kPrimitiveDetailLevels>, kPrimitiveMeshCount> meshes_;
+    const RenderSystem* batchesOf_ = nullptr;  // the scene the passes below belong to
+    Pass stillCasters_;
+    Pass movingCasters_;
+    std::vector<Pass> cameraPasses_;           // by camera in draw order
+    std::vector<std::uint8_t> sentThisFrame_;  // by batch
+    GlBuffer particles_;
+    GLsizei particleCount_ = 0;
     std::vector<InstanceData> particleInstances_;
+    std::vector<InstanceData> scratch_;
+    std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     GlTexture white_;
     std::vector<GlTexture> textures_;  // by texture id; 0 until loaded
     std::vector<bool> textureTried_;
+    // Still casters only, drawn again when they, the light or the shadow view change.
+    GlTexture stillShadowMap_;
+    GlFramebuffer stillShadowFramebuffer_;
+    bool stillShadowValid_ = false;
+    Mat4 stillShadowView_{1};
+    std::uint64_t stillShadowRevision_ = 0;
+    // A copy of the still one with the moving casters over it.
     GlTexture shadowMap_;
     GlFramebuffer shadowFramebuffer_;
 };

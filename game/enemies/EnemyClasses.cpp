@@ -1,9 +1,18 @@
 #include "game/enemies/EnemyClasses.h"
 
 #include "game/enemies/DamageManager.h"
+#include "game/enemies/EnemyRoster.h"
+#include "game/enemies/EnemyShoot.h"
 #include "game/enemies/HealthText.h"
+#include "game/enemies/HumanoidAI.h"
+#include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/PoliceCar.h"
+#include "game/enemies/PoliceManAI.h"
+#include "game/enemies/RobotAI.h"
 #include "game/enemies/RocketColisionChecker.h"
 #include "game/enemies/ShootableBox.h"
+#include "game/enemies/Spawners.h"
+#include "game/enemies/TransformableAISpawner.h"
 
 namespace game {
 
@@ -13,6 +22,28 @@ void RegisterEnemyClasses(engine::ClassRegistry& registry) {
     ShootableBox::Bind(registry);
     HealthManager::Bind(registry);
     HealthText::Bind(registry);
+    EnemyShoot1::Bind(registry);
+    EnemyShoot2::Bind(registry);
+    ShooterHealth::Bind(registry);
+    ShooterGun::Bind(registry);
+    PoliceAISpawner::Bind(registry);
+    PoliceCar::Bind(registry);
+    PoliceCarAI::Bind(registry);
+    PoliceManKickStart::Bind(registry);
+    PoliceManAI::Bind(registry);
+    Spawner::Bind(registry);
+    Spawn::Bind(registry);
+    TurretController::Bind(registry);
+    Target::Bind(registry);
+    Projectile::Bind(registry);
+    DestroyP::Bind(registry);
+    DestroyObject::Bind(registry);
+    TempExlosionDemo::Bind(registry);
+    RobotAI::Bind(registry);
+    TransformableAI::Bind(registry);
+    TransformableAISpawner::Bind(registry);
+    HumanoidAI::Bind(registry);
+    EnemyRoster::Bind(registry);
 }
 
 void ResetEnemyClassState() {

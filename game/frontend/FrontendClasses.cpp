@@ -1,11 +1,37 @@
 #include "game/frontend/FrontendClasses.h"
 
+#include "game/frontend/DA666_CameraController.h"
+#include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/MenuPanels.h"
 
 namespace game {
 
+void RegisterFrontendClasses(engine::ClassRegistry& registry) {
+    MainMenu::Bind(registry);
+    RateUS::Bind(registry);
+    MoreGames::Bind(registry);
+    privacypolicy::Bind(registry);
+    ApplicationManager::Bind(registry);
+    MenuPanels::Bind(registry);
+    SettingsPanel::Bind(registry);
+    LevelSelection::Bind(registry);
+    HorseSelection::Bind(registry);
+    DA666_CameraController::Bind(registry);
+    FPSDisplay::Bind(registry);
+    Rotate::Bind(registry);
+    rotation::Bind(registry);
+    RobotMaterial::Bind(registry);
+    CrosshairMovment::Bind(registry);
+    csAnimationPlay::Bind(registry);
+}
+
 void ResetFrontendClassState() {
     HorseSelection::ResetClassState();
+    DA666_CameraController::ResetClassState();
 }
 
 }  // namespace game

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/core/ClassInfo.h"
+
 namespace game {
 
+void RegisterFrontendClasses(engine::ClassRegistry& registry);
 // Returns the class-wide fields of the front end's behaviours to their values at app start.
-// (The front end has no scene behaviour to register yet: the robot selection screen only
-// declares its points bank.)
 void ResetFrontendClassState();
 
 }  // namespace game

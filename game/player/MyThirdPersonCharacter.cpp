@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
@@ -174,7 +175,8 @@ void MyThirdPersonCharacter::ScaleCapsuleForCrouching(bool crouch) {
 
 // The upward sweep of a sphere of half the capsule radius, from half that radius above the
 // body, as far as the standing height less half the radius; sampled as overlaps every quarter
-// radius, the robot's own colliders aside.
+// radius. As a sweep does, it ignores what it starts in (the ground under the soles) and the
+// robot's own colliders.
 bool MyThirdPersonCharacter::HeadroomBlocked() const {
     if (HeadLayer == 0) return false;
     const float radius = m_Capsule->radius() * k_Half;
@@ -182,10 +184,13 @@ bool MyThirdPersonCharacter::HeadroomBlocked() const {
     const float length = m_CapsuleHeight - radius;
     const float stride = std::max(radius * 0.5f, 0.01f);
     auto& physics = world().Get<engine::PhysicsWorld>();
-    for (float d = 0; d <= length; d += stride) {
+    const std::vector<engine::Collider*> startsIn = physics.OverlapSphere(from, radius, HeadLayer);
+    for (float d = stride; d <= length; d += stride) {
         for (engine::Collider* hit :
              physics.OverlapSphere(from + engine::kUp * d, radius, HeadLayer)) {
-            if (!hit->transform().IsChildOf(transform())) return true;
+            if (hit->transform().IsChildOf(transform())) continue;
+            if (std::find(startsIn.begin(), startsIn.end(), hit) != startsIn.end()) continue;
+            return true;
         }
     }
     return false;

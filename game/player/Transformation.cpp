@@ -1,10 +1,7 @@
 #include "game/player/Transformation.h"
 
-#include <vector>
-
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
-#include "engine/packages/NamedCalls.h"
 #include "game/player/MyThirdPersonUserControl.h"
 
 namespace engine {
@@ -138,12 +135,8 @@ void Transformation::Update() {
 }
 
 void Transformation::Retarget(engine::GameObject& target) {
-    std::vector<engine::NamedCall> calls;
-    for (engine::Ref<engine::GameObject>* spawner : {&AISpawnerRobot, &AiSpawnerPolice}) {
-        if (engine::GameObject* o = spawner->TryGet())
-            engine::FindNamedCalls(*o, "SwitchTarget", calls);
-    }
-    engine::CallEach(world(), calls, engine::Arg(engine::Ref<engine::GameObject>(&target)));
+    if (TransformableAISpawner* robots = AISpawnerRobot.TryGet()) robots->SwitchTarget(&target);
+    if (PoliceAISpawner* police = AiSpawnerPolice.TryGet()) police->SwitchTarget(&target);
 }
 
 }  // namespace game

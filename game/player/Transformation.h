@@ -10,6 +10,8 @@
 #include "engine/core/Transform.h"
 #include "engine/data/Codec.h"
 #include "engine/packages/FreeLookCam.h"
+#include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/TransformableAISpawner.h"
 
 namespace engine {
 class ClassRegistry;
@@ -29,8 +31,7 @@ struct Transformed {
 // The second way to change shape: swaps the walking robot for the generic transforming model,
 // and once its animation has played through puts the chosen shape (or the robot, going back)
 // in its place. Each completed change points the AI robot spawner and the police spawner at
-// the new shape: every component on their objects that registers "SwitchTarget" is called
-// with it.
+// the new shape.
 class Transformation : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -43,9 +44,9 @@ public:
     engine::Ref<engine::Transform> GenericHead;
     engine::Ref<engine::Transform> RobotHead;
     engine::List<Transformed> TransformedList;
-    engine::Ref<engine::GameObject> Controls;  // may be absent
-    engine::Ref<engine::GameObject> AISpawnerRobot;
-    engine::Ref<engine::GameObject> AiSpawnerPolice;
+    engine::Ref<engine::GameObject> Controls;            // may be absent
+    engine::Ref<TransformableAISpawner> AISpawnerRobot;  // skipped when unset
+    engine::Ref<PoliceAISpawner> AiSpawnerPolice;        // skipped when unset
     bool TransformingBack = false;
     int currentId = 0;
 

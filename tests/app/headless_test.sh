@@ -45,8 +45,9 @@ check "the shipped sandbox scene runs" 0 'scene "sandbox"' -- --headless --scene
 check "a run can be recorded" 0 'ran 30 frames' -- --headless --frames 30 --dt 0.02 --seed 9 --assets "$work/assets" --save "$work/save.db" --record "$work/run.rec"
 if ! head -1 "$work/run.rec" | grep -qx "mechtown-input 1"; then echo "FAIL the recording has no header"; failures=$((failures + 1)); fi
 # The shipped build list: the level scene at build index 3, where the program starts.
-check "the level scene is where the program starts" 0 'scene "prewscenenew"' -- --headless --frames 3 --assets "$source_dir/assets" --save "$work/level.db"
-check "the level runs without a warning" 0 '0 warnings' -- --headless --frames 60 --assets "$source_dir/assets" --save "$work/level.db"
+check "the program starts at build index 0, the splash screen" 0 'scene "splash"' -- --headless --frames 3 --assets "$source_dir/assets" --save "$work/splash.db"
+check "--level starts straight in the level scene" 0 'scene "prewscenenew"' -- --headless --frames 3 --level 1 --assets "$source_dir/assets" --save "$work/level.db"
+check "the level runs without a warning" 0 '0 warnings' -- --headless --frames 60 --level 1 --assets "$source_dir/assets" --save "$work/level.db"
 saved() {  # saved FILE KEY: the saved integer, or "none"
     python3 -c 'import sqlite3, sys
 row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM ints WHERE key = ?", (sys.argv[2],)).fetchone()
@@ -61,7 +62,7 @@ expect_saved "a first start in the level plays game mode 1" "$work/level.db" moo
 check "--mode, --level and --robot choose the run's level" 0 'scene "prewscenenew"' -- --headless --frames 3 --mode 3 --level 7 --robot 2 --assets "$source_dir/assets" --save "$work/chosen.db"
 expect_saved "--mode is saved as the game mode" "$work/chosen.db" mood 3
 expect_saved "--robot is saved as the selected robot" "$work/chosen.db" SelectedHorse 2
-check "a later start keeps the chosen game mode" 0 'scene "prewscenenew"' -- --headless --frames 3 --assets "$source_dir/assets" --save "$work/chosen.db"
+check "a later start keeps the chosen game mode" 0 'scene "prewscenenew"' -- --headless --frames 3 --level 2 --assets "$source_dir/assets" --save "$work/chosen.db"
 expect_saved "the game mode stays" "$work/chosen.db" mood 3
 for bad in "--mode 4:--mode needs a game mode: 1, 2 or 3, not \"4\"" \
            "--mode two:--mode needs a game mode: 1, 2 or 3, not \"two\"" \

@@ -106,12 +106,12 @@ report "SIGTERM ends the window's loop normally (exit $code)" "$ok" "$(cat "$wor
 check "the shipped demo scene draws" 0 "saved screenshot $work/demo.png" -- \
     --scene demo --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
 
-# The level opens by default. A recorded click on the mission panel's "Start" (at 810, 422 from
+# --level 1 opens the level. A recorded click on the mission panel's "Start" (at 810, 422 from
 # the top of the 1280 x 720 window) begins play; then the robot stands in the middle of the
 # picture, in the street, and the HUD is where a player looks for it.
 printf 'mechtown-input 1\nseed 1\ndt 0.016666666\n40 pointer move 810 298\n41 pointer down 0\n43 pointer up 0\n' >"$work/start.rec"
-check "the shipped level opens by default and starts with its Start button" 0 "saved screenshot $work/level.png (1280x720) after 150 frames" -- \
-    --replay "$work/start.rec" --frames 150 --screenshot "$work/level.png" --assets "$source_dir/assets" --save "$work/level.db"
+check "the shipped level opens with --level and starts with its Start button" 0 "saved screenshot $work/level.png (1280x720) after 150 frames" -- \
+    --level 1 --replay "$work/start.rec" --frames 150 --screenshot "$work/level.png" --assets "$source_dir/assets" --save "$work/level.db"
 out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/level.png" \
     "robot in the middle:595,375,685,455:235,95,25:0.3" \
     "pause button top right:1016,16,1070,70:242,140,31:0.6" \
@@ -121,6 +121,18 @@ code=$?
 ok=0
 [ "$code" -eq 0 ] && ok=1
 report "the level's screenshot shows the robot and the HUD in their places" "$ok" "$out"
+
+# What a newcomer sees on stderr: without a sound card only our one line about playing silently
+# (no driver lines), and the scene without a navigation surface is mentioned only with --verbose.
+quiet=$("$game" --frames 2 --assets "$work/assets" --save "$work/save.db" 2>&1 >/dev/null)
+ok=1
+grep -q '^[^[]' <<<"$quiet" && ok=0
+grep -q 'NavMeshSurface' <<<"$quiet" && ok=0
+report "stderr holds only our own log lines, and no navigation note without --verbose" "$ok" "$quiet"
+verbose=$("$game" --frames 2 --assets "$work/assets" --save "$work/save.db" --verbose 2>&1 >/dev/null)
+ok=0
+grep -q 'has no usable NavMeshSurface' <<<"$verbose" && ok=1
+report "--verbose mentions the scene without a navigation surface" "$ok" "$verbose"
 
 # What a newcomer sees on stderr: without a sound card only our one line about playing silently
 # (no driver lines), and the scene without a navigation surface is mentioned only with --verbose.

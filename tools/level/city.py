@@ -142,8 +142,12 @@ def building(name, cls, at, size, colour, rng, beacon=None):
     first two kinds collapse on the fifth."""
     w, h, d = size
     yaw = 0
+    # A Building1 collapses by switching off a box collider and stopping its waypoint mover;
+    # the others switch off a mesh collider, convex so that it may fall as a dynamic body.
+    collider = (box_collider([1, 1, 1]) if cls == "Building1"
+                else component("MeshCollider", mesh="box", convex=True))
     comps = [body(mass=20000, kinematic=True),
-             component("MeshCollider", mesh="box"),
+             collider,
              component("NavMeshObstacle", size=[1, 1, 1]),
              mesh("box", colour),
              component("RotationTween", enabled=False, **{"from": [0, yaw, 0], "to": [1.5, yaw, 1.5],
@@ -157,6 +161,7 @@ def building(name, cls, at, size, colour, rng, beacon=None):
         comps.append(component("Building1", Score=POINTS["Building1"],
                                BuildingExplosionEffect=template("level_building_dust"),
                                robo1=beacon))
+        comps.append(component("WaypointMover", enabled=False))
     else:
         comps.append(component("Building2",
                                BuildingExplosionEffect=template("level_building_dust")))

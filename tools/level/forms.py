@@ -372,7 +372,8 @@ def object_shapes(at, yaw):
         "Transformation", CameraPivot=f"{SHAPES}/Camera Pivot", RoboCam=rig,
         Robot=robot_path("robot"), GenericObj=f"{SHAPES}/Generic",
         GenericAnim=f"{SHAPES}/Generic", GenericHead=f"{SHAPES}/Generic/Head",
-        RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list)],
+        RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list,
+        AISpawnerRobot="AI Robot Spawner", AiSpawnerPolice="Police Spawner")],
         children=[generic_model(), dragon(at, yaw), rover(at, yaw), controls,
                   obj("Camera Pivot")])
 

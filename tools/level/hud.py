@@ -250,7 +250,7 @@ def canvas(forms):
             ("RateNow", "Rate it", [flow_call("OnRate")]),
             ("Later", "Later", [flow_call("OnLater")])]),
         panel("CAdd", "Take a break", [
-            ("Close", "Back to the city", [flow_call("closeCAdds")])],
+            ("Close", "Close", [flow_call("closeCAdds")])],
             subtitle=label("Note", "A short pause every few minutes", [0.5, 1], [0.5, 1],
                            [0, -80], [560, 36], 22)),
         widget("Timer", [0.5, 1], [0.5, 1], [0, -100], [90, 90],

@@ -69,9 +69,11 @@ def walking_robot(name, position, yaw, colours, hud):
     model = rig.robot_model(name, colours)
     model.update({"tag": "Player", "layer": LAYER, "position": position, "rotation": [0, yaw, 0]})
     robot_body = body(mass=50000, kinematic=False)
-    # The body turns only by the robot's own steering.
+    # The body turns only by the robot's own steering, and slides off the edges of walls and
+    # roofs instead of hanging on them.
     robot_body["fields"].update(
-        {"freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True})
+        {"freezeRotationX": True, "freezeRotationY": True, "freezeRotationZ": True,
+         "friction": 0})
     model["components"] += [
         robot_body,
         # The capsule's bottom is 0.095 m above the soles, so that at rest the robot's origin is

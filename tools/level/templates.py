@@ -4,6 +4,8 @@
 from .city import CAR_COLOURS, car_body
 from .scene import body, box_collider, component, obj, shape
 
+SHOT_LAYER = 10  # the robot's rockets: they pass through the robot and each other
+
 
 def particles(name, count, life, speed, size, colour, loop=False):
     return obj(name, components=[component("ParticleBurst", count=count, lifetime=life,
@@ -53,7 +55,7 @@ def templates():
         "level_scenery_mode2": scenery("Scenery", [(0, -290, 160, 50)], [0.4, 0.42, 0.36]),
         "level_scenery_mode3": scenery("Scenery", [(-250, -200, 120, 70), (260, 220, 140, 60)],
                                        [0.5, 0.42, 0.3]),
-        "level_rocket": obj("Rocket", components=[
+        "level_rocket": obj("Rocket", layer=SHOT_LAYER, components=[
             body(mass=50, kinematic=False, gravity=False),
             component("SphereCollider", radius=0.4),
             component("MeshRenderer", mesh="capsule", color=[0.9, 0.9, 0.85])],

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "NavTestWorld.h"
@@ -427,5 +430,58 @@ TEST(Agents, ValuesOutOfRangeAreClampedWithOneWarningNamingTheObject) {
     EXPECT_EQ(agent.speed, 0);
     EXPECT_TRUE(agent.isOnNavMesh());
 }
+
+}  // namespace
+
+namespace {
+
+struct Crossing {
+    const char* name;
+    std::vector<std::pair<Vec3, Vec3>> walks;  // start, goal
+};
+
+class Crossings : public testing::TestWithParam<Crossing> {};
+
+TEST_P(Crossings, AgentsWalkingAtEachOtherSteerRoundAndArrive) {
+    const Crossing& c = GetParam();
+    TempDir cache;
+    NavTestWorld t(cache.path());
+    std::string objects = R"({"name": "Ground", "position": [0, -0.5, 0],
+       "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})";
+    for (std::size_t i = 0; i < c.walks.size(); ++i)
+        objects += ", " + AgentObject("W" + std::to_string(i), c.walks[i].first);
+    t.Load(R"({"objects": [)" + objects + "]}");
+    std::vector<NavMeshAgent*> agents;
+    for (std::size_t i = 0; i < c.walks.size(); ++i) {
+        agents.push_back(&t.Agent("W" + std::to_string(i)));
+        ASSERT_TRUE(agents.back()->SetDestination(c.walks[i].second));
+    }
+    float closest = 1e9f;
+    const bool arrived = t.StepUntil(
+        [&] {
+            bool all = true;
+            for (std::size_t i = 0; i < agents.size(); ++i) {
+                const Vec3 p = agents[i]->transform().position();
+                for (std::size_t j = i + 1; j < agents.size(); ++j)
+                    closest = std::min(closest, Flat(p, agents[j]->transform().position()));
+                all = all && Flat(p, c.walks[i].second) < 0.3f;
+            }
+            return all;
+        },
+        30);
+    EXPECT_TRUE(arrived);
+    // Two radii of 0.5 m: they may brush, never walk through each other.
+    EXPECT_GT(closest, 0.85f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Agents, Crossings,
+    testing::Values(Crossing{"HeadOn", {{{0, 0, -7}, {0, 0, 7}}, {{0.05f, 0, 7}, {0.05f, 0, -7}}}},
+                    Crossing{"FourWays",
+                             {{{0, 0, -7}, {0, 0, 7}},
+                              {{0, 0, 7}, {0, 0, -7}},
+                              {{-7, 0, 0}, {7, 0, 0}},
+                              {{7, 0, 0}, {-7, 0, 0}}}}),
+    [](const testing::TestParamInfo<Crossing>& info) { return std::string(info.param.name); });
 
 }  // namespace

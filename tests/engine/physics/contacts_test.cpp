@@ -100,6 +100,31 @@ TEST(Contacts, AKinematicBodyMovedByItsTransformPushesADynamicOne) {
     EXPECT_GT(s.Position("Crate").z, 1.9f);  // kept ahead of the pusher
 }
 
+// A kinematic box glides along +Z a hand's width past one body and into another, moved by its
+// transform or through its body: the near miss is no contact, and the hit is told on the step
+// the two faces meet, however loosely the mover's box is kept in the broadphase.
+TEST(Contacts, AKinematicBodyGlidingPastOneBodyAndIntoAnotherTouchesOnlyThatOneWhenTheyMeet) {
+    for (const char* byTransform : {"true", "false"}) {
+        SCOPED_TRACE(std::string("byTransform ") + byTransform);
+        PhysicsScene s(SceneJson(
+            {ObjectJson("Pusher", "[0, 0, -3]",
+                        std::string(kKinematicBody) + ", " + kBox +
+                            R"(, {"type": "Mover", "fields": {"speed": 2, "byTransform": )" +
+                            byTransform + "}}"),
+             ObjectJson("Beside", "[1.1, 0, 0]",
+                        std::string(kFloatingBody) + ", " + kBox + ", " + kRecorder),
+             ObjectJson("Ahead", "[0, 0, 3]",
+                        std::string(kFloatingBody) + ", " + kBox + ", " + kRecorder)}));
+        s.Step(150);  // the faces meet after 2.5 s, at z = 2.5
+        EXPECT_EQ(s.Calls(), Calls{"Ahead.OnCollisionEnter(Pusher)"});
+        EXPECT_EQ(s.Position("Beside"), Vec3(1.1f, 0, 0));
+        const auto& hits = s.Get<ContactRecorder>("Ahead").collisions;
+        ASSERT_EQ(hits.size(), 1u);
+        ASSERT_FALSE(hits[0].contacts.empty());
+        EXPECT_NEAR(hits[0].contacts[0].point.z, 2.5f, 0.05f);
+    }
+}
+
 // Tree-like: released and pushed along its own forward when something touches it.
 class Release : public Component {
 public:
@@ -191,6 +216,27 @@ TEST(Contacts, CollidersOnChildrenJoinTheBodyAndReportAsThemselves) {
     // Both children moved with the body, which stopped at the wall.
     EXPECT_NEAR(s.Position("Craft/Nose").z - s.Position("Craft").z, 1, 1e-3f);
     EXPECT_LT(s.Position("Craft/Nose").z, -0.4f);
+}
+
+// Contacts are followed only for pairs with a listener on a side: on the collider's object or
+// on its body's. One that starts listening while its pair already touches hears of it once.
+TEST(Contacts, OnlyPairsWithAListenerAreFollowedAndALateListenerHearsItsContactOnce) {
+    PhysicsScene s(SceneJson(
+        {kGround,
+         ObjectJson("Craft", "[0, 2, -4]", std::string(kFloatingBody) + ", " + kRecorder,
+                    R"(, "children": [)" + ObjectJson("Nose", "[0, 0, 1]", kBall) + "]"),
+         ObjectJson("Wall", "[0, 2, 0]", kBox), ObjectJson("Crate", "[5, 0.5, 0]", kBox)}));
+    s.Get<Rigidbody>("Craft").SetVelocity({0, 0, 5});
+    s.Step(40);
+    EXPECT_EQ(s.Calls(), Calls{"Craft.OnCollisionEnter(Wall)"}) << "heard on the body's object";
+
+    s.Find("Crate").AddComponent<Rigidbody>();
+    s.Step(30);  // the crate lands and rests on the ground, which no one listens to
+    s.Find("Crate").AddComponent<ContactRecorder>();
+    s.Step(5);
+    EXPECT_EQ(s.Calls(), (Calls{"Craft.OnCollisionEnter(Wall)", "Crate.OnCollisionEnter(Ground)"}));
+    s.Step(20);
+    EXPECT_EQ(s.Calls().size(), 2u) << "once";
 }
 
 TEST(Contacts, AContactKeptThroughSleepIsNotReportedAgainButANewLandingIs) {

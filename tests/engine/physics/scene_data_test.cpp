@@ -101,3 +101,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A shot fired from inside its shooter: the scene's layer pairs keep the two apart while the
+// settings are on, and the pair collides again once they are switched off.
+TEST(SceneData, LayerPairsFromTheScenePassThroughEachOther) {
+    const std::string falling = R"({"type": "Rigidbody"}, {"type": "BoxCollider"})";
+    PhysicsScene s(
+        SceneJson({ObjectJson("Layers", "[0, 0, 0]",
+                              R"({"type": "LayerCollisions", "fields": {"ignore": [[9, 10]]}})"),
+                   ObjectJson("Floor", "[0, 0, 0]", std::string(kKinematicBody) + ", " + kBox,
+                              R"(, "layer": 9, "scale": [20, 1, 20])"),
+                   ObjectJson("Shot", "[0, 2, 0]", falling, R"(, "layer": 10)"),
+                   ObjectJson("Crate", "[4, 2, 0]", falling, R"(, "layer": 11)")}));
+    EXPECT_TRUE(s.physics.GetIgnoreLayerCollision(10, 9));
+    s.Step(50);
+    EXPECT_LT(s.Find("Shot").transform().position().y, -1) << "fell through the floor";
+    EXPECT_GT(s.Find("Crate").transform().position().y, 0.5f) << "other layers still land";
+    s.Find("Layers").SetActive(false);
+    EXPECT_FALSE(s.physics.GetIgnoreLayerCollision(9, 10));
+}
+
+// A character's body of friction 0 slides on where a plain one is slowed to a stop.
+TEST(SceneData, ABodyWithoutFrictionSlidesOn) {
+    const std::string floor = std::string(kKinematicBody) + ", " + kBox;
+    PhysicsScene s(SceneJson(
+        {ObjectJson("Floor", "[0, -0.5, 0]", floor, R"(, "scale": [200, 1, 200])"),
+         ObjectJson("Ice", "[0, 0.5, 0]",
+                    R"({"type": "Rigidbody", "fields": {"friction": 0}}, {"type": "BoxCollider"})"),
+         ObjectJson("Plain", "[0, 0.5, 10]",
+                    R"({"type": "Rigidbody"}, {"type": "BoxCollider"})")}));
+    s.Step(10);
+    s.Get<Rigidbody>("Ice").SetVelocity({5, 0, 0});
+    s.Get<Rigidbody>("Plain").SetVelocity({5, 0, 0});
+    s.Step(50);
+    EXPECT_GT(s.Get<Rigidbody>("Ice").velocity().x, 4.5f);
+    EXPECT_LT(s.Get<Rigidbody>("Plain").velocity().x, 1);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/render/Primitives.h"
 
 using namespace engine;
@@ -57,6 +59,49 @@ TEST(Primitives, HaveTheirSizeOutwardNormalsAndFrontFacesWoundForCulling) {
             ++faces;
         }
         EXPECT_GE(faces, 2);
+    }
+}
+
+TEST(Primitives, RoundShapesGetCoarserByLevelButKeepTheirSizeAndSurface) {
+    for (PrimitiveMesh mesh :
+         {PrimitiveMesh::Sphere, PrimitiveMesh::Cylinder, PrimitiveMesh::Capsule}) {
+        SCOPED_TRACE(EnumNames<PrimitiveMesh>::names[static_cast<int>(mesh)]);
+        ASSERT_EQ(DetailLevelsOf(mesh), kPrimitiveDetailLevels);
+        std::size_t finer = MakePrimitive(mesh, 0).indices.size();
+        const Shape& shape = kShapes[static_cast<int>(mesh)];
+        for (int level = 1; level < kPrimitiveDetailLevels; ++level) {
+            MeshData m = MakePrimitive(mesh, level);
+            EXPECT_LT(m.indices.size(), finer) << "level " << level;
+            EXPECT_GT(SilhouetteError(mesh, level), SilhouetteError(mesh, level - 1));
+            finer = m.indices.size();
+            Vec3 lo(1e9f), hi(-1e9f);
+            for (const Vertex& v : m.vertices) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+                EXPECT_LE(glm::length(v.position), BoundingRadius(mesh) + 1e-4f);
+            }
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(lo[axis], shape.min[axis], 1e-4f) << "level " << level;
+                EXPECT_NEAR(hi[axis], shape.max[axis], 1e-4f) << "level " << level;
+            }
+        }
+        EXPECT_EQ(MakePrimitive(mesh, kPrimitiveDetailLevels + 3).indices.size(), finer)
+            << "a level past the last gives the last";
+    }
+    EXPECT_EQ(MakePrimitive(PrimitiveMesh::Sphere, 0).indices.size(), 352u * 3);
+    EXPECT_EQ(DetailLevelsOf(PrimitiveMesh::Box), 1);
+    EXPECT_EQ(MakePrimitive(PrimitiveMesh::Box, 2).indices,
+              MakePrimitive(PrimitiveMesh::Box).indices);
+}
+
+TEST(Primitives, BoundingRadiusHoldsEveryVertex) {
+    for (const Shape& shape : kShapes) {
+        SCOPED_TRACE(EnumNames<PrimitiveMesh>::names[static_cast<int>(shape.mesh)]);
+        float farthest = 0;
+        for (const Vertex& v : MakePrimitive(shape.mesh).vertices)
+            farthest = std::max(farthest, glm::length(v.position));
+        EXPECT_GE(BoundingRadius(shape.mesh), farthest - 1e-5f);
+        EXPECT_LE(BoundingRadius(shape.mesh), farthest + 1e-3f) << "a tight sphere";
     }
 }
 

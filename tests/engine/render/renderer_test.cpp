@@ -94,6 +94,84 @@ TEST_F(Renderer, ALightWithShadowsDarkensTheGroundUnderAnObject) {
     }
 }
 
+TEST_F(Renderer, KeepsTheShadowOfStillCastersAndDrawsMovingOnesOverIt) {
+    GlScene scene(WithShadows(true));
+    auto darkAt = [&](const Picture& frame, Vec3 ground) {
+        return Brightness(MeanAround(frame, Project(scene, ground), 2)) < 0.3f;
+    };
+    Picture first = scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    Picture kept = scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 0) << "nothing moved: the shadow map is kept";
+    EXPECT_TRUE(darkAt(kept, {0, 0, 1}));
+    EXPECT_EQ(kept.rgba, first.rgba);
+
+    // A caster that moves is drawn over the kept map each frame, and its old shadow goes.
+    scene.Find("Box").transform().SetPosition({2.5f, 1.5f, 1});
+    Picture moved = scene.Draw();
+    EXPECT_EQ(scene.stats.shadowCasters, 1);
+    EXPECT_TRUE(darkAt(moved, {2.5f, 0, 1}));
+    EXPECT_FALSE(darkAt(moved, {0, 0, 1}));
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1) << "a moving caster is drawn every frame";
+
+    // Standing still again, it joins the kept map and costs nothing more.
+    for (int i = 0; i < 40; ++i)
+        scene.Draw();
+    Picture settled = scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 0);
+    EXPECT_TRUE(darkAt(settled, {2.5f, 0, 1}));
+
+    // A turned light draws the map again.
+    scene.Find("Sun").transform().SetEulerAngles({80, 0, 0});
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    // So does a still caster switched off.
+    scene.Draw();
+    scene.Find("Box").SetActive(false);
+    Picture gone = scene.Draw();
+    EXPECT_FALSE(darkAt(gone, {2.5f, 0, 1}));
+}
+
+TEST_F(Renderer, LeavesOutInstancesOutsideTheViewButDrawsOnesReachingIntoIt) {
+    GlScene scene(R"({"objects": [
+      {"name": "Eye", "position": [0, 0, -5], "components": [
+        {"type": "Camera", "fields": {"clearColor": [0, 0, 0]}}]},
+      {"name": "Behind", "position": [0, 0, -20], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Above", "position": [0, 30, 0], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Edge", "position": [-4.5, 0, 0], "scale": [2, 2, 2], "components": [
+        {"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]}
+    ]})");
+    // The view is 3.85 m to each side at the box's distance: its centre is outside, its right
+    // half inside.
+    Picture frame = scene.Draw();
+    EXPECT_EQ(scene.stats.culled, 2);
+    EXPECT_EQ(scene.stats.instances, 3);
+    EXPECT_GT(MeanAround(frame, {3, 120}, 2).r, 0.3f) << "the box reaching into the view";
+
+    scene.Find("Behind").transform().SetPosition({0, 0, 5});
+    scene.Draw();
+    EXPECT_EQ(scene.stats.culled, 1);
+}
+
+TEST_F(Renderer, DrawsRoundShapesAsFinelyAsTheirSizeOnScreenNeeds) {
+    const char* balls = R"({"objects": [
+      {"name": "Eye", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
+      {"name": "Near", "components": [{"type": "MeshRenderer", "fields": {"mesh": "sphere"}}]},
+      {"name": "Far", "position": [0, 0, FAR], "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "sphere"}}]}
+    ]})";
+    for (int far : {1, 400}) {
+        SCOPED_TRACE(far);
+        std::string json = balls;
+        json.replace(json.find("FAR"), 3, std::to_string(far));
+        GlScene scene(json);
+        scene.Draw();
+        EXPECT_EQ(scene.stats.batches, 1);
+        EXPECT_EQ(scene.stats.drawCalls, far > 100 ? 2 : 1) << "one call per level drawn";
+    }
+}
+
 TEST_F(Renderer, ObjectsSwitchedOffOrWithDisabledRenderersAreNotDrawn) {
     GlScene scene(WithShadows(false));
     scene.Find("Box").GetComponent<MeshRenderer>()->color = Color{1, 0, 0, 1};

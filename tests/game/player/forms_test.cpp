@@ -24,6 +24,8 @@
 #include "engine/ui/Button.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/TransformableAISpawner.h"
 #include "game/player/DragonController.h"
 #include "game/player/MyThirdPersonUserControl.h"
 #include "game/player/RO888RoboTransformControler.h"
@@ -35,13 +37,6 @@ using namespace engine;
 using game::RO888RoboTransformControler;
 
 namespace {
-
-// Stands in for the enemy spawners: records the targets it is given.
-class SpawnerProbe : public Component {
-public:
-    std::vector<std::string> targets;
-    void SwitchTarget(GameObject* target) { targets.push_back(target ? target->name() : ""); }
-};
 
 std::string Box(const std::string& name, const std::string& position, const std::string& size,
                 const std::string& more = "", const std::string& children = "",
@@ -103,8 +98,10 @@ std::string FormsScene() {
         "children": [{"name": "Head", "position": [0, 3, 0]}]},
       {"name": "Rig", "components": [{"type": "FreeLookCam", "fields": {"target": "robot/Head"}}]},
       {"name": "CamPivot"},
-      {"name": "Police", "components": [{"type": "SpawnerProbe"}]},
-      {"name": "AIRobots", "components": [{"type": "SpawnerProbe"}]},
+      {"name": "Police", "components": [{"type": "PoliceAISpawner", "fields": {
+        "Target": "robot", "SpawnDelay": 1000}}]},
+      {"name": "AIRobots", "components": [{"type": "TransformableAISpawner", "fields": {
+        "Target": "robot", "SpawnDelay": 1000}}]},
       {"name": "Shapes", "components": [{"type": "Transformation", "fields": {
         "CameraPivot": "CamPivot", "RoboCam": "Rig", "Robot": "robot", "GenericObj": "Generic",
         "GenericAnim": "Generic", "GenericHead": "Generic/Head", "RobotHead": "robot/Head",
@@ -163,8 +160,6 @@ public:
         auto registry = std::make_shared<ClassRegistry>();
         RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
-        Class<SpawnerProbe>(*registry, "SpawnerProbe")
-            .Method("SwitchTarget", &SpawnerProbe::SwitchTarget);
         log.SetEchoLevel(LogLevel::Error);
         WorldSettings settings;
         settings.assetsDir = folder_ / "assets";
@@ -483,8 +478,8 @@ TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
 TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
     FormsWorld w;
     auto& t = w.Get<game::Transformation>("Shapes");
-    auto& police = w.Get<SpawnerProbe>("Police");
-    auto& robots = w.Get<SpawnerProbe>("AIRobots");
+    auto& police = w.Get<game::PoliceAISpawner>("Police");
+    auto& robots = w.Get<game::TransformableAISpawner>("AIRobots");
 
     t.TransformRobot(3);  // no such shape
     EXPECT_EQ(w.log.Find("no shape 3").size(), 1u);
@@ -505,8 +500,8 @@ TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
     EXPECT_TRUE(w.Find("ShapeControls").activeSelf());
     EXPECT_NEAR(w.Find("Shape").transform().position().y, model.y + 1, 1e-3);
     EXPECT_EQ(w.Get<FreeLookCam>("Rig").target.TryGet(), &w.Find("Shape/Pivot").transform());
-    EXPECT_EQ(police.targets, std::vector<std::string>{"Shape"});
-    EXPECT_EQ(robots.targets, std::vector<std::string>{"Shape"});
+    EXPECT_EQ(police.Target.TryGet(), &w.Find("Shape"));
+    EXPECT_EQ(robots.Target.TryGet(), &w.Find("Shape"));
 
     t.TransFormBack();
     EXPECT_FALSE(w.Find("Shape").activeSelf());
@@ -515,8 +510,8 @@ TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
     EXPECT_TRUE(w.Find("robot").activeSelf());
     EXPECT_TRUE(w.Find("RobotControls").activeSelf());
     EXPECT_NEAR(w.Find("robot").transform().position().y, model.y + 1, 1e-3);
-    EXPECT_EQ(police.targets.back(), "robot");
-    EXPECT_EQ(robots.targets.back(), "robot");
+    EXPECT_EQ(police.Target.TryGet(), &w.Find("robot"));
+    EXPECT_EQ(robots.Target.TryGet(), &w.Find("robot"));
 }
 
 }  // namespace

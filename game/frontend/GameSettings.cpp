@@ -1,0 +1,127 @@
+#include "game/frontend/GameSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/data/Reflect.h"
+#include "engine/render/Light.h"
+#include "engine/save/Store.h"
+#include "engine/ui/Slider.h"
+
+namespace game {
+
+engine::Store& GameSettings::store() const {
+    return world_.Get<engine::Store>();
+}
+
+int GameSettings::music() const {
+    return std::clamp(store().GetInt(kMusicVolume, kDefaultMusic), 0, 100);
+}
+int GameSettings::effects() const {
+    return std::clamp(store().GetInt(kEffectsVolume, kDefaultEffects), 0, 100);
+}
+bool GameSettings::muted() const {
+    return store().GetInt(kMute) == 1;
+}
+int GameSettings::quality() const {
+    return std::clamp(store().GetInt(kQuality, kDefaultQuality), 0, 1);
+}
+
+void GameSettings::SetMusic(int percent) {
+    store().SetInt(kMusicVolume, std::clamp(percent, 0, 100));
+    Apply();
+}
+void GameSettings::SetEffects(int percent) {
+    store().SetInt(kEffectsVolume, std::clamp(percent, 0, 100));
+    Apply();
+}
+void GameSettings::SetMuted(bool muted) {
+    store().SetInt(kMute, muted ? 1 : 0);
+    Apply();
+}
+void GameSettings::SetQuality(int quality) {
+    store().SetInt(kQuality, std::clamp(quality, 0, 1));
+    Apply();
+}
+
+void GameSettings::Apply() {
+    const float music = static_cast<float>(this->music()) / 100.0f;
+    const float effects = static_cast<float>(this->effects()) / 100.0f;
+    const bool silent = muted();
+    const bool shadows = quality() >= 1;
+    world_.scene().ForEachObject([&](engine::GameObject& object) {
+        for (auto* source : object.GetComponents<engine::AudioSource>()) {
+            auto base = sources_.find(source);
+            if (base == sources_.end() || base->second.source.TryGet() != source) {
+                base = sources_.insert_or_assign(source, Base{source, source->volume, source->mute})
+                           .first;
+            }
+            source->volume = base->second.volume * (source->loop ? music : effects);
+            source->mute = base->second.mute || silent;
+        }
+        for (auto* light : object.GetComponents<engine::Light>()) {
+            auto base = lights_.find(light);
+            if (base == lights_.end() || base->second.light.TryGet() != light) {
+                base = lights_.insert_or_assign(light, LightBase{light, light->shadows}).first;
+            }
+            light->shadows = base->second.shadows && shadows;
+        }
+    });
+}
+
+void GameSettings::SceneUnloading(engine::Scene&) {
+    sources_.clear();
+    lights_.clear();
+}
+
+GameSettings& InstallSettings(engine::World& world) {
+    if (auto* settings = world.Find<GameSettings>()) return *settings;
+    return world.Add(std::make_unique<GameSettings>(world));
+}
+
+void SettingsPanel::OnEnable() {
+    Show();
+}
+
+void SettingsPanel::Show() {
+    auto& settings = InstallSettings(world());
+    MusicSlider->SetValueWithoutNotify(static_cast<float>(settings.music()) / 100.0f);
+    EffectsSlider->SetValueWithoutNotify(static_cast<float>(settings.effects()) / 100.0f);
+    MuteText->text = settings.muted() ? "Sound: off" : "Sound: on";
+    QualityText->text = settings.quality() >= 1 ? "Shadows: on" : "Shadows: off";
+}
+
+void SettingsPanel::SetMusicVolume(float value) {
+    InstallSettings(world()).SetMusic(static_cast<int>(std::lround(value * 100)));
+}
+
+void SettingsPanel::SetEffectsVolume(float value) {
+    InstallSettings(world()).SetEffects(static_cast<int>(std::lround(value * 100)));
+}
+
+void SettingsPanel::ToggleMute() {
+    auto& settings = InstallSettings(world());
+    settings.SetMuted(!settings.muted());
+    Show();
+}
+
+void SettingsPanel::ToggleQuality() {
+    auto& settings = InstallSettings(world());
+    settings.SetQuality(settings.quality() >= 1 ? 0 : 1);
+    Show();
+}
+
+void SettingsPanel::Bind(engine::ClassRegistry& r) {
+    engine::Class<SettingsPanel>(r, "SettingsPanel")
+        .Field("MusicSlider", &SettingsPanel::MusicSlider)
+        .Field("EffectsSlider", &SettingsPanel::EffectsSlider)
+        .Field("MuteText", &SettingsPanel::MuteText)
+        .Field("QualityText", &SettingsPanel::QualityText)
+        .Method("SetMusicVolume", &SettingsPanel::SetMusicVolume)
+        .Method("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)
+        .Method("ToggleMute", &SettingsPanel::ToggleMute)
+        .Method("ToggleQuality", &SettingsPanel::ToggleQuality);
+}
+
+}  // namespace game

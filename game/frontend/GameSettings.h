@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/World.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Text.h"
+
+namespace engine {
+class Slider;
+class Store;
+}  // namespace engine
+
+namespace game {
+
+// The player's settings, saved under keys of their own and applied to every scene as it loads
+// and at once when they change: music volume (looping sources), effects volume (every other
+// source, one-shots included), mute, and graphics quality (shadows on or off).
+class GameSettings : public engine::System {
+public:
+    static constexpr const char* kMusicVolume = "Settings.MusicVolume";      // percent, 0-100
+    static constexpr const char* kEffectsVolume = "Settings.EffectsVolume";  // percent, 0-100
+    static constexpr const char* kMute = "Settings.Mute";                    // 1: silent
+    static constexpr const char* kQuality = "Settings.Quality";              // 0 low, 1 high
+    static constexpr int kDefaultMusic = 80;
+    static constexpr int kDefaultEffects = 100;
+    static constexpr int kDefaultQuality = 1;
+
+    explicit GameSettings(engine::World& world) : world_(world) {}
+
+    int music() const;
+    int effects() const;
+    bool muted() const;
+    int quality() const;
+
+    // Each saves its value (kept within its range) and applies it to the live scene.
+    void SetMusic(int percent);
+    void SetEffects(int percent);
+    void SetMuted(bool muted);
+    void SetQuality(int quality);
+
+    void Apply();
+    void SceneLoaded(engine::Scene&) override { Apply(); }
+    void SceneUnloading(engine::Scene&) override;
+
+private:
+    struct Base {
+        engine::Ref<engine::AudioSource> source;  // a gone source's address may be reused
+        float volume;
+        bool mute;
+    };
+    struct LightBase {
+        engine::Ref<engine::Light> light;
+        bool shadows;
+    };
+    engine::Store& store() const;
+
+    engine::World& world_;
+    // What the scene gave each source and light, so a setting scales it instead of replacing it.
+    std::map<const engine::AudioSource*, Base> sources_;
+    std::map<const engine::Light*, LightBase> lights_;
+};
+
+// Puts the settings in the world (once); the program does it at start.
+GameSettings& InstallSettings(engine::World& world);
+
+// The settings panel of the main menu: two volume sliders, a mute and a quality button.
+class SettingsPanel : public engine::Component {
+public:
+    static void Bind(engine::ClassRegistry& registry);
+
+    engine::Ref<engine::Slider> MusicSlider;
+    engine::Ref<engine::Slider> EffectsSlider;
+    engine::Ref<engine::Text> MuteText;
+    engine::Ref<engine::Text> QualityText;
+
+    void OnEnable() override;
+
+    void SetMusicVolume(float value);
+    void SetEffectsVolume(float value);
+    void ToggleMute();
+    void ToggleQuality();
+
+private:
+    void Show();
+};
+
+}  // namespace game

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# From an empty save the bot walks the game from the splash screen through the menus into the
+# level and plays it the way a player does (sticks, buttons and presses on the screen), wins game
+# mode 1 level 1 within ten minutes of game time, presses the next-level button, and the win is
+# saved.
+set -u
+game="$1"
+source_dir="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+out=$("$game" --headless --autoplay --dt 0.0333333 --frames 18000 --assets "$source_dir/assets" \
+    --save "$work/progress.db" 2>&1)
+code=$?
+if [ "$code" -eq 0 ] && grep -qF "autoplay won the level" <<<"$out"; then
+    echo "ok   the bot goes from the splash screen to a won game mode 1 level 1 ($(grep -o 'in [0-9.]* s of game time' <<<"$out"))"
+else
+    echo "FAIL the bot did not win (exit $code):"
+    echo "$out" | tail -5 | sed 's/^/    /'
+    failures=$((failures + 1))
+fi
+
+saved() {  # saved KEY: the saved integer, or "none"
+    python3 -c 'import sqlite3, sys
+row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM ints WHERE key = ?", (sys.argv[2],)).fetchone()
+print(row[0] if row else "none")' "$work/progress.db" "$1"
+}
+unlocked=$(saved Unlocked)
+score=$(saved Score)
+if [ "$unlocked" = "1" ]; then
+    echo "ok   level 2 of game mode 1 is unlocked"
+else
+    echo "FAIL \"Unlocked\" is $unlocked, wanted 1"
+    failures=$((failures + 1))
+fi
+if [ "$score" != "none" ] && [ "$score" -gt 0 ]; then
+    echo "ok   the run's points are the saved balance ($score)"
+else
+    echo "FAIL \"Score\" is $score, wanted the run's points"
+    failures=$((failures + 1))
+fi
+exit "$failures"

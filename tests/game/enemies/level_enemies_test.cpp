@@ -1,0 +1,168 @@
+// The enemies of the shipped level scene: the roster brings the police, the AI robots, the
+// shooters, the drones and the turret that the game mode and level call for.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
+#include "game/GameClasses.h"
+#include "game/GameSetup.h"
+#include "game/enemies/DamageManager.h"
+#include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/PoliceManAI.h"
+#include "game/enemies/TransformableAISpawner.h"
+#include "game/state/Globalscript.h"
+
+namespace {
+
+using engine::GameObject;
+
+constexpr float kFrame = 0.02f;
+
+class Level {
+public:
+    Level(int mood, int level, int robot = 0) {
+        std::random_device seed;
+        folder_ =
+            std::filesystem::temp_directory_path() / ("mechtown-enemies-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<engine::ClassRegistry>();
+        engine::RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(engine::LogLevel::Error);
+        engine::WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<engine::World>(registry, log, settings);
+        engine::InstallEngine(*world, engine::EngineOptions{});
+        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
+        game::StartRun(*store);
+        store->SetInt("mood", mood);
+        store->SetInt("SelectedHorse", robot);
+        int* levels[] = {&game::Globalscript::currentlevel, &game::Globalscript::currentlevel1,
+                         &game::Globalscript::currentlevel2};
+        // The other modes' levels lie elsewhere, so that the roster shows which one it read.
+        for (int m = 1; m <= 3; ++m)
+            *levels[m - 1] = m == mood ? level : 11 - level;
+        world->Get<engine::SceneManager>().LoadNow(3);
+    }
+    ~Level() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    void Start() {
+        Run(1);
+        Find("Canvas/Statement/PlayButton/Start").GetComponent<engine::Button>()->Click();
+        Run(0.1);
+    }
+    int Roots(const std::string& name) {
+        int n = 0;
+        for (GameObject* root : world->scene().roots())
+            n += root->name() == name && !root->destroying();
+        return n;
+    }
+    int ActiveShooters() {
+        int n = 0;
+        for (engine::Transform* child : Find("Shooters").transform().children())
+            n += child->gameObject().activeSelf();
+        return n;
+    }
+
+    engine::Log log;
+    std::unique_ptr<engine::World> world;
+    engine::Store* store = nullptr;
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct Roster {
+    const char* name;
+    int mood;
+    int level;
+    int policeCount;
+    int robots;  // AI robots alive at once, 0: the spawner is off
+    int shooters;
+    bool turret;
+};
+
+const Roster kRosters[] = {
+    {"Mode1Level1", 1, 1, 1, 0, 1, false},
+    {"Mode1Level10", 1, 10, 6, 4, 6, true},
+    {"Mode2Level4", 2, 4, 3, 2, 3, false},
+    {"Mode3Level5", 3, 5, 6, 3, 6, true},
+};
+
+class Rosters : public ::testing::TestWithParam<Roster> {};
+
+TEST_P(Rosters, BringTheEnemiesOfTheirModeAndLevel) {
+    const Roster& r = GetParam();
+    Level level(r.mood, r.level);
+    auto& police = *level.Find("Police Spawner").GetComponent<game::PoliceAISpawner>();
+    auto& robots = *level.Find("AI Robot Spawner").GetComponent<game::TransformableAISpawner>();
+    EXPECT_EQ(police.SpawnCount, r.policeCount);
+    EXPECT_EQ(robots.enabled(), r.robots > 0);
+    if (r.robots > 0) {
+        EXPECT_EQ(robots.MaxAlive, r.robots);
+    }
+    EXPECT_EQ(level.ActiveShooters(), r.shooters);
+    EXPECT_EQ(level.Find("Turret").activeSelf(), r.turret);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastOvercomesARobotThatStandsStill) {
+    Level first(1, 1);
+    first.Start();
+    first.Run(55);
+    EXPECT_EQ(first.Roots("Police Car"), 0);
+    first.Run(10);
+    EXPECT_EQ(first.Roots("Police Car"), 1);
+    EXPECT_EQ(first.Roots("AI Robot"), 0);
+    first.Run(115);  // three minutes of standing still cost the robot less than a quarter of its
+                     // hit points
+    EXPECT_GT(first.Find("robot").GetComponent<game::DamageManager>()->HP, 7500);
+    EXPECT_FALSE(first.Find("Canvas/FailedPanel").activeInHierarchy());
+
+    Level last(1, 10);
+    last.Start();
+    last.Run(40);
+    EXPECT_GE(last.Roots("Police Car"), 2);
+    EXPECT_GE(last.Roots("AI Robot"), 1);
+    EXPECT_TRUE(last.log.Find("", engine::LogLevel::Error).empty());
+    // A player who stands still loses the last level to them.
+    bool failed = false;
+    for (int i = 0; i < 150 && !failed; ++i) {
+        last.Run(1);
+        failed = last.Find("Canvas/FailedPanel").activeInHierarchy();
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_LE(last.Find("robot").GetComponent<game::DamageManager>()->HP, 0);
+}
+
+TEST(LevelEnemies, ThePoliceAndTheRobotsChaseTheLiveFormOfTheSelectedRobot) {
+    Level level(1, 10, 1);  // robot 1 starts as the ground vehicle
+    level.Start();
+    auto& police = *level.Find("Police Spawner").GetComponent<game::PoliceAISpawner>();
+    auto& robots = *level.Find("AI Robot Spawner").GetComponent<game::TransformableAISpawner>();
+    GameObject& car = level.Find("car");
+    ASSERT_TRUE(car.activeInHierarchy());
+    EXPECT_EQ(police.Target.TryGet(), &car);
+    EXPECT_EQ(robots.Target.TryGet(), &car);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+"""Modules of the front end's scene generator (tools/make_frontend_scenes.py)."""
