@@ -627,6 +627,11 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     EXPECT_FALSE(level.Find("robot").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
+    EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
+              &level.Find("Shapes/Dragon"));
+    EXPECT_EQ(
+        level.Find("AI Robot Spawner").Require<game::TransformableAISpawner>().Target.TryGet(),
+        &level.Find("Shapes/Dragon"));
     const float ground = level.At("Shapes/Dragon").y;
     level.input().SetVirtualButton("Jump", true);
     level.Run(0.1);
