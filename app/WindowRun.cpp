@@ -2,6 +2,7 @@
 
 #include "app/Session.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <memory>
@@ -97,15 +98,22 @@ int RunWindow(const Options& options) {
     engine::Renderer renderer(log, assetsDir);
     engine::UiRenderer interface(log, assetsDir);
     engine::RenderTarget target(window->drawableWidth(), window->drawableHeight());
+    // The 3D picture at the display settings' render scale, when that is below 1.
+    std::unique_ptr<engine::RenderTarget> scaled;
     engine::EventRouter router(*window, world);
     engine::UISystem& ui = world.Get<engine::UISystem>();
     engine::Overlay& overlay = world.Get<engine::Overlay>();
     const engine::Store& store = world.Get<engine::Store>();
 
-    engine::FramePacer pacer(window->vsync() ? 0 : options.maxFps);
     auto& display = world.Get<engine::DisplaySettings>();
     display.vSyncCount = window->vsync() ? 1 : 0;
     int appliedVSync = display.vSyncCount;
+    int appliedFrameRate = display.targetFrameRate;
+    auto frameCap = [&] {
+        if (window->vsync()) return 0;
+        return display.targetFrameRate < 0 ? options.maxFps : display.targetFrameRate;
+    };
+    engine::FramePacer pacer(frameCap());
     FrameTimeReadout readout;
     const int frameLimit = options.framesGiven || options.replayPath || options.autoplay
                                ? session->frames
@@ -120,12 +128,14 @@ int RunWindow(const Options& options) {
             SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
             continue;
         }
-        if (display.vSyncCount != appliedVSync) {
-            // A behaviour changed the setting (traffic cars turn it off): the frame limiter
-            // takes over pacing when the display's refresh no longer does.
+        if (display.vSyncCount != appliedVSync || display.targetFrameRate != appliedFrameRate) {
+            // A behaviour changed the setting (traffic cars turn vsync off, the settings panel
+            // sets the frame cap): the frame limiter takes over pacing when the display's
+            // refresh no longer does.
             window->SetVsync(display.vSyncCount > 0);
-            pacer = engine::FramePacer(window->vsync() ? 0 : options.maxFps);
+            pacer = engine::FramePacer(frameCap());
             appliedVSync = display.vSyncCount;
+            appliedFrameRate = display.targetFrameRate;
         }
         float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
         readout.Add(delta);
@@ -136,7 +146,19 @@ int RunWindow(const Options& options) {
         world.Step(delta);
 
         target.Resize(window->drawableWidth(), window->drawableHeight());
-        renderer.Render(scene, target);
+        const float renderScale = std::clamp(display.renderScale, 0.25f, 1.0f);
+        if (renderScale < 1) {
+            const int w =
+                std::max(1, static_cast<int>(static_cast<float>(target.width()) * renderScale));
+            const int h =
+                std::max(1, static_cast<int>(static_cast<float>(target.height()) * renderScale));
+            if (!scaled) scaled = std::make_unique<engine::RenderTarget>(w, h);
+            scaled->Resize(w, h);
+            renderer.Render(scene, *scaled);
+            scaled->CopyTo(target);
+        } else {
+            renderer.Render(scene, target);
+        }
         overlay.RunPass(world);
         if (!store.savingWorks()) {
             overlay.Label(engine::Rect{8, 36, 520, 24},

@@ -6,6 +6,10 @@ namespace engine {
 // applies a change before its next frame. A world part, shared by every scene.
 struct DisplaySettings {
     int vSyncCount = 1;  // 0: the loop is paced by the frame limiter, not the display's refresh
+    // Frames per second at most while vSyncCount is 0; 0: no limit; -1: the program's own cap.
+    int targetFrameRate = -1;
+    // The 3D picture's resolution against the window's, 0.25 to 1; the interface stays sharp.
+    float renderScale = 1;
 };
 
 }  // namespace engine

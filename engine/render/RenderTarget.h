@@ -39,6 +39,9 @@ public:
     Picture Read() const;
     // Copies the picture to the window's own framebuffer, stretched to its size.
     void CopyToScreen(int screenWidth, int screenHeight) const;
+    // Scales this picture onto the whole of `other` (a low-resolution 3D pass under a sharp
+    // interface).
+    void CopyTo(const RenderTarget& other) const;
 
 private:
     void Allocate();

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/data/Reflect.h"
 #include "engine/render/Light.h"
 #include "engine/save/Store.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Slider.h"
 
 namespace game {
@@ -28,6 +33,14 @@ int GameSettings::quality() const {
     return std::clamp(store().GetInt(kQuality, kDefaultQuality), 0, 1);
 }
 
+int GameSettings::frameCap() const {
+    const int cap = store().GetInt(kFrameCap, kDefaultFrameCap);
+    return cap == 30 || cap == 60 || cap == 0 ? cap : kDefaultFrameCap;
+}
+int GameSettings::controls() const {
+    return std::clamp(store().GetInt(kControls, kTouch), 0, 2);
+}
+
 void GameSettings::SetMusic(int percent) {
     store().SetInt(kMusicVolume, std::clamp(percent, 0, 100));
     Apply();
@@ -44,13 +57,30 @@ void GameSettings::SetQuality(int quality) {
     store().SetInt(kQuality, std::clamp(quality, 0, 1));
     Apply();
 }
+void GameSettings::SetFrameCap(int framesPerSecond) {
+    store().SetInt(kFrameCap, framesPerSecond == 30 || framesPerSecond == 0 ? framesPerSecond
+                                                                            : kDefaultFrameCap);
+    Apply();
+}
+void GameSettings::SetControls(int controls) {
+    store().SetInt(kControls, std::clamp(controls, 0, 2));
+    Apply();
+}
 
 void GameSettings::Apply() {
     const float music = static_cast<float>(this->music()) / 100.0f;
     const float effects = static_cast<float>(this->effects()) / 100.0f;
     const bool silent = muted();
     const bool shadows = quality() >= 1;
+    const bool touch = controls() == kTouch;
+    auto& display = world_.Get<engine::DisplaySettings>();
+    display.renderScale = shadows ? 1.0f : kLowRenderScale;
+    display.targetFrameRate = frameCap();
     world_.scene().ForEachObject([&](engine::GameObject& object) {
+        if (object.GetComponent<engine::OnScreenJoystick>() ||
+            object.GetComponent<engine::OnScreenButton>()) {
+            ShowTouchControls(object, touch);
+        }
         for (auto* source : object.GetComponents<engine::AudioSource>()) {
             auto base = sources_.find(source);
             if (base == sources_.end() || base->second.source.TryGet() != source) {
@@ -70,9 +100,25 @@ void GameSettings::Apply() {
     });
 }
 
+// Keys and pads need no sticks on the screen: their drawing and their touch area go, the
+// control itself stays (so what switches it on and off is not disturbed).
+void GameSettings::ShowTouchControls(engine::GameObject& control, bool shown) {
+    std::vector<engine::Graphic*> graphics;
+    control.GetComponentsInChildren<engine::Graphic>(graphics, /*includeInactive=*/true);
+    for (engine::Graphic* graphic : graphics) {
+        auto base = graphics_.find(graphic);
+        if (base == graphics_.end() || base->second.graphic.TryGet() != graphic) {
+            base =
+                graphics_.insert_or_assign(graphic, GraphicBase{graphic, graphic->enabled()}).first;
+        }
+        graphic->SetEnabled(base->second.enabled && shown);
+    }
+}
+
 void GameSettings::SceneUnloading(engine::Scene&) {
     sources_.clear();
     lights_.clear();
+    graphics_.clear();
 }
 
 GameSettings& InstallSettings(engine::World& world) {
@@ -89,7 +135,12 @@ void SettingsPanel::Show() {
     MusicSlider->SetValueWithoutNotify(static_cast<float>(settings.music()) / 100.0f);
     EffectsSlider->SetValueWithoutNotify(static_cast<float>(settings.effects()) / 100.0f);
     MuteText->text = settings.muted() ? "Sound: off" : "Sound: on";
-    QualityText->text = settings.quality() >= 1 ? "Shadows: on" : "Shadows: off";
+    QualityText->text = settings.quality() >= 1 ? "Quality: high" : "Quality: low";
+    const int cap = settings.frameCap();
+    FrameCapText->text = cap == 0 ? "Frame cap: none" : "Frame cap: " + std::to_string(cap);
+    static constexpr const char* kControlNames[] = {"Controls: touch", "Controls: keys",
+                                                    "Controls: gamepad"};
+    ControlsText->text = kControlNames[settings.controls()];
 }
 
 void SettingsPanel::SetMusicVolume(float value) {
@@ -112,16 +163,33 @@ void SettingsPanel::ToggleQuality() {
     Show();
 }
 
+void SettingsPanel::NextFrameCap() {
+    auto& settings = InstallSettings(world());
+    const int cap = settings.frameCap();
+    settings.SetFrameCap(cap == 30 ? 60 : cap == 60 ? 0 : 30);
+    Show();
+}
+
+void SettingsPanel::NextControls() {
+    auto& settings = InstallSettings(world());
+    settings.SetControls((settings.controls() + 1) % 3);
+    Show();
+}
+
 void SettingsPanel::Bind(engine::ClassRegistry& r) {
     engine::Class<SettingsPanel>(r, "SettingsPanel")
         .Field("MusicSlider", &SettingsPanel::MusicSlider)
         .Field("EffectsSlider", &SettingsPanel::EffectsSlider)
         .Field("MuteText", &SettingsPanel::MuteText)
         .Field("QualityText", &SettingsPanel::QualityText)
+        .Field("FrameCapText", &SettingsPanel::FrameCapText)
+        .Field("ControlsText", &SettingsPanel::ControlsText)
         .Method("SetMusicVolume", &SettingsPanel::SetMusicVolume)
         .Method("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)
         .Method("ToggleMute", &SettingsPanel::ToggleMute)
-        .Method("ToggleQuality", &SettingsPanel::ToggleQuality);
+        .Method("ToggleQuality", &SettingsPanel::ToggleQuality)
+        .Method("NextFrameCap", &SettingsPanel::NextFrameCap)
+        .Method("NextControls", &SettingsPanel::NextControls);
 }
 
 }  // namespace game

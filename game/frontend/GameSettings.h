@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/render/Light.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -18,16 +19,23 @@ namespace game {
 
 // The player's settings, saved under keys of their own and applied to every scene as it loads
 // and at once when they change: music volume (looping sources), effects volume (every other
-// source, one-shots included), mute, and graphics quality (shadows on or off).
+// source, one-shots included), mute, graphics quality (high: shadows and the full resolution;
+// low: no shadows and the 3D picture at three quarters), the frame cap, and which controls are
+// shown (touch shows the on-screen sticks and buttons; keys and gamepad hide them).
 class GameSettings : public engine::System {
 public:
     static constexpr const char* kMusicVolume = "Settings.MusicVolume";      // percent, 0-100
     static constexpr const char* kEffectsVolume = "Settings.EffectsVolume";  // percent, 0-100
     static constexpr const char* kMute = "Settings.Mute";                    // 1: silent
     static constexpr const char* kQuality = "Settings.Quality";              // 0 low, 1 high
+    static constexpr const char* kFrameCap = "Settings.FrameCap";  // frames/s: 30, 60; 0 none
+    static constexpr const char* kControls = "Settings.Controls";  // 0 touch, 1 keys, 2 gamepad
     static constexpr int kDefaultMusic = 80;
     static constexpr int kDefaultEffects = 100;
     static constexpr int kDefaultQuality = 1;
+    static constexpr int kDefaultFrameCap = 60;
+    static constexpr float kLowRenderScale = 0.75f;
+    enum Controls { kTouch = 0, kKeys = 1, kGamepad = 2 };
 
     explicit GameSettings(engine::World& world) : world_(world) {}
 
@@ -35,12 +43,16 @@ public:
     int effects() const;
     bool muted() const;
     int quality() const;
+    int frameCap() const;  // 30, 60 or 0 (no limit); anything else saved reads as the default
+    int controls() const;
 
     // Each saves its value (kept within its range) and applies it to the live scene.
     void SetMusic(int percent);
     void SetEffects(int percent);
     void SetMuted(bool muted);
     void SetQuality(int quality);
+    void SetFrameCap(int framesPerSecond);
+    void SetControls(int controls);
 
     void Apply();
     void SceneLoaded(engine::Scene&) override { Apply(); }
@@ -56,18 +68,25 @@ private:
         engine::Ref<engine::Light> light;
         bool shadows;
     };
+    struct GraphicBase {
+        engine::Ref<engine::Graphic> graphic;
+        bool enabled;
+    };
+    void ShowTouchControls(engine::GameObject& control, bool shown);
     engine::Store& store() const;
 
     engine::World& world_;
     // What the scene gave each source and light, so a setting scales it instead of replacing it.
     std::map<const engine::AudioSource*, Base> sources_;
     std::map<const engine::Light*, LightBase> lights_;
+    std::map<const engine::Graphic*, GraphicBase> graphics_;
 };
 
 // Puts the settings in the world (once); the program does it at start.
 GameSettings& InstallSettings(engine::World& world);
 
-// The settings panel of the main menu: two volume sliders, a mute and a quality button.
+// The settings panel of the main menu: two volume sliders, a mute, a quality, a frame-cap and a
+// controls button.
 class SettingsPanel : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -76,6 +95,8 @@ public:
     engine::Ref<engine::Slider> EffectsSlider;
     engine::Ref<engine::Text> MuteText;
     engine::Ref<engine::Text> QualityText;
+    engine::Ref<engine::Text> FrameCapText;
+    engine::Ref<engine::Text> ControlsText;
 
     void OnEnable() override;
 
@@ -83,6 +104,8 @@ public:
     void SetEffectsVolume(float value);
     void ToggleMute();
     void ToggleQuality();
+    void NextFrameCap();
+    void NextControls();
 
 private:
     void Show();

@@ -98,8 +98,10 @@ def score_bar():
         label("SText", "0", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
         label("SText1", "", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
         label("SText2", "", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
+        # The robot's hit points as a draining bar.
         widget("Health", top, [0, 1], [12, -92], [300, 20],
-               [component("Image", color=[0.2, 0.05, 0.05, 0.9], raycastTarget=False)],
+               [component("Image", color=[0.2, 0.05, 0.05, 0.9], raycastTarget=False),
+                component("HealthText", healthImage=HEALTH_FILL)],
                children=[fill("Fill", 1.0, [0.85, 0.15, 0.12, 1])]),
         label("EnemyLeft1", "Enemies", top, [0, 1], [12, -118], [200, 26], 20,
               align="MiddleLeft"),

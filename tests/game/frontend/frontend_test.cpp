@@ -8,6 +8,7 @@
 #include "GameWorld.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/input/Input.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
@@ -512,6 +513,17 @@ TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads
                   "Sound: off");
         f.Press("Canvas/SettingsPanel/Quality");
         EXPECT_EQ(f.store->GetInt(game::GameSettings::kQuality), 0);
+        EXPECT_FLOAT_EQ(f.world->Get<DisplaySettings>().renderScale,
+                        game::GameSettings::kLowRenderScale);
+        // The frame cap steps 60 -> none -> 30 and reaches the window's limiter.
+        f.Press("Canvas/SettingsPanel/FrameCap");
+        EXPECT_EQ(f.world->Get<DisplaySettings>().targetFrameRate, 0);
+        f.Press("Canvas/SettingsPanel/FrameCap");
+        EXPECT_EQ(f.store->GetInt(game::GameSettings::kFrameCap), 30);
+        EXPECT_EQ(f.Find("Canvas/SettingsPanel/FrameCap/Label").GetComponent<Text>()->text,
+                  "Frame cap: 30");
+        f.Press("Canvas/SettingsPanel/Controls");
+        EXPECT_EQ(f.store->GetInt(game::GameSettings::kControls), game::GameSettings::kKeys);
         settings.SetMusic(40);
     }
     Frontend restarted(folder);
@@ -519,7 +531,10 @@ TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads
     restarted.LoadLevel(R"({"objects": [
       {"name": "Music", "components": [{"type": "AudioSource", "fields": {"loop": true, "volume": 0.5}}]},
       {"name": "Horn", "components": [{"type": "AudioSource", "fields": {"volume": 0.8}}]},
-      {"name": "Sun", "components": [{"type": "Light"}]}]})",
+      {"name": "Sun", "components": [{"type": "Light"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Stick", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "OnScreenJoystick"}]},
+        {"name": "Pause", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"}]}]}]})",
                         "level2");
     auto& music = *restarted.Find("Music").GetComponent<AudioSource>();
     auto& horn = *restarted.Find("Horn").GetComponent<AudioSource>();
@@ -527,7 +542,14 @@ TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads
     EXPECT_FLOAT_EQ(horn.volume, 0.2f);
     EXPECT_TRUE(music.mute && horn.mute);
     EXPECT_FALSE(restarted.Find("Sun").GetComponent<Light>()->shadows);
+    EXPECT_EQ(restarted.world->Get<DisplaySettings>().targetFrameRate, 30);
+    // Keys chosen: the on-screen stick is not drawn or touched; other buttons stay.
+    auto& stick = *restarted.Find("Canvas/Stick").GetComponent<Image>();
+    EXPECT_FALSE(stick.enabled());
+    EXPECT_TRUE(restarted.Find("Canvas/Pause").GetComponent<Image>()->enabled());
     auto& settings = game::InstallSettings(*restarted.world);
+    settings.SetControls(game::GameSettings::kTouch);
+    EXPECT_TRUE(stick.enabled());
     settings.SetMuted(false);
     settings.SetEffects(100);
     EXPECT_FLOAT_EQ(horn.volume, 0.8f) << "scaled from the scene's value, not compounded";

@@ -21,10 +21,12 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/enemies/DamageManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
@@ -504,3 +506,16 @@ INSTANTIATE_TEST_SUITE_P(LevelScene, KickedCar,
                          });
 
 }  // namespace
+
+// The score bar's health bar is the walking robot's hit points: it drains as the robot is hit
+// (game mode 2 shows it; game mode 1's score checker hides it).
+TEST(LevelScene, TheHealthBarFollowsTheRobotsHitPoints) {
+    Level level(2);
+    level.Start();
+    ASSERT_TRUE(level.Shown("Canvas/ScoreBar/Health"));
+    auto& fill = *level.Find("Canvas/ScoreBar/Health/Fill").GetComponent<engine::Image>();
+    EXPECT_FLOAT_EQ(fill.fillAmount(), 1);
+    level.Find("robot").GetComponent<game::DamageManager>()->ApplyDamage(2500);
+    level.Run(0.1);
+    EXPECT_NEAR(fill.fillAmount(), 0.75f, 0.01f);
+}
