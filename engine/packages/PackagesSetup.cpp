@@ -1,13 +1,16 @@
 #include "engine/packages/PackagesSetup.h"
 
 #include "engine/data/Reflect.h"
+#include "engine/packages/FlightMovement.h"
 #include "engine/packages/FollowCamera.h"
+#include "engine/packages/FreeLookCam.h"
 #include "engine/packages/Minimap.h"
 #include "engine/packages/Projectile.h"
 #include "engine/packages/RagdollSwitch.h"
 #include "engine/packages/RotationTween.h"
 #include "engine/packages/TrafficCar.h"
 #include "engine/packages/TrafficLane.h"
+#include "engine/packages/VehicleController.h"
 #include "engine/packages/WaypointMover.h"
 #include "engine/packages/WeaponLauncher.h"
 
@@ -55,6 +58,9 @@ void RegisterPackageClasses(ClassRegistry& registry) {
     Projectile::Bind(registry);
     TrafficLane::Bind(registry);
     TrafficCar::Bind(registry);
+    VehicleController::Bind(registry);
+    FlightMovement::Bind(registry);
+    FreeLookCam::Bind(registry);
 }
 
 }  // namespace engine

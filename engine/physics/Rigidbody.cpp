@@ -80,6 +80,10 @@ void Rigidbody::SetFreezeRotation(glm::bvec3 freeze) {
     if (entry_) entry_->physics->ApplySettings(*entry_);
 }
 
+btRigidBody* Rigidbody::bulletBody() const {
+    return entry_ && entry_->inWorld ? entry_->body.get() : nullptr;
+}
+
 Vec3 Rigidbody::velocity() const {
     return entry_ ? ToVec3(entry_->body->getLinearVelocity()) : velocity_;
 }

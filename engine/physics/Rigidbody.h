@@ -4,6 +4,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+class btRigidBody;
+
 namespace engine {
 
 namespace physics {
@@ -58,6 +60,10 @@ public:
     // way, a dynamic one is placed there.
     void MovePosition(const Vec3& position);
     void MoveRotation(const Quat& rotation);
+
+    // Bullet's own body while this one is in the physics world, else null; for packages that
+    // drive Bullet directly (the raycast vehicle). It is rebuilt when the colliders change.
+    btRigidBody* bulletBody() const;
 
     bool IsSleeping() const;
     void WakeUp();

@@ -3,6 +3,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
+#include "engine/packages/FollowCamera.h"
+#include "engine/packages/Minimap.h"
+#include "engine/packages/VehicleController.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/player/Roboflycontroler.h"
 #include "game/player/Rocketbombing.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
@@ -18,6 +23,20 @@ namespace {
 constexpr const char* kRobotForm = "robot";
 constexpr const char* kNozzle = "rocketnozzle";
 constexpr float kLockHintSeconds = 2;
+constexpr float kClimbSeconds = 2;  // take-off climb
+constexpr float kRobotSoundTimes[] = {2, 5, 6};
+constexpr float kVehicleSoundTime = 2;
+constexpr engine::Vec3 kEffectRise{0, 8, 0};
+constexpr engine::Vec3 kEffectLift{0, 2, 0};
+constexpr engine::Vec3 kHelicopterRise{0, 24, 0};
+constexpr engine::Vec3 kPlaneRise{0, 34, 0};
+
+bool IsGroundVehicle(const std::string& name) {
+    return name == "car" || name == "truck" || name == "leopard";
+}
+bool IsVehicleForm(const std::string& name) {
+    return IsGroundVehicle(name) || name == "bike" || name == "plane" || name == "helicopter";
+}
 }  // namespace
 
 void RO888RoboTransformControler::Bind(engine::ClassRegistry& r) {
@@ -62,6 +81,7 @@ void RO888RoboTransformControler::Bind(engine::ClassRegistry& r) {
         .Method("off_alltranslate", &C::off_alltranslate)
         .Method("off_playeruptranslate", &C::off_playeruptranslate)
         .Method("off_playertranslate", &C::off_playertranslate)
+        .Method("playtransformsound", &C::playtransformsound)
         .Method("onfire", &C::onfire)
         .Method("onfirewithweaponsystem", &C::onfirewithweaponsystem)
         .Method("locktext", &C::locktext)
@@ -98,36 +118,272 @@ void RO888RoboTransformControler::Update() {
     if (carshitcount >= totalcarhit) carshitcount = totalcarhit;
 }
 
-void RO888RoboTransformControler::NotAvailable(const std::string& operation) {
-    world().log().Warning(gameObject().Path() + ": RO888RoboTransformControler." + operation +
-                          " not available yet");
+void RO888RoboTransformControler::LogRequest(const std::string& setobj) {
+    world().log().Debug("next" + setobj + "curr" + current_obj->name());
 }
 
 void RO888RoboTransformControler::start_transformationto_Obj(const std::string& setobj) {
-    NotAvailable("start_transformationto_Obj(" + setobj + ")");
+    const std::string live = current_obj->name();
+    if (live == kRobotForm && setobj != kRobotForm) {
+        onflymode(false);
+        LogRequest(setobj);
+        transform_robotoobj(setobj);
+        for (float at : kRobotSoundTimes)
+            Invoke("playtransformsound", at);
+    } else if (IsVehicleForm(live) && live != setobj) {
+        onflymode(false);
+        LogRequest(setobj);
+        transform_objto_obj(setobj);
+    }
 }
 
 void RO888RoboTransformControler::transform_robotoobj(const std::string& setobj) {
-    NotAvailable("transform_robotoobj(" + setobj + ")");
+    engine::Transform& leaving = current_obj->transform();
+    resetpositon = leaving.position();
+    resetrotation = leaving.eulerAngles();
+    p_joystick->SetActive(false);
+    current_obj->SetActive(false);
+    Animrobot->SetActive(true);
+    Animrobot->transform().SetPosition(resetpositon);
+    if (IsGroundVehicle(setobj)) {
+        current_obj = players[1];
+        world().log().Debug("hello");
+    } else if (setobj == "bike") {
+        current_obj = players[2];
+        playercanvas[1]->SetActive(true);
+    } else if (setobj == "helicopter") {
+        current_obj = players[3];
+    } else if (setobj == "plane") {
+        current_obj = players[4];
+    }
+    current_obj->transform().SetPosition(resetpositon);
+    current_obj->transform().SetEulerAngles(resetrotation);
+    SwitchCamera(*playercams[1], 13, 4);
+    StartSequence(starttransformation(setobj));
 }
 
 void RO888RoboTransformControler::transform_objto_obj(const std::string& setobj) {
-    world().log().Error(gameObject().Path() + ": RO888RoboTransformControler.transform_objto_obj(" +
-                        setobj + ") is not implemented");
+    // One change at a time: a request while a change runs would leave two forms live.
+    if (transforming()) {
+        world().log().Info(gameObject().Path() + ": a transformation is running; " + setobj +
+                           " is not started");
+        return;
+    }
+    engine::Transform& leaving = current_obj->transform();
+    resetpositon = leaving.position();
+    resetrotation = leaving.eulerAngles();
+    Invoke("playtransformsound", kVehicleSoundTime);
+    StartSequence(starttransformation2(setobj));
+}
+
+namespace {
+// Counts a running change for as long as its sequence lives, however it ends.
+struct RunningChange {
+    engine::Ref<RO888RoboTransformControler> owner;
+    int& count;
+    RunningChange(RO888RoboTransformControler& c, int& n) : owner(&c), count(n) { ++count; }
+    ~RunningChange() {
+        if (owner.alive()) --count;
+    }
+    RunningChange(const RunningChange&) = delete;
+    RunningChange& operator=(const RunningChange&) = delete;
+};
+}  // namespace
+
+engine::Sequence RO888RoboTransformControler::starttransformation(std::string setobj) {
+    RunningChange running(*this, sequences_);
+    co_await engine::NextFrame();
+    co_await engine::Seconds(1);
+    for (engine::Ref<engine::GameObject>& effect : transformeffects) {
+        effect->transform().SetPosition(resetpositon);
+        effect->transform().SetPosition(resetpositon + kEffectRise);
+        effect->SetActive(true);
+    }
+    co_await engine::Seconds(1.5);
+    FinishTransformation(setobj);
+}
+
+void RO888RoboTransformControler::FinishTransformation(const std::string& setobj) {
+    Animrobot->SetActive(false);
+    for (engine::Ref<engine::GameObject>& effect : transformeffects)
+        effect->SetActive(false);
+    if (IsGroundVehicle(setobj)) {
+        SwitchCamera(*players[1], 15.8f, 7.58f);
+        current_obj->SetActive(true);
+        playercanvas[0]->SetActive(true);
+    } else if (setobj == "bike") {
+        SwitchCamera(*players[2], 9, 4);
+        current_obj->SetActive(true);
+        p_jJoystick2->SetActive(false);
+        SetDriveSwitch(*current_obj, true);
+    } else if (setobj == "helicopter") {
+        current_obj->SetActive(true);
+        current_obj->transform().SetPosition(resetpositon + kHelicopterRise);
+        p_joystick->SetActive(true);
+        SwitchCamera(*players[3], 44, 10);
+    } else if (setobj == "plane") {
+        current_obj->SetActive(true);
+        p_joystick->SetActive(true);
+        current_obj->transform().SetPosition(resetpositon + kPlaneRise);
+        SwitchCamera(*players[4], 15, 5);
+    }
+    MakeDynamic(*current_obj);
+    PointMinimap(*current_obj);
+}
+
+engine::Sequence RO888RoboTransformControler::starttransformation2(std::string setobj) {
+    RunningChange running(*this, sequences_);
+    world().log().Debug(setobj);
+    co_await engine::Seconds(2);
+    for (engine::Ref<engine::GameObject>& effect : transformeffects) {
+        effect->transform().SetPosition(resetpositon);
+        effect->transform().SetPosition(resetpositon + kEffectLift);
+        effect->SetActive(true);
+    }
+    co_await engine::Seconds(1.5);
+    for (engine::Ref<engine::GameObject>& effect : transformeffects)
+        effect->SetActive(false);
+    current_obj->SetActive(false);
+    if (IsGroundVehicle(setobj)) {
+        current_obj = players[1];
+        current_obj->transform().SetPosition(resetpositon);
+        current_obj->SetActive(true);
+        playercanvas[0]->SetActive(true);
+        p_jJoystick2->SetActive(true);
+        SwitchCamera(*players[1], 15.8f, 7.56f);
+    } else if (setobj == "bike") {
+        current_obj = players[2];
+        current_obj->transform().SetPosition(resetpositon);
+        current_obj->SetActive(true);
+        p_jJoystick2->SetActive(false);
+        playercanvas[1]->SetActive(true);
+        SwitchCamera(*players[2], 9, 4);
+        SetDriveSwitch(*current_obj, true);
+    } else if (setobj == "helicopter") {
+        current_obj = players[3];
+        current_obj->SetActive(true);
+        current_obj->transform().SetPosition(resetpositon + kHelicopterRise);
+        p_joystick->SetActive(true);
+        SwitchCamera(*players[3], 45.34f, 10.34f);
+    } else if (setobj == "plane") {
+        current_obj = players[4];
+        current_obj->SetActive(true);
+        p_joystick->SetActive(true);
+        current_obj->transform().SetPosition(resetpositon + kPlaneRise);
+        SwitchCamera(*players[4], 15, 5);
+    } else if (setobj == kRobotForm) {
+        current_obj = players[0];
+        current_obj->transform().SetPosition(resetpositon);
+        current_obj->SetActive(true);
+        p_jJoystick2->SetActive(true);
+        current_obj->transform().SetPosition(resetpositon + kEffectLift);
+        p_joystick->SetActive(true);
+        SwitchCamera(*playercams[0], 44, 10);
+    }
+    current_obj->transform().SetEulerAngles(resetrotation);
+    MakeDynamic(*current_obj);
+    PointMinimap(*current_obj);
+}
+
+engine::FollowCamera& RO888RoboTransformControler::Camera() {
+    engine::GameObject* camera = world().FindWithTag("MainCamera");
+    if (!camera) throw engine::MissingReference("no object tagged MainCamera");
+    return camera->Require<engine::FollowCamera>();
+}
+
+void RO888RoboTransformControler::SwitchCamera(engine::GameObject& target, float distance,
+                                               float height) {
+    Camera().SwitchTarget(&target.transform(), distance, height);
+}
+
+void RO888RoboTransformControler::SetDriveSwitch(engine::GameObject& form, bool drive) {
+    form.Require<engine::VehicleController>().SetCanDrive(drive);
+}
+
+void RO888RoboTransformControler::EnableVehicle(engine::GameObject& form, bool enable) {
+    form.Require<engine::VehicleController>().SetEnabled(enable);
+}
+
+void RO888RoboTransformControler::MakeDynamic(engine::GameObject& form) {
+    if (auto* body = form.GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
+}
+
+void RO888RoboTransformControler::PointMinimap(engine::GameObject& form) {
+    Mapplayer->Require<engine::Minimap>().SetPlayer(&form.transform());
+}
+
+void RO888RoboTransformControler::playtransformsound() {
+    if (transformsound) audio->PlayOneShot(transformsound);
 }
 
 void RO888RoboTransformControler::onflymode(bool flybool) {
-    NotAvailable(flybool ? "onflymode(true)" : "onflymode(false)");
+    flymode = flybool;
+    engine::GameObject& form = *current_obj;
+    const std::string live = form.name();
+    if (flybool) {
+        Roboflycontroler::car_trans_check = false;
+        Roboflycontroler::car_trans_up_check = false;
+        p_joystick->SetActive(true);
+        flyuibtns[0]->SetActive(false);
+        flyuibtns[1]->SetActive(true);
+        if (auto* body = form.GetComponent<engine::Rigidbody>()) {
+            body->SetUseGravity(false);
+            body->SetIsKinematic(false);
+        }
+        Camera().SetEnabled(true);
+        if (live == "bike") {
+            playercanvas[1]->SetActive(false);
+            world().log().Debug("abc");
+            Invoke("off_playeruptranslate", kClimbSeconds);
+            SwitchCamera(*players[2], 27, 8);
+        } else if (IsGroundVehicle(live)) {
+            playercanvas[0]->SetActive(false);
+            EnableVehicle(form, false);
+            Invoke("off_playeruptranslate", kClimbSeconds);
+            SwitchCamera(*players[1], 27, 6);
+        } else if (live == "plane" || live == "helicopter") {
+            Invoke("off_playeruptranslate", kClimbSeconds);
+        } else if (live == kRobotForm) {
+            Roboflycontroler::car_trans_check = true;
+            Roboflycontroler::car_trans_up_check = true;
+            Invoke("off_playeruptranslate", kClimbSeconds);
+        }
+        return;
+    }
+    flyuibtns[0]->SetActive(true);
+    flyuibtns[1]->SetActive(false);
+    Roboflycontroler::car_trans_check = false;
+    Roboflycontroler::car_trans_up_check = false;
+    p_joystick->SetActive(true);
+    if (auto* body = form.GetComponent<engine::Rigidbody>()) {
+        body->SetUseGravity(true);
+        body->SetIsKinematic(false);
+    }
+    if (live == "bike") {
+        playercanvas[1]->SetActive(true);
+        p_joystick->SetActive(false);
+        SwitchCamera(*players[2], 9, 4);
+    } else if (IsGroundVehicle(live)) {
+        playercanvas[0]->SetActive(true);
+        p_joystick->SetActive(false);
+        SwitchCamera(*players[1], 15.8f, 7.56f);
+        // Take-off switched the vehicle off; on the ground it drives again.
+        EnableVehicle(form, true);
+    }
 }
 
 void RO888RoboTransformControler::off_alltranslate() {
-    NotAvailable("off_alltranslate");
+    Roboflycontroler::car_trans_check = false;
+    Roboflycontroler::car_trans_up_check = false;
 }
+
 void RO888RoboTransformControler::off_playeruptranslate() {
-    NotAvailable("off_playeruptranslate");
+    if (current_obj->name() == kRobotForm) Roboflycontroler::car_trans_up_check = false;
+    p_joystick->SetActive(true);
 }
+
 void RO888RoboTransformControler::off_playertranslate() {
-    NotAvailable("off_playertranslate");
+    if (current_obj->name() == kRobotForm) Roboflycontroler::car_trans_check = false;
 }
 
 void RO888RoboTransformControler::onfire() {

@@ -13,7 +13,8 @@
 
 namespace engine {
 class ClassRegistry;
-}
+class FollowCamera;
+}  // namespace engine
 
 namespace game {
 
@@ -73,6 +74,8 @@ public:
     void off_alltranslate();
     void off_playeruptranslate();
     void off_playertranslate();
+    // The transformation sound, at the times a form request schedules it.
+    void playtransformsound();
     void onfire();
     void onfirewithweaponsystem();
     void locktext(const std::string& setobj);
@@ -88,9 +91,22 @@ public:
     void settext();
     void updatecarhittext();
 
+    // A form-change sequence is running (robot to form, or form to form).
+    bool transforming() const { return sequences_ > 0; }
+
 private:
-    // The one log line of an operation whose forms work is still to come.
-    void NotAvailable(const std::string& operation);
+    engine::Sequence starttransformation(std::string setobj);
+    engine::Sequence starttransformation2(std::string setobj);
+    void FinishTransformation(const std::string& setobj);
+    void LogRequest(const std::string& setobj);
+    engine::FollowCamera& Camera();
+    void SwitchCamera(engine::GameObject& target, float distance, float height);
+    void SetDriveSwitch(engine::GameObject& form, bool drive);
+    void EnableVehicle(engine::GameObject& form, bool enable);
+    void MakeDynamic(engine::GameObject& form);
+    void PointMinimap(engine::GameObject& form);
+
+    int sequences_ = 0;  // form-change sequences running
 };
 
 }  // namespace game

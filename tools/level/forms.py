@@ -7,8 +7,9 @@ game-mode-1 level-1 marker."""
 
 from . import hud
 from .markers import ARRAYS, LEVELS, marker_position
+from . import rig
 from .robots import walking_robot
-from .scene import body, component, obj, shape, template
+from .scene import body, call, component, obj, shape, template
 
 FORMS = ["robot", "car", "bike", "helicopter", "plane"]
 ROBOT_COLOURS = {"body": [0.85, 0.32, 0.12], "trim": [0.9, 0.8, 0.3],
@@ -27,38 +28,74 @@ def nozzle(name, position):
                   rocketsound="gas_cylinder", player=f"{robot_path(name)}/rocketnozzle")])
 
 
-def vehicle(name, parts, size, mass, at, yaw):
+TRANSFORM_SOUND = "metal_fence"  # the clank of the robot folding into its new form
+CEILING = 150  # world height no flyer passes, above the tallest building
+
+
+def flight(speed, turn, climb, min_throttle=-1.0, steer=True):
+    """The form's own movement in flight mode (its gravity off)."""
+    return component("FlightMovement", speed=speed, turnSpeed=turn, climbSpeed=climb,
+                     minThrottle=min_throttle, ceiling=CEILING, groundClearance=1.5,
+                     steer=steer)
+
+
+def vehicle(name, parts, size, mass, at, yaw, extra=(), lift=0.0):
+    """A form object: its body, its box (raised by `lift` above the ground for a form that
+    stands on its wheels), its minimap marker, its camera point and its rocket launcher."""
     return obj(name, tag="Player", position=at, rotation=[0, yaw, 0], active=False,
                components=[body(mass=mass, kinematic=False, drag=0.1, angular_drag=0.5),
-                           component("BoxCollider", size=size, center=[0, size[1] / 2, 0]),
-                           component("MinimapItem", color=[0.2, 0.6, 1.0, 1])],
-               children=parts + [obj("CameraTarget", position=[0, size[1], 0]),
-                                 nozzle(name, [0, size[1] * 0.6, size[2] / 2 + 0.5])])
+                           component("BoxCollider", size=size,
+                                     center=[0, lift + size[1] / 2, 0]),
+                           component("MinimapItem", color=[0.2, 0.6, 1.0, 1])] + list(extra),
+               children=parts + [obj("CameraTarget", position=[0, lift + size[1], 0]),
+                                 nozzle(name, [0, lift + size[1] * 0.6, size[2] / 2 + 0.5])])
+
+
+def wheels(name, spots, radius, width):
+    return [shape(f"Wheel {i}", "cylinder", spot, [radius * 2, width, radius * 2], DARK,
+                  rotation=[0, 0, 90]) for i, spot in enumerate(spots)]
+
+
+def drive(name, count, radius, steering, upright=False, can_drive=True, **tuning):
+    """The form's raycast vehicle, its wheels the models "Wheel 0".."Wheel n-1" (the first
+    `steering` steer). The ground vehicle drives as soon as it is live; the bike's drive switch
+    is turned on by its transformation."""
+    fields = {"wheels": [f"{robot_path(name)}/Wheel {i}" for i in range(count)],
+              "steeringWheels": steering, "wheelRadius": radius,
+              "suspensionRestLength": 0.5, "canDrive": can_drive, "keepUpright": upright}
+    fields.update(tuning)
+    return component("VehicleController", **fields)
 
 
 def car_form(at, yaw):
-    parts = [shape("Body", "box", [0, 1.2, 0], [3.4, 1.4, 7], FORM_COLOUR),
-             shape("Cabin", "box", [0, 2.3, -0.6], [2.8, 1, 3.2], GLASS)]
-    parts += [shape(f"Wheel {i}", "cylinder", [sx * 1.7, 0.7, sz * 2.3], [1.4, 0.3, 1.4], DARK,
-                    rotation=[0, 0, 90]) for i, (sx, sz) in
-              enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
-    return vehicle("car", parts, [3.6, 3, 7.2], 20000, at, yaw)
+    spots = [[sx * 1.7, 0.7, sz * 2.3] for sx, sz in ((-1, 1), (1, 1), (-1, -1), (1, -1))]
+    parts = [shape("Body", "box", [0, 1.6, 0], [3.4, 1.4, 7], FORM_COLOUR),
+             shape("Cabin", "box", [0, 2.7, -0.6], [2.8, 1, 3.2], GLASS)]
+    parts += wheels("car", spots, 0.7, 0.3)
+    return vehicle("car", parts, [3.4, 2.2, 7.2], 20000, at, yaw, lift=0.8, extra=[
+        drive("car", 4, 0.7, 2, maxSpeed=30, engineForce=10),
+        flight(30, 60, 12, min_throttle=0)])
 
 
 def bike_form(at, yaw):
-    parts = [shape("Frame", "box", [0, 1.4, 0], [0.8, 0.9, 3.6], FORM_COLOUR),
-             shape("Seat", "box", [0, 2.0, -0.5], [0.7, 0.3, 1.2], DARK),
-             shape("Front", "cylinder", [0, 0.8, 1.5], [1.6, 0.25, 1.6], DARK, rotation=[0, 0, 90]),
-             shape("Back", "cylinder", [0, 0.8, -1.5], [1.6, 0.25, 1.6], DARK, rotation=[0, 0, 90])]
-    return vehicle("bike", parts, [1, 2.4, 4], 4000, at, yaw)
+    parts = [shape("Frame", "box", [0, 1.6, 0], [0.8, 0.9, 3.6], FORM_COLOUR),
+             shape("Seat", "box", [0, 2.2, -0.5], [0.7, 0.3, 1.2], DARK)]
+    parts += wheels("bike", [[0, 0.8, 1.5], [0, 0.8, -1.5]], 0.8, 0.25)
+    return vehicle("bike", parts, [1, 1.4, 4], 4000, at, yaw, lift=1.0, extra=[
+        drive("bike", 2, 0.8, 1, upright=True, can_drive=False, maxSpeed=36, engineForce=12),
+        flight(34, 70, 12, min_throttle=0)])
 
 
 def helicopter_form(at, yaw):
     parts = [shape("Cabin", "sphere", [0, 2, 0], [3.4, 3, 5], FORM_COLOUR),
              shape("Tail", "box", [0, 2.4, -4.5], [0.6, 0.6, 5], FORM_COLOUR),
-             shape("Rotor", "box", [0, 4, 0], [12, 0.1, 0.6], DARK),
+             obj("Rotor", position=[0, 4, 0], components=[
+                 component("RotationTween", **{"from": [0, 0, 0], "to": [0, 360, 0]},
+                           duration=0.4, style="Loop")],
+                 children=[shape("Blades", "box", [0, 0, 0], [12, 0.1, 0.6], DARK)]),
              shape("Skids", "box", [0, 0.2, 0], [2.6, 0.2, 4], DARK)]
-    return vehicle("helicopter", parts, [3.4, 4, 9], 15000, at, yaw)
+    return vehicle("helicopter", parts, [3.4, 4, 9], 15000, at, yaw,
+                   extra=[flight(30, 70, 15)])
 
 
 def plane_form(at, yaw):
@@ -68,7 +105,37 @@ def plane_form(at, yaw):
              shape("Tail", "box", [0, 3, -3.8], [4, 0.15, 1.2], FORM_COLOUR),
              shape("Fin", "box", [0, 3.6, -3.8], [0.15, 1.6, 1.2], FORM_COLOUR),
              shape("Cockpit", "sphere", [0, 2.7, 2], [1.2, 0.8, 2], GLASS)]
-    return vehicle("plane", parts, [12, 4, 9], 12000, at, yaw)
+    return vehicle("plane", parts, [12, 4, 9], 12000, at, yaw,
+                   extra=[flight(45, 50, 12, min_throttle=0.4)])
+
+
+EFFECT_COLOURS = ([1.0, 0.85, 0.2], [0.3, 0.8, 1.0], [1.0, 0.4, 0.1])
+
+
+def transform_effects():
+    """The flares around the robot while it transforms: spinning rings of light, switched on
+    8 units above the robot's place."""
+    effects = []
+    for i, colour in enumerate(EFFECT_COLOURS):
+        size = 6 + 3 * i
+        ring = [shape(f"Spark {k}", "sphere", [size / 2 * (1 if k % 2 else -1), 0,
+                                               size / 2 * (1 if k // 2 else -1)],
+                      [1.2, 1.2, 1.2], colour, shadows=False) for k in range(4)]
+        effects.append(obj(f"Effect {i}", active=False, components=[
+            component("RotationTween", **{"from": [0, 0, 0], "to": [0, 360 if i % 2 else -360, 0]},
+                      duration=0.8 + 0.3 * i, style="Loop")], children=ring))
+    return obj("Transform Effects", children=effects)
+
+
+def animated_robot(at, yaw):
+    """The robot model shown while a transformation plays: the walking robot's model and
+    animator, without its body or control, spinning on the spot."""
+    model = rig.robot_model("Animrobot", ROBOT_COLOURS)
+    model.update({"position": at, "rotation": [0, yaw, 0], "active": False})
+    model["components"].append(
+        component("RotationTween", **{"from": [0, yaw, 0], "to": [0, yaw + 720, 0]},
+                  duration=2.5, style="Once"))
+    return model
 
 
 def forms():
@@ -76,13 +143,16 @@ def forms():
     robot = walking_robot("robot", at, yaw, ROBOT_COLOURS, hud)
     robot["active"] = False
     robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
+    robot["components"] += [component("Roboflycontroler"), flight(25, 60, 12, min_throttle=0)]
+    robot["children"].append(shape_buttons())
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
     for builder in builders:
         spot, heading = marker_position("spawn2", 1)
         others.append(builder(spot, heading))
     # Roots of their own: the kick box finds the robot's animator at the root of its hierarchy.
-    return [robot] + others
+    extras = [animated_robot(at, yaw), transform_effects(), object_shapes(at, yaw)]
+    return [robot] + others + extras
 
 
 def robot_path(form):
@@ -107,14 +177,248 @@ def spawner():
 
 
 def controller():
-    """The transformation controller, on the object tagged "controls"."""
+    """The transformation controller, on the object tagged "controls", with the form controls
+    of its own canvas: the vehicle and bike panels, the flight set and the shape buttons."""
     return obj(hud.CONTROLLER, tag="controls", components=[component(
         "RO888RoboTransformControler",
+        Animrobot="Animrobot",
         Mapplayer=hud.MINIMAP,
         players=[robot_path(f) for f in FORMS],
         playercams=[f"{robot_path('robot')}/CameraTarget", "Camera Anchors/Transforming"],
-        flyuibtns=[f"{hud.CONTROLS}/Ground", f"{hud.CONTROLS}/Flight"],
+        playercanvas=[f"{FORM_CANVAS}/VehiclePanel", f"{FORM_CANVAS}/BikePanel"],
+        transformeffects=[f"Transform Effects/Effect {i}"
+                          for i in range(len(EFFECT_COLOURS))],
+        flyuibtns=[f"{hud.CONTROLS}/Ground", f"{FORM_CANVAS}/Flight"],
         p_joystick=f"{hud.CONTROLS}/Joystick",
         p_jJoystick2=f"{hud.CONTROLS}/Joystick2",
         current_obj=robot_path("robot"),
-        lockText=hud.LOCK_TEXT)])
+        lockText=hud.LOCK_TEXT,
+        audio=hud.CONTROLLER,
+        transformsound=TRANSFORM_SOUND),
+        component("AudioSource", playOnAwake=False),
+        # The leopard's button gives the lock hint before level 2, the bike's before level 3.
+        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Leopard", openFromLevel=2),
+        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3)],
+        children=[form_canvas()])
+
+
+# The form controls' own canvas, on the controller's object, drawn over the level's.
+FORM_CANVAS = f"{hud.CONTROLLER}/Form Controls"
+SHAPES = "Shapes"
+HELD = [0.95, 0.55, 0.12, 0.75]
+
+
+def held(name, caption, button_name, anchor, position, size=(96, 96)):
+    """A button held like a key: the named button while a finger is on it."""
+    return hud.widget(name, anchor, anchor, position, list(size), [
+        component("Image", color=HELD),
+        component("OnScreenButton", buttonName=button_name)], children=[
+        hud.widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0], [hud.text(caption, 22, hud.INK)],
+                   anchor_max=[1, 1])])
+
+
+def pedals(name):
+    """A vehicle's panel: a steering stick on the left ("Horizontal" only), a pedal on the
+    right ("Vertical" only: up drives, down brakes and reverses) and the brake ("Jump")."""
+    def stick(part, anchor, position, horizontal, vertical):
+        path = f"{FORM_CANVAS}/{name}/{part}"
+        return hud.widget(part, anchor, anchor, position, [200, 200], [
+            component("Image", color=[0, 0, 0, 0.35]),
+            component("OnScreenJoystick", knob=f"{path}/Knob", radius=80,
+                      horizontalAxis=horizontal, verticalAxis=vertical)], children=[
+            hud.widget("Knob", [0.5, 0.5], [0.5, 0.5], [0, 0], [84, 84],
+                       [component("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])])
+    return hud.widget(name, [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], active=False,
+                      children=[
+        stick("Wheel", [0, 0], [40, 40], "Horizontal", ""),
+        stick("Pedal", [1, 0], [-40, 40], "", "Vertical"),
+        held("Brake", "BRAKE", "Jump", [1, 0], [-270, 40])])
+
+
+def shape_button(name, caption, x, method, argument=None):
+    return hud.button(name, caption, [0, 1], [0, 1], [12 + x, -100], [110, 44],
+                      [call(SHAPES, "Transformation", method, argument)], font=18)
+
+
+def form_canvas():
+    """The vehicle panel (playercanvas 0), the bike panel (1), the flight set shown in the air
+    (landing, climb and sink) and the buttons of the object transformation."""
+    flight_set = hud.widget("Flight", [1, 1], [1, 1], [-12, -204], [120, 56], active=False,
+                            children=[
+        hud.button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
+                   [call(hud.CONTROLLER, "RO888RoboTransformControler", "onflymode", False)],
+                   font=20),
+        held("Up", "UP", "Up", [0, 0], [0, -110], (120, 90)),
+        held("Down", "DOWN", "Down", [0, 0], [0, -210], (120, 90))])
+    return obj("Form Controls", components=[component(
+        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
+        pedals("VehiclePanel"), pedals("BikePanel"), flight_set])
+
+
+def shape_buttons():
+    """The object transformation's buttons on the walking robot: shown while it is live."""
+    return obj("Shape Buttons", components=[component(
+        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
+        shape_button("Dragon", "DRAGON", 0, "TransformRobot", 0),
+        shape_button("Rover", "ROVER", 120, "TransformRobot", 1)])
+
+
+def shape_controls_canvas():
+    """While a shape is live: back to the robot, and the dragon's buttons (jump and take-off,
+    climb, sink, fire breath, bite)."""
+    dragon_path = f"{SHAPES}/Dragon"
+    return obj("Shape Canvas", components=[component(
+        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
+        shape_button("Back", "ROBOT", 0, "TransFormBack"),
+        held("Jump", "JUMP", "Jump", [1, 0], [-40, 40]),
+        held("Up", "UP", "Up", [1, 0], [-150, 150]),
+        held("Down", "DOWN", "Down", [1, 0], [-150, 40]),
+        held("Fire", "FIRE", "Fire", [1, 0], [-40, 150]),
+        hud.button("Bite", "BITE", [1, 0], [1, 0], [-260, 40], [96, 96],
+                   [call(dragon_path, "DragonController", "Atack")], font=22)])
+
+
+DRAGON_GREEN = [0.2, 0.55, 0.25]
+DRAGON_BELLY = [0.85, 0.75, 0.35]
+
+
+def dragon(at, yaw):
+    """The playable dragon, a shape of the object transformation: body, neck and head, wings,
+    tail and legs of primitives; its controller, input, animator, bite box and fire point."""
+    parts = [shape("Body", "sphere", [0, 3, 0], [4, 3.2, 7], DRAGON_GREEN),
+             shape("Belly", "sphere", [0, 2.6, 0.3], [3.2, 2.2, 5.4], DRAGON_BELLY),
+             shape("Neck", "box", [0, 4.6, 3.6], [1.2, 1.2, 3], DRAGON_GREEN,
+                   rotation=[-35, 0, 0]),
+             shape("Head", "box", [0, 5.8, 5.2], [1.6, 1.3, 2.4], DRAGON_GREEN),
+             shape("Horns", "box", [0, 6.6, 4.6], [1.8, 0.3, 0.3], DRAGON_BELLY),
+             shape("Wing.L", "box", [-4.5, 4.2, 0], [7, 0.2, 3.6], DRAGON_GREEN,
+                   rotation=[0, 0, 12]),
+             shape("Wing.R", "box", [4.5, 4.2, 0], [7, 0.2, 3.6], DRAGON_GREEN,
+                   rotation=[0, 0, -12]),
+             shape("Tail", "box", [0, 2.8, -6], [0.9, 0.9, 6], DRAGON_GREEN,
+                   rotation=[10, 0, 0])]
+    parts += [shape(f"Leg {i}", "box", [sx * 1.4, 0.8, sz * 1.8], [0.8, 1.6, 0.8], DRAGON_GREEN)
+              for i, (sx, sz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
+    path = f"{SHAPES}/Dragon"
+    return obj("Dragon", tag="Player", position=at, rotation=[0, yaw, 0], active=False,
+               components=[
+                   body(mass=8000, kinematic=False),
+                   component("BoxCollider", size=[4, 4.4, 7], center=[0, 2.2, 0]),
+                   component("Animator", controller=DRAGON_CONTROLLER),
+                   component("DragonController", MaxSpeed=18, m_GroundCheckDistance=0.3,
+                             m_JumpPower=12, Delay=0.6, Hit=f"{path}/Bite",
+                             Fire=template("level_dragon_fire"), point=f"{path}/FirePoint",
+                             fireFx=f"{path}/FirePoint", Controls=f"{SHAPES}/Shape Controls"),
+                   component("DragonUserInput"),
+                   flight(0, 0, 0, steer=False),
+                   component("MinimapItem", color=[0.2, 0.6, 1.0, 1])],
+               children=parts + [
+                   obj("Bite", position=[0, 5.8, 6.6], active=False,
+                       components=[component("BoxCollider", size=[2.4, 2, 2.4], isTrigger=True)]),
+                   obj("FirePoint", position=[0, 5.8, 6.6]),
+                   obj("Pivot", position=[0, 6, 0])])
+
+
+def rover(at, yaw):
+    """The second shape: a six-wheeled rover driven from the main joystick."""
+    spots = [[sx * 2, 0.9, sz * 2.6] for sz in (1, 0, -1) for sx in (-1, 1)]
+    parts = [shape("Hull", "box", [0, 2.2, 0], [3.8, 1.6, 7], [0.35, 0.38, 0.3]),
+             shape("Turret", "box", [0, 3.4, -0.4], [2.4, 0.9, 3], [0.3, 0.32, 0.26]),
+             shape("Gun", "cylinder", [0, 3.5, 2.4], [0.4, 2.4, 0.4], DARK, rotation=[90, 0, 0])]
+    parts += [shape(f"Wheel {i}", "cylinder", spot, [1.8, 0.5, 1.8], DARK, rotation=[0, 0, 90])
+              for i, spot in enumerate(spots)]
+    return obj("Rover", tag="Player", position=at, rotation=[0, yaw, 0], active=False,
+               components=[
+                   body(mass=16000, kinematic=False, drag=0.1, angular_drag=0.5),
+                   component("BoxCollider", size=[3.8, 2, 7], center=[0, 2.1, 0]),
+                   component("VehicleController",
+                             wheels=[f"{SHAPES}/Rover/Wheel {i}" for i in range(6)],
+                             steeringWheels=2, wheelRadius=0.9, suspensionRestLength=0.5,
+                             canDrive=True, maxSpeed=20, engineForce=8),
+                   component("MinimapItem", color=[0.2, 0.6, 1.0, 1])],
+               children=parts + [obj("Pivot", position=[0, 4, 0])])
+
+
+def generic_model():
+    """The generic transforming model: a core with four plates that spin about it while the
+    change plays (its animator's integer "transform": 0 into the shape, 1 back)."""
+    plates = [shape(f"Plate {i}", "box", [dx * 2.6, 4, dz * 2.6], [1.6, 6, 1.6], FORM_COLOUR)
+              for i, (dx, dz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
+    return obj("Generic", active=False, components=[
+        component("Animator", controller=GENERIC_CONTROLLER)], children=[
+        shape("Core", "sphere", [0, 4, 0], [4, 6, 4], [0.25, 0.27, 0.3]),
+        obj("Plates", components=[component(
+            "RotationTween", **{"from": [0, 0, 0], "to": [0, 360, 0]}, duration=0.5,
+            style="Loop")], children=plates),
+        obj("Head", position=[0, 8, 0])])
+
+
+def object_shapes(at, yaw):
+    """The object transformation: the generic model, the shapes of TransformedList (0 the
+    dragon, 1 the rover), their controls with the free-look camera, and the component."""
+    camera_rig = obj("Free Look", components=[component(
+        "FreeLookCam", target=f"{robot_path('robot')}/CameraTarget",
+        cameraTransform=f"{SHAPES}/Shape Controls/Free Look/Camera", distance=22, height=4)],
+        children=[obj("Camera", components=[
+            component("Camera", fieldOfView=60, farClipPlane=1200, depth=1,
+                      clearColor=[0.58, 0.72, 0.88])])])
+    controls = obj("Shape Controls", active=False,
+                   children=[camera_rig, shape_controls_canvas()])
+    rig = f"{SHAPES}/Shape Controls/Free Look"
+    shape_list = [{"Controls": f"{SHAPES}/Shape Controls", "Cam": rig,
+                   "TransformedObj": f"{SHAPES}/{name}", "Pivot": f"{SHAPES}/{name}/Pivot"}
+                  for name in ("Dragon", "Rover")]
+    return obj("Shapes", components=[component(
+        "Transformation", CameraPivot=f"{SHAPES}/Camera Pivot", RoboCam=rig,
+        Robot=robot_path("robot"), GenericObj=f"{SHAPES}/Generic",
+        GenericAnim=f"{SHAPES}/Generic", GenericHead=f"{SHAPES}/Generic/Head",
+        RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list,
+        AISpawnerRobot="AI Robot Spawner", AiSpawnerPolice="Police Spawner")],
+        children=[generic_model(), dragon(at, yaw), rover(at, yaw), controls,
+                  obj("Camera Pivot")])
+
+
+DRAGON_CONTROLLER = "level_dragon"
+GENERIC_CONTROLLER = "level_generic"
+
+
+def animators():
+    """Animator controllers of the dragon and the generic model, written by
+    tools/make_form_assets.py."""
+    floats = [{"name": n, "type": "float"} for n in ("Forward", "Turn", "Jump", "JumpLeg")]
+    bools = [{"name": n, "type": "bool"} for n in ("Fire", "OnGround")]
+    triggers = [{"name": n, "type": "trigger"} for n in ("Attack", "Attack2", "Dead")]
+    go = lambda a, b, **c: {"from": a, "to": b, "conditions": [dict(parameter=k, **v)
+                                                               for k, v in c.items()]}
+    dragon_layer = {"name": "Base", "default": "GroundMovment", "states": [
+        {"name": "GroundMovment", "clip": 1, "loop": True},
+        {"name": "Airborn Movment", "clip": 1, "loop": True},
+        {"name": "breath fire", "clip": 1.2},
+        {"name": "fly breath fire", "clip": 1.2},
+        {"name": "Dead", "clip": 2}], "transitions": [
+        go("GroundMovment", "Airborn Movment", OnGround={"is": False}),
+        go("Airborn Movment", "GroundMovment", OnGround={"is": True}),
+        go("GroundMovment", "breath fire", Attack={}),
+        go("Airborn Movment", "fly breath fire", Attack={}),
+        go("GroundMovment", "breath fire", Attack2={}),
+        go("Airborn Movment", "fly breath fire", Attack2={}),
+        {"from": "breath fire", "to": "GroundMovment", "exitTime": 1},
+        {"from": "fly breath fire", "to": "Airborn Movment", "exitTime": 1},
+        go("Any", "Dead", Dead={})]}
+    generic_layer = {"name": "Base", "default": "Start", "states": [
+        {"name": "Start", "clip": 0.1}, {"name": "ToShape", "clip": 1.5},
+        {"name": "ToRobot", "clip": 1.5}], "transitions": [
+        go("Start", "ToShape", transform={"equals": 0}),
+        go("Start", "ToRobot", transform={"equals": 1})]}
+    return {
+        DRAGON_CONTROLLER: {"parameters": floats + bools + triggers, "layers": [dragon_layer]},
+        GENERIC_CONTROLLER: {"parameters": [{"name": "transform", "type": "int"}],
+                             "layers": [generic_layer]},
+    }
+
+
+def templates():
+    """The dragon's fire breath, written by tools/make_form_assets.py."""
+    return {"level_dragon_fire": obj("DragonFire", components=[
+        component("ParticleBurst", count=60, lifetime=0.8, speed=14, size=0.9,
+                  color=[1.0, 0.45, 0.1, 1])])}

@@ -49,19 +49,6 @@ TEST(TransformationController, TheSavedRobotNumberPicksTheLiveFormAndResetsTheCo
     EXPECT_EQ(Controller(w).getcurrent_objplayer()->name(), "bike");
 }
 
-TEST(TransformationController, FormChangesNotBuiltYetSayOneLineAndChangeNothing) {
-    RobotWorld w;
-    Open(w, 3);
-    RO888RoboTransformControler& c = Controller(w);
-    c.start_transformationto_Obj("car");
-    c.onflymode(true);
-    c.transform_objto_obj("plane");
-    w.Step();
-    EXPECT_EQ(c.getcurrent_objplayer()->name(), "helicopter");
-    EXPECT_EQ(w.log.Find("not available yet").size(), 2u);
-    EXPECT_TRUE(w.log.Contains("transform_objto_obj(plane) is not implemented", LogLevel::Error));
-}
-
 TEST(TransformationController, TheWreckCountIsCappedAtTheLimitOnTheNextFrame) {
     RobotWorld w;
     Open(w, 0);

@@ -1,0 +1,248 @@
+// The cost of the robot's other forms. Each figure is a ratio measured in one run:
+//   VehiclesAgainstRawBullet: a world frame with 20 raycast vehicles driving (their fixed
+//     updates and the physics step) against a plain Bullet world stepping 1,000 moving boxes
+//     (the reference scene of physics_bench), the two stepped in turn; reports `ratio`.
+//   TransformationFrame: the shipped level with the walking robot; the frames of a change of
+//     form (the request, the effects switched on, the new form switched on) against the
+//     level's median frame; reports `ratio` (the worst of those frames over the median; goal:
+//     at most 2).
+#include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/packages/VehicleController.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
+#include "game/GameClasses.h"
+#include "game/player/RO888RoboTransformControler.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr int kWarmUpSteps = 10;
+constexpr int kStepsPerRun = 150;
+constexpr float kFriction = 0.775f;
+constexpr float kSleep = 0.1f;
+
+template <class F>
+double Seconds(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The reference: 1,000 unit boxes of mass 1 tumbling onto a slab, as in physics_bench.
+class RawBullet {
+public:
+    RawBullet()
+        : dispatcher_(&configuration_),
+          world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
+          box_(btVector3(0.5f, 0.5f, 0.5f)),
+          groundShape_(btVector3(300, 0.5f, 300)) {
+        world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
+        ground_.setCollisionShape(&groundShape_);
+        ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground_.setFriction(kFriction);
+        ground_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        world_.addCollisionObject(&ground_);
+        ground_.forceActivationState(ISLAND_SLEEPING);
+        btVector3 inertia;
+        box_.calculateLocalInertia(1, inertia);
+        const btScalar angular =
+            static_cast<btScalar>(1.0 - std::pow(1.0 + 0.05 * kStep, -1.0 / kStep));
+        for (int i = 0; i < 1000; ++i) {
+            const int x = i % 10;
+            const int z = (i / 10) % 10;
+            const int y = i / 100;
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box_, inertia);
+            info.m_friction = kFriction;
+            info.m_linearSleepingThreshold = kSleep;
+            info.m_angularSleepingThreshold = kSleep;
+            info.m_angularDamping = angular;
+            info.m_startWorldTransform.setOrigin(
+                btVector3((x - 4.5f) * 1.5f + 0.3f * (y % 2), 1 + y * 1.6f + 0.05f * ((i * 7) % 5),
+                          (z - 4.5f) * 1.5f + 0.3f * ((y / 2) % 2)));
+            bodies_.push_back(std::make_unique<btRigidBody>(info));
+            world_.addRigidBody(bodies_.back().get());
+        }
+    }
+    ~RawBullet() {
+        for (auto& body : bodies_)
+            world_.removeRigidBody(body.get());
+        world_.removeCollisionObject(&ground_);
+    }
+    void Step() { world_.stepSimulation(kStep, 0, kStep); }
+
+private:
+    btDefaultCollisionConfiguration configuration_;
+    btCollisionDispatcher dispatcher_;
+    btDbvtBroadphase broadphase_;
+    btSequentialImpulseConstraintSolver solver_;
+    btDiscreteDynamicsWorld world_;
+    btBoxShape box_;
+    btBoxShape groundShape_;
+    btCollisionObject ground_;
+    std::vector<std::unique_ptr<btRigidBody>> bodies_;
+};
+
+// 20 cars on four wheels each, in a row, all driving and steering from code.
+class Vehicles {
+public:
+    Vehicles() {
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        world_ = std::make_unique<World>(registry, log_);
+        InstallEngine(*world_, EngineOptions{});
+        GameObject& ground = world_->CreateObject("Ground");
+        ground.transform().SetPosition({0, -0.5f, 0});
+        ground.AddComponent<BoxCollider>().SetSize({600, 1, 600});
+        for (int i = 0; i < 20; ++i) {
+            GameObject& car = world_->CreateObject("Car");
+            car.transform().SetPosition({(i % 5) * 12.0f - 24, 0.6f, (i / 5) * 16.0f - 24});
+            auto& body = car.AddComponent<Rigidbody>();
+            body.SetMass(1200);
+            car.AddComponent<BoxCollider>().SetSize({2, 0.6f, 4});
+            auto& vehicle = car.AddComponent<VehicleController>();
+            vehicle.SetEnabled(false);
+            for (int w = 0; w < 4; ++w) {
+                GameObject& wheel = world_->CreateObject("Wheel");
+                wheel.transform().SetParent(&car.transform(), false);
+                wheel.transform().SetLocalPosition(
+                    {w % 2 ? 0.9f : -0.9f, -0.3f, w < 2 ? 1.4f : -1.4f});
+                vehicle.wheels.Add(Ref<Transform>(&wheel.transform()));
+            }
+            vehicle.wheelRadius = 0.4f;
+            vehicle.suspensionRestLength = 0.4f;
+            vehicle.SetEnabled(true);
+            vehicle.SetInput(1, i % 2 ? 0.4f : -0.4f, false);
+        }
+    }
+    void Step() { world_->RunFrames(1, kStep); }
+
+private:
+    Log log_{LogLevel::Error};
+    std::unique_ptr<World> world_;
+};
+
+void VehiclesAgainstRawBullet(benchmark::State& state) {
+    std::unique_ptr<RawBullet> raw;
+    std::unique_ptr<Vehicles> cars;
+    int step = kStepsPerRun;
+    double rawSeconds = 0;
+    double carSeconds = 0;
+    for (auto _ : state) {
+        if (step == kStepsPerRun) {
+            raw.reset();
+            cars.reset();
+            raw = std::make_unique<RawBullet>();
+            cars = std::make_unique<Vehicles>();
+            for (int i = 0; i < kWarmUpSteps; ++i) {
+                raw->Step();
+                cars->Step();
+            }
+            step = 0;
+        }
+        rawSeconds += Seconds([&] { raw->Step(); });
+        const double s = Seconds([&] { cars->Step(); });
+        carSeconds += s;
+        state.SetIterationTime(s);
+        ++step;
+    }
+    state.counters["ratio"] = carSeconds / rawSeconds;
+}
+
+// The shipped level, played with the walking robot.
+class Level {
+public:
+    Level() {
+        std::random_device seed;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mechtown-forms-bench-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<World>(registry, log_, settings);
+        InstallEngine(*world, EngineOptions{});
+        Store& store = world->Add(Store::Open(folder_ / "progress.db", log_));
+        store.SetInt("SelectedHorse", 0);
+        world->Get<SceneManager>().LoadNow(3);
+        world->RunFrames(50, kStep);
+        // Play begins behind the mission's start button; until then game time stands still.
+        world->Find("Canvas/Statement/PlayButton/Start")->Require<Button>().Click();
+        world->RunFrames(50, kStep);
+    }
+    ~Level() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    double Frame() {
+        return Seconds([&] { world->RunFrames(1, kStep); });
+    }
+    game::RO888RoboTransformControler& controller() {
+        return world->Find("Robot Controls")->Require<game::RO888RoboTransformControler>();
+    }
+
+    std::unique_ptr<World> world;
+
+private:
+    Log log_{LogLevel::Error};
+    std::filesystem::path folder_;
+};
+
+void TransformationFrame(benchmark::State& state) {
+    double request = 0;
+    double effects = 0;
+    double finish = 0;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Level level;
+        for (int i = 0; i < 100; ++i)
+            frames.push_back(level.Frame());
+        state.ResumeTiming();
+        // The request with its frame, then the frames of the effects (1 s on) and of the new
+        // form (2.5 s on); the costliest of each counts.
+        double change = Seconds([&] { level.controller().start_transformationto_Obj("car"); });
+        request = std::max(request, change + level.Frame());
+        for (int i = 0; i < 130; ++i) {
+            const double f = level.Frame();
+            if (i >= 48 && i <= 54) effects = std::max(effects, f);
+            if (i >= 123 && i <= 128) finish = std::max(finish, f);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    const double worst = std::max({request, effects, finish});
+    state.counters["median_ms"] = median * 1000;
+    state.counters["request_ms"] = request * 1000;
+    state.counters["effects_ms"] = effects * 1000;
+    state.counters["finish_ms"] = finish * 1000;
+    state.counters["ratio"] = worst / median;
+}
+
+}  // namespace
+
+BENCHMARK(VehiclesAgainstRawBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(TransformationFrame)->Iterations(3)->Unit(benchmark::kMillisecond);

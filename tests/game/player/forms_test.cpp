@@ -1,0 +1,651 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/anim/AnimatorLibrary.h"
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/packages/FlightMovement.h"
+#include "engine/packages/FollowCamera.h"
+#include "engine/packages/FreeLookCam.h"
+#include "engine/packages/Minimap.h"
+#include "engine/packages/VehicleController.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
+#include "game/GameClasses.h"
+#include "game/GameSetup.h"
+#include "game/enemies/PoliceAISpawner.h"
+#include "game/enemies/TransformableAISpawner.h"
+#include "game/player/DragonController.h"
+#include "game/player/MyThirdPersonUserControl.h"
+#include "game/player/RO888RoboTransformControler.h"
+#include "game/player/Roboflycontroler.h"
+#include "game/player/Transformation.h"
+#include "game/state/Globalscript.h"
+
+using namespace engine;
+using game::RO888RoboTransformControler;
+
+namespace {
+
+std::string Box(const std::string& name, const std::string& position, const std::string& size,
+                const std::string& more = "", const std::string& children = "",
+                bool active = false) {
+    return R"({"name": ")" + name + R"(", "tag": "Player", "position": )" + position +
+           (active ? "" : R"(, "active": false)") + R"(, "components": [
+        {"type": "Rigidbody", "fields": {"mass": 1000, "isKinematic": false}},
+        {"type": "BoxCollider", "fields": {"size": )" +
+           size + "}}" + more + R"(],
+        "children": [{"name": "Head", "position": [0, 2, 0]})" +
+           children + "]}";
+}
+
+std::string Wheel(const std::string& name, const std::string& at) {
+    return R"(, {"name": ")" + name + R"(", "position": )" + at + "}";
+}
+
+// A flat city block: the ground, the camera, the minimap, the controls and the five forms with
+// their movement, the transforming robot model and the object-transformation component.
+std::string FormsScene() {
+    const std::string car =
+        Box("car", "[0, 0.5, 0]", "[2, 0.6, 4]", R"(, {"type": "VehicleController", "fields": {
+              "wheels": ["car/FL", "car/FR", "car/BL", "car/BR"], "wheelRadius": 0.4,
+              "suspensionRestLength": 0.4, "canDrive": true, "maxSpeed": 14}})",
+            Wheel("FL", "[-0.9, -0.3, 1.4]") + Wheel("FR", "[0.9, -0.3, 1.4]") +
+                Wheel("BL", "[-0.9, -0.3, -1.4]") + Wheel("BR", "[0.9, -0.3, -1.4]"));
+    const std::string bike = Box("bike", "[0, 0.5, 0]", "[0.5, 0.6, 2]",
+                                 R"(, {"type": "VehicleController", "fields": {
+              "wheels": ["bike/F", "bike/B"], "steeringWheels": 1, "wheelRadius": 0.4,
+              "suspensionRestLength": 0.4, "keepUpright": true}})",
+                                 Wheel("F", "[0, -0.3, 0.9]") + Wheel("B", "[0, -0.3, -0.9]"));
+    const std::string fly = R"(, {"type": "FlightMovement", "fields": {"ceiling": 60}})";
+    return R"({"objects": [
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [
+        {"type": "BoxCollider", "fields": {"size": [600, 1, 600]}}]},
+      {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "FollowCamera"}]},
+      {"name": "Map", "components": [{"type": "Minimap"}]},
+      {"name": "Transforming", "position": [0, 6, 0]},
+      {"name": "Animrobot", "active": false},
+      {"name": "Fx1", "active": false}, {"name": "Fx2", "active": false},
+      {"name": "VehiclePanel", "active": false}, {"name": "BikePanel", "active": false},
+      {"name": "Joystick"}, {"name": "Joystick2"},
+      {"name": "Ground buttons"}, {"name": "Flight buttons", "active": false},
+      )" +
+           Box("robot", "[0, 1, 0]", "[1, 2, 1]",
+               R"(, {"type": "Roboflycontroler"}, {"type": "MyThirdPersonUserControl", "enabled": false})" +
+                   fly,
+               "", true) +
+           "," + car + "," + bike + "," + Box("helicopter", "[0, 1, 0]", "[3, 2, 6]", fly) + "," +
+           Box("plane", "[0, 1, 0]", "[8, 2, 6]",
+               R"(, {"type": "FlightMovement", "fields": {"ceiling": 60, "minThrottle": 0.3}})") +
+           R"(,
+      {"name": "Shape", "active": false, "components": [
+        {"type": "Rigidbody", "fields": {"isKinematic": true}}], "children": [{"name": "Pivot"}]},
+      {"name": "ShapeControls", "active": false},
+      {"name": "RobotControls"},
+      {"name": "Generic", "active": false, "components": [
+        {"type": "Animator", "fields": {"controller": "Generic"}}],
+        "children": [{"name": "Head", "position": [0, 3, 0]}]},
+      {"name": "Rig", "components": [{"type": "FreeLookCam", "fields": {"target": "robot/Head"}}]},
+      {"name": "CamPivot"},
+      {"name": "Police", "components": [{"type": "PoliceAISpawner", "fields": {
+        "Target": "robot", "SpawnDelay": 1000}}]},
+      {"name": "AIRobots", "components": [{"type": "TransformableAISpawner", "fields": {
+        "Target": "robot", "SpawnDelay": 1000}}]},
+      {"name": "Shapes", "components": [{"type": "Transformation", "fields": {
+        "CameraPivot": "CamPivot", "RoboCam": "Rig", "Robot": "robot", "GenericObj": "Generic",
+        "GenericAnim": "Generic", "GenericHead": "Generic/Head", "RobotHead": "robot/Head",
+        "TransformedList": [{"Controls": "ShapeControls", "Cam": "Rig",
+                             "TransformedObj": "Shape", "Pivot": "Shape/Pivot"}],
+        "Controls": "RobotControls", "AISpawnerRobot": "AIRobots", "AiSpawnerPolice": "Police"}}]},
+      {"name": "Dragon", "position": [60, 0, 0], "components": [
+        {"type": "Rigidbody", "fields": {"mass": 800, "isKinematic": false}},
+        {"type": "BoxCollider", "fields": {"size": [2, 2, 4], "center": [0, 1, 0]}},
+        {"type": "Animator", "fields": {"controller": "Dragon"}},
+        {"type": "DragonController", "fields": {"MaxSpeed": 10, "m_GroundCheckDistance": 0.3,
+          "Hit": "Dragon/Bite"}},
+        {"type": "DragonUserInput"},
+        {"type": "FlightMovement", "fields": {"steer": false, "ceiling": 40}}],
+        "children": [{"name": "Bite", "active": false}]},
+      {"name": "Controls", "tag": "controls", "components": [
+        {"type": "RO888RoboTransformControler", "fields": {
+          "Animrobot": "Animrobot", "Mapplayer": "Map",
+          "players": ["robot", "car", "bike", "helicopter", "plane"],
+          "playercams": ["robot/Head", "Transforming"],
+          "playercanvas": ["VehiclePanel", "BikePanel"], "transformeffects": ["Fx1", "Fx2"],
+          "flyuibtns": ["Ground buttons", "Flight buttons"], "p_joystick": "Joystick",
+          "p_jJoystick2": "Joystick2", "current_obj": "robot"}}]}]})";
+}
+
+// The generic model's animation: one second robot-to-shape or shape-to-robot, each once.
+const char* kGenericAnimator = R"({
+  "parameters": [{"name": "transform", "type": "int"}],
+  "layers": [{"name": "Base", "default": "Start",
+    "states": [{"name": "Start", "clip": 1}, {"name": "ToShape", "clip": 1}, {"name": "ToRobot", "clip": 1}],
+    "transitions": [
+      {"from": "Start", "to": "ToShape", "conditions": [{"parameter": "transform", "equals": 0}]},
+      {"from": "Start", "to": "ToRobot", "conditions": [{"parameter": "transform", "equals": 1}]}]}]})";
+
+const char* kDragonAnimator = R"({
+  "parameters": [{"name": "Forward", "type": "float"}, {"name": "Turn", "type": "float"},
+    {"name": "Jump", "type": "float"}, {"name": "JumpLeg", "type": "float"},
+    {"name": "Fire", "type": "bool"}, {"name": "OnGround", "type": "bool"},
+    {"name": "Attack", "type": "trigger"}, {"name": "Attack2", "type": "trigger"},
+    {"name": "Dead", "type": "trigger"}],
+  "layers": [{"name": "Base", "default": "GroundMovment",
+    "states": [{"name": "GroundMovment", "clip": 1, "loop": true},
+               {"name": "Airborn Movment", "clip": 1, "loop": true}],
+    "transitions": [
+      {"from": "GroundMovment", "to": "Airborn Movment", "conditions": [{"parameter": "OnGround", "is": false}]},
+      {"from": "Airborn Movment", "to": "GroundMovment", "conditions": [{"parameter": "OnGround", "is": true}]}]}]})";
+
+class FormsWorld {
+public:
+    FormsWorld() {
+        std::random_device seed;
+        folder_ =
+            std::filesystem::temp_directory_path() / ("mechtown-forms-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(LogLevel::Error);
+        WorldSettings settings;
+        settings.assetsDir = folder_ / "assets";
+        world = std::make_unique<World>(registry, log, settings);
+        InstallEngine(*world, EngineOptions{});
+        store = &world->Add(Store::Open(folder_ / "progress.db", log));
+        game::StartRun(*store);
+        world->Get<AnimatorLibrary>().AddSource("Generic", kGenericAnimator);
+        world->Get<AnimatorLibrary>().AddSource("Dragon", kDragonAnimator);
+        auto& scenes = world->Get<SceneManager>();
+        scenes.AddSource("forms", FormsScene());
+        scenes.LoadNow("forms");
+        Step();
+    }
+    ~FormsWorld() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Step(int frames = 1) { world->RunFrames(frames, 0.02f); }
+    void Run(double seconds) { Step(static_cast<int>(std::lround(seconds / 0.02))); }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+    template <class T>
+    T& Get(const std::string& path) {
+        return Find(path).Require<T>();
+    }
+    RO888RoboTransformControler& controller() {
+        return Get<RO888RoboTransformControler>("Controls");
+    }
+    FollowCamera& camera() { return Get<FollowCamera>("Main Camera"); }
+    std::string live() { return controller().getcurrent_objplayer()->name(); }
+    // The forms switched on now.
+    std::vector<std::string> active() {
+        std::vector<std::string> on;
+        for (const char* f : {"robot", "car", "bike", "helicopter", "plane"})
+            if (Find(f).activeSelf()) on.push_back(f);
+        return on;
+    }
+    // Changes form and waits for the sequence to end.
+    void Become(const std::string& form, double wait = 2.6) {
+        controller().start_transformationto_Obj(form);
+        Run(wait);
+    }
+
+    Log log;
+    std::unique_ptr<World> world;
+    Store* store = nullptr;
+
+private:
+    std::filesystem::path folder_;
+};
+
+struct FormCase {
+    const char* request;
+    const char* object;
+    float rise;  // units above the robot's place
+    float distance, height;
+    const char* panel;  // switched on at the end, or null
+};
+
+TEST(FormChange, EachFormFromTheRobotAfterTwoAndAHalfSecondsAndBackToTheRobot) {
+    const FormCase cases[] = {
+        {"car", "car", 0, 15.8f, 7.58f, "VehiclePanel"},
+        {"leopard", "car", 0, 15.8f, 7.58f, "VehiclePanel"},
+        {"bike", "bike", 0, 9, 4, "BikePanel"},
+        {"helicopter", "helicopter", 24, 44, 10, nullptr},
+        {"plane", "plane", 34, 15, 5, nullptr},
+    };
+    for (const FormCase& c : cases) {
+        SCOPED_TRACE(c.request);
+        FormsWorld w;
+        w.Find("robot").transform().SetPosition(Vec3(5, 1, 3));
+        w.Step();
+        const Vec3 start = w.Find("robot").transform().position();
+        w.controller().start_transformationto_Obj(c.request);
+        EXPECT_TRUE(w.active().empty());
+        EXPECT_TRUE(w.Find("Animrobot").activeSelf());
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find("Transforming").transform());
+        EXPECT_FLOAT_EQ(w.camera().distance, 13);
+        w.Run(1.5);
+        EXPECT_TRUE(w.Find("Fx1").activeSelf());
+        EXPECT_NEAR(w.Find("Fx2").transform().position().y, start.y + 8, 1e-3);
+        w.Run(0.9);
+        EXPECT_TRUE(w.active().empty());
+        w.Run(0.2);
+        EXPECT_EQ(w.active(), std::vector<std::string>{c.object});
+        EXPECT_FALSE(w.Find("Animrobot").activeSelf());
+        EXPECT_FALSE(w.Find("Fx1").activeSelf());
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find(c.object).transform());
+        EXPECT_FLOAT_EQ(w.camera().distance, c.distance);
+        EXPECT_FLOAT_EQ(w.camera().height, c.height);
+        EXPECT_EQ(w.Get<Minimap>("Map").player.TryGet(), &w.Find(c.object).transform());
+        if (c.panel) {
+            EXPECT_TRUE(w.Find(c.panel).activeSelf());
+        }
+        if (std::string(c.object) == "bike") {
+            EXPECT_TRUE(w.Get<VehicleController>("bike").canDrive);
+            EXPECT_FALSE(w.Find("Joystick2").activeSelf());
+        }
+        if (c.rise > 0) {
+            EXPECT_TRUE(w.Find("Joystick").activeSelf());
+            EXPECT_LT(w.Find(c.object).transform().position().y, start.y + c.rise);  // falls
+            EXPECT_GT(w.Find(c.object).transform().position().y, start.y + c.rise - 3);
+        }
+
+        // Back to the walking robot, where the form stands now.
+        const Vec3 there = w.Find(c.object).transform().position();
+        w.controller().start_transformationto_Obj("robot");
+        EXPECT_EQ(w.live(), c.object);
+        w.Run(3.4);
+        EXPECT_EQ(w.active(), std::vector<std::string>{c.object});
+        w.Run(0.2);
+        EXPECT_EQ(w.active(), std::vector<std::string>{"robot"});
+        EXPECT_NEAR(w.Find("robot").transform().position().x, there.x, 0.05);
+        EXPECT_FLOAT_EQ(w.camera().distance, 44);
+        EXPECT_EQ(w.camera().target.TryGet(), &w.Find("robot/Head").transform());
+        EXPECT_TRUE(w.Find("Joystick").activeSelf());
+    }
+}
+
+TEST(FormChange, RequestsWhileChangingAndForTheLiveFormChangeNothing) {
+    FormsWorld w;
+    w.controller().start_transformationto_Obj("robot");
+    w.Step();
+    EXPECT_EQ(w.active(), std::vector<std::string>{"robot"});
+    w.controller().start_transformationto_Obj("car");
+    w.Run(1);
+    // The car is already named live: the request is a form-to-form one, refused while changing.
+    w.controller().start_transformationto_Obj("plane");
+    EXPECT_TRUE(w.log.Contains("nextplanecurrcar"));
+    EXPECT_TRUE(w.log.Contains("a transformation is running"));
+    w.Run(5);
+    EXPECT_EQ(w.active(), std::vector<std::string>{"car"});
+    w.controller().start_transformationto_Obj("car");
+    w.Run(4);
+    EXPECT_EQ(w.active(), std::vector<std::string>{"car"});
+    EXPECT_FALSE(w.controller().transforming());
+}
+
+TEST(FormChange, TheTransformationSoundIsScheduledAtTwoFiveAndSixSeconds) {
+    FormsWorld w;
+    w.controller().start_transformationto_Obj("bike");
+    EXPECT_TRUE(w.controller().IsInvoking("playtransformsound"));
+    w.Run(6.1);
+    EXPECT_FALSE(w.controller().IsInvoking("playtransformsound"));
+    EXPECT_FALSE(w.log.Contains("playtransformsound"));  // the name is found, no "no such" line
+}
+
+TEST(Flight, TakeOffAndLandingSwitchGravityButtonsCameraAndTheVehicle) {
+    FormsWorld w;
+    w.Become("car");
+    Rigidbody& body = w.Get<Rigidbody>("car");
+    auto& vehicle = w.Get<VehicleController>("car");
+    w.controller().onflymode(true);
+    EXPECT_TRUE(RO888RoboTransformControler::flymode);
+    EXPECT_FALSE(body.useGravity());
+    EXPECT_FALSE(w.Find("Ground buttons").activeSelf());
+    EXPECT_TRUE(w.Find("Flight buttons").activeSelf());
+    EXPECT_FALSE(w.Find("VehiclePanel").activeSelf());
+    EXPECT_FALSE(vehicle.enabled());
+    EXPECT_FLOAT_EQ(w.camera().distance, 27);
+    EXPECT_FLOAT_EQ(w.camera().height, 6);
+    w.controller().onflymode(false);
+    EXPECT_TRUE(body.useGravity());
+    EXPECT_TRUE(w.Find("VehiclePanel").activeSelf());
+    EXPECT_FALSE(w.Find("Joystick").activeSelf());
+    EXPECT_TRUE(vehicle.enabled());  // drives again after a flight
+    EXPECT_FLOAT_EQ(w.camera().height, 7.56f);
+    // The pending end of climb switches the joystick back on.
+    w.Run(2.1);
+    EXPECT_TRUE(w.Find("Joystick").activeSelf());
+    vehicle.canDrive = false;
+    vehicle.SetInput(1, 0, false);
+    w.Run(2);
+    EXPECT_GT(vehicle.forwardSpeed(), 3);
+}
+
+TEST(Flight, TheRobotClimbsForTwoSecondsThenOnlyDrifts) {
+    FormsWorld w;
+    const float y0 = w.Find("robot").transform().position().y;
+    w.controller().onflymode(true);
+    EXPECT_TRUE(game::Roboflycontroler::car_trans_up_check);
+    w.Run(1.0);
+    const float y1 = w.Find("robot").transform().position().y;
+    EXPECT_GT(y1, y0 + 5);
+    w.Run(1.1);
+    EXPECT_FALSE(game::Roboflycontroler::car_trans_up_check);
+    EXPECT_TRUE(game::Roboflycontroler::car_trans_check);
+    const float y2 = w.Find("robot").transform().position().y;
+    w.Run(1);
+    EXPECT_NEAR(w.Find("robot").transform().position().y, y2, 0.5);  // no gravity, no climb
+    w.controller().onflymode(false);
+    EXPECT_FALSE(game::Roboflycontroler::car_trans_check);
+    w.Run(4);
+    EXPECT_LT(w.Find("robot").transform().position().y, 2);  // landed with gravity
+}
+
+TEST(Flight, FlyersStayUnderTheCeilingAndAboveTheGround) {
+    FormsWorld w;
+    w.Become("helicopter");
+    w.Run(3);  // falls to the ground first: a new form starts on the ground
+    auto& flight = w.Get<FlightMovement>("helicopter");
+    w.controller().onflymode(true);
+    flight.SetInput(1, 0.3f, 1);
+    float highest = 0;
+    for (int i = 0; i < 400; ++i) {
+        w.Step();
+        highest = std::max(highest, w.Find("helicopter").transform().position().y);
+    }
+    EXPECT_GT(highest, 55);
+    EXPECT_LE(highest, 60.3f);
+    flight.SetInput(0, 0, -1);
+    w.Run(8);
+    const float y = w.Find("helicopter").transform().position().y;
+    EXPECT_NEAR(y, flight.groundClearance, 0.3);
+    // The plane never stops in the air.
+    FormsWorld p;
+    p.Become("plane");
+    p.controller().onflymode(true);
+    const Vec3 a = p.Find("plane").transform().position();
+    p.Run(1);
+    EXPECT_GT(glm::length(p.Find("plane").transform().position() - a), 0.3f * 30 * 0.8f);
+}
+
+TEST(Dragon, TakesOffClimbsUnderTheCeilingAndLandsWithItsHeightLockedAgain) {
+    FormsWorld w;
+    auto& dragon = w.Get<game::DragonController>("Dragon");
+    Rigidbody& body = w.Get<Rigidbody>("Dragon");
+    auto height = [&] { return w.Find("Dragon").transform().position().y; };
+    auto press = [&](const char* button) {
+        w.world->Get<Input>().SetVirtualButton(button, true);
+        w.Step();
+        w.world->Get<Input>().SetVirtualButton(button, false);
+    };
+    w.Run(0.5);
+    EXPECT_TRUE(body.freezePosition().y);
+    press("Jump");
+    w.Run(0.2);
+    EXPECT_GT(height(), 1);
+    EXPECT_FALSE(body.freezePosition().y);
+    w.Run(1.1);  // 1.2 s after the jump
+    EXPECT_TRUE(dragon.inAir);
+    EXPECT_FALSE(body.useGravity());
+    w.world->Get<Input>().SetVirtualButton("Up", true);
+    float highest = 0;
+    for (int i = 0; i < 500; ++i) {
+        w.Step();
+        highest = std::max(highest, height());
+    }
+    w.world->Get<Input>().SetVirtualButton("Up", false);
+    EXPECT_GT(highest, 30);     // it climbs
+    EXPECT_LE(highest, 40.3f);  // and stops at the ceiling
+    press("Jump");              // flying off: it falls
+    w.Step();
+    EXPECT_FALSE(dragon.inAir);
+    EXPECT_TRUE(body.useGravity());
+    w.Run(4);
+    EXPECT_LT(height(), 0.5f);
+    EXPECT_TRUE(body.freezePosition().y);  // held on the ground again
+}
+
+TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
+    FormsWorld w;
+    w.Become("car");
+    auto& car = w.Get<VehicleController>("car");
+    ASSERT_TRUE(car.canDrive);
+    Input& input = w.world->Get<Input>();
+    Transform& body = w.Find("car").transform();
+    const Vec3 start = body.position();
+    // The corners of a 40 x 40 block, driven clockwise from the start as a player would: the
+    // stick steers towards the next corner.
+    const Vec3 corners[] = {start + Vec3(0, 0, 40), start + Vec3(40, 0, 40), start + Vec3(40, 0, 0),
+                            start};
+    int next = 0;
+    int frames = 0;
+    for (; frames < 4000 && next < 4; ++frames) {
+        Vec3 to = corners[next] - body.position();
+        to.y = 0;
+        if (glm::length(to) < 5) {
+            ++next;
+            continue;
+        }
+        Vec3 ahead = body.rotation() * kForward;
+        const float error = glm::degrees(std::atan2(glm::cross(ahead, to).y, glm::dot(ahead, to)));
+        input.SetVirtualAxis("Horizontal", std::clamp(error / 30.0f, -1.0f, 1.0f));
+        input.SetVirtualAxis("Vertical", 0.6f);
+        w.Step();
+    }
+    input.SetVirtualAxis("Horizontal", 0);
+    input.SetVirtualAxis("Vertical", 0);
+    EXPECT_EQ(next, 4) << "stuck before corner " << next << " after " << frames << " frames";
+    EXPECT_LT(glm::length(body.position() - start), 6);
+    EXPECT_EQ(car.wheelsOnGround(), 4);
+    EXPECT_GT((body.rotation() * kUp).y, 0.95f);
+    const float rolling = car.forwardSpeed();
+    w.Run(1);  // no throttle: it slows down
+    EXPECT_LT(car.forwardSpeed(), rolling - 1);
+    input.SetVirtualButton("Jump", true);  // the brake
+    w.Run(3);
+    input.SetVirtualButton("Jump", false);
+    EXPECT_LT(std::abs(car.forwardSpeed()), 0.3f);
+
+    FormsWorld b;
+    b.Become("bike");
+    auto& bike = b.Get<VehicleController>("bike");
+    bike.canDrive = false;
+    bike.SetInput(1, 0.5f, false);
+    b.Run(4);
+    EXPECT_GT(bike.forwardSpeed(), 4);
+    EXPECT_GT((b.Find("bike").transform().rotation() * kUp).y, 0.97f);
+}
+
+TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
+    FormsWorld w;
+    auto& t = w.Get<game::Transformation>("Shapes");
+    auto& police = w.Get<game::PoliceAISpawner>("Police");
+    auto& robots = w.Get<game::TransformableAISpawner>("AIRobots");
+
+    t.TransformRobot(3);  // no such shape
+    EXPECT_EQ(w.log.Find("no shape 3").size(), 1u);
+    EXPECT_TRUE(w.Find("robot").activeSelf());
+
+    w.Get<game::MyThirdPersonUserControl>("robot").armed = 2;
+    t.TransformRobot(0);
+    EXPECT_EQ(w.Get<game::MyThirdPersonUserControl>("robot").armed, 0);
+    EXPECT_TRUE(w.Find("robot").activeSelf());  // armed: half a second to lower the weapons
+    w.Run(0.6);
+    EXPECT_FALSE(w.Find("robot").activeSelf());
+    EXPECT_FALSE(w.Find("RobotControls").activeSelf());
+    EXPECT_TRUE(w.Find("Generic").activeSelf());
+    const Vec3 model = w.Find("Generic").transform().position();
+    w.Run(2.2);
+    EXPECT_FALSE(w.Find("Generic").activeSelf());
+    EXPECT_TRUE(w.Find("Shape").activeSelf());
+    EXPECT_TRUE(w.Find("ShapeControls").activeSelf());
+    EXPECT_NEAR(w.Find("Shape").transform().position().y, model.y + 1, 1e-3);
+    EXPECT_EQ(w.Get<FreeLookCam>("Rig").target.TryGet(), &w.Find("Shape/Pivot").transform());
+    EXPECT_EQ(police.Target.TryGet(), &w.Find("Shape"));
+    EXPECT_EQ(robots.Target.TryGet(), &w.Find("Shape"));
+
+    t.TransFormBack();
+    EXPECT_FALSE(w.Find("Shape").activeSelf());
+    for (int i = 0; i < 200 && !w.Find("robot").activeSelf(); ++i)
+        w.Step();
+    EXPECT_TRUE(w.Find("robot").activeSelf());
+    EXPECT_TRUE(w.Find("RobotControls").activeSelf());
+    EXPECT_NEAR(w.Find("robot").transform().position().y, model.y + 1, 1e-3);
+    EXPECT_EQ(police.Target.TryGet(), &w.Find("robot"));
+    EXPECT_EQ(robots.Target.TryGet(), &w.Find("robot"));
+}
+
+}  // namespace
+
+namespace {
+
+// The level scene as the game ships it, played with robot 0 in game mode 1.
+class ShippedLevel {
+public:
+    explicit ShippedLevel(int level = 1) {
+        std::random_device seed;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mechtown-forms-level-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(LogLevel::Error);
+        WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<World>(registry, log, settings);
+        InstallEngine(*world, EngineOptions{});
+        Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
+        store.SetInt("mood", 1);
+        store.SetInt("SelectedHorse", 0);
+        game::Globalscript::currentlevel = level;
+        world->Get<SceneManager>().LoadNow(3);
+        Run(1);
+        Click("Canvas/Statement/PlayButton/Start");
+    }
+    ~ShippedLevel() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Run(double seconds) {
+        world->RunFrames(static_cast<int>(std::lround(seconds / 0.02)), 0.02f);
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(Find(path).activeInHierarchy()) << path << " is not on screen";
+        Find(path).Require<Button>().Click();
+        world->RunFrames(1, 0.02f);
+    }
+    Vec3 At(const std::string& path) { return Find(path).transform().position(); }
+    Input& input() { return world->Get<Input>(); }
+    std::vector<std::string> Problems() const { return log.Find("", LogLevel::Warning); }
+
+    Log log;
+    std::unique_ptr<World> world;
+
+private:
+    std::filesystem::path folder_;
+};
+
+TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTakesOff) {
+    ShippedLevel level;
+    level.Click("Canvas/Controls/Forms/Car");
+    level.Run(2.6);
+    EXPECT_TRUE(level.Find("car").activeSelf());
+    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/VehiclePanel").activeInHierarchy());
+    const Vec3 start = level.At("car");
+    level.input().SetVirtualAxis("Vertical", 1);
+    level.Run(3);
+    level.input().SetVirtualAxis("Vertical", 0);
+    EXPECT_GT(glm::distance(level.At("car"), start), 10);
+
+    level.Click("Canvas/Controls/Ground/TakeOff");
+    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/Flight").activeInHierarchy());
+    level.input().SetVirtualButton("Up", true);
+    level.Run(2);
+    level.input().SetVirtualButton("Up", false);
+    EXPECT_GT(level.At("car").y, 15);
+    level.Click("Robot Controls/Form Controls/Flight/Land");
+    level.Run(4);
+    EXPECT_LT(level.At("car").y, 3);
+    EXPECT_TRUE(level.Find("car").Require<VehicleController>().enabled());
+
+    level.Click("Canvas/Controls/Forms/Heli");  // from a vehicle form: form to form
+    level.Run(3.6);
+    EXPECT_TRUE(level.Find("helicopter").activeSelf());
+    EXPECT_FALSE(level.Find("car").activeSelf());
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(ShippedLevelForms, TheLeopardOpensAtLevelTwoAndTheBikeAtLevelThree) {
+    struct Row {
+        int level;
+        bool leopard, bike;  // the button changes form (else it shows the lock hint)
+    };
+    for (const Row& row : {Row{1, false, false}, Row{2, true, false}, Row{3, true, true}}) {
+        SCOPED_TRACE(row.level);
+        for (const char* button : {"Leopard", "Bike"}) {
+            ShippedLevel level(row.level);
+            level.Click(std::string("Canvas/Controls/Forms/") + button);
+            const bool opens = std::string(button) == "Leopard" ? row.leopard : row.bike;
+            EXPECT_EQ(level.Find("Canvas/LockText").activeSelf(), !opens) << button;
+            level.Run(2.6);
+            const char* form = std::string(button) == "Leopard" ? "car" : "bike";
+            EXPECT_EQ(level.Find(form).activeSelf(), opens) << button;
+        }
+    }
+}
+
+TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
+    ShippedLevel level;
+    level.Click("robot/Shape Buttons/Dragon");
+    level.Run(2.5);
+    EXPECT_FALSE(level.Find("robot").activeSelf());
+    EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
+    EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
+              &level.Find("Shapes/Dragon"));
+    EXPECT_EQ(
+        level.Find("AI Robot Spawner").Require<game::TransformableAISpawner>().Target.TryGet(),
+        &level.Find("Shapes/Dragon"));
+    const float ground = level.At("Shapes/Dragon").y;
+    level.input().SetVirtualButton("Jump", true);
+    level.Run(0.1);
+    level.input().SetVirtualButton("Jump", false);
+    level.Run(1.3);
+    level.input().SetVirtualButton("Up", true);
+    level.Run(3);
+    level.input().SetVirtualButton("Up", false);
+    EXPECT_GT(level.At("Shapes/Dragon").y, ground + 10);
+    level.Click("Shapes/Shape Controls/Shape Canvas/Back");
+    level.Run(2.5);
+    EXPECT_TRUE(level.Find("robot").activeSelf());
+    EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#!/usr/bin/env python3
+"""Writes the animator controllers and object templates of the robot's other forms that the
+level scene refers to: the dragon's and the generic transforming model's controllers
+(assets/animators/level_dragon.json, level_generic.json) and the dragon's fire breath
+(assets/templates/level_dragon_fire.json). Their content lives in tools/level/forms.py; run
+after tools/make_level_scene.py: python3 tools/make_form_assets.py
+"""
+
+import json
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from level import forms  # noqa: E402
+
+
+def write_json(path, data):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_text(json.dumps(data, indent=1) + "\n")
+
+
+def main():
+    root = Path(__file__).resolve().parent.parent / "assets"
+    for name, controller in forms.animators().items():
+        write_json(root / "animators" / f"{name}.json", controller)
+    for name, t in forms.templates().items():
+        write_json(root / "templates" / f"{name}.json", t)
+
+
+if __name__ == "__main__":
+    main()
