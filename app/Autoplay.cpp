@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <iterator>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -109,44 +111,85 @@ void Autoplay::BeforeFrame() {
     Play();
 }
 
-bool Autoplay::PressScreenButtons() {
-    auto& input = world_.Get<engine::Input>();
-    if (pointerHeld_) {
-        input.Feed(engine::InputEvent::PointerUp(0));
-        pointerHeld_ = false;
-        return true;
-    }
+GameObject* Autoplay::FindButton(const std::function<int(const std::string&)>& want,
+                                 engine::Vec2& centre) const {
     auto* ui = world_.Find<engine::UISystem>();
-    if (!ui) return false;
+    if (!ui) return nullptr;
     GameObject* best = nullptr;
-    engine::Vec2 bestCentre{0, 0};
     int bestWant = -1;
     world_.scene().ForEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
         auto* button = object.GetComponent<engine::Button>();
         if (!button || !button->interactable || !button->enabled()) return;
-        int want = Want(Label(object));
-        if (want <= bestWant) return;
+        int score = want(Label(object));
+        if (score <= bestWant) return;
         std::optional<engine::Rect> rect = ui->ScreenRect(object);
         if (!rect) return;
-        engine::Vec2 centre = rect->center();
+        engine::Vec2 at = rect->center();
         // Only what is really on top at that point can be pressed.
-        std::vector<engine::UIRaycastHit> hits = ui->RaycastAll(centre);
+        std::vector<engine::UIRaycastHit> hits = ui->RaycastAll(at);
         if (hits.empty() || !hits.front().gameObject || !Inside(*hits.front().gameObject, object))
             return;
         best = &object;
-        bestCentre = centre;
-        bestWant = want;
+        centre = at;
+        bestWant = score;
     });
+    return best;
+}
+
+void Autoplay::Click(engine::Vec2 centre) {
+    auto& input = world_.Get<engine::Input>();
+    lastClick_ = world_.time().unscaledTime;
+    input.Feed(engine::InputEvent::PointerMove(centre));
+    input.Feed(engine::InputEvent::PointerDown(0));
+    pointerHeld_ = true;
+}
+
+bool Autoplay::PressScreenButtons() {
+    if (pointerHeld_) {
+        world_.Get<engine::Input>().Feed(engine::InputEvent::PointerUp(0));
+        pointerHeld_ = false;
+        return true;
+    }
+    engine::Vec2 centre{0, 0};
+    GameObject* best = FindButton(Want, centre);
     if (!best) return false;
     double real = world_.time().unscaledTime;
     if (lastClick_ >= 0 && real - lastClick_ < kClickEvery) return true;
-    lastClick_ = real;
     if (Want(Label(*best)) == static_cast<int>(kWantedWords.size())) pressedNext_ = true;
-    input.Feed(engine::InputEvent::PointerMove(bestCentre));
-    input.Feed(engine::InputEvent::PointerDown(0));
-    pointerHeld_ = true;
+    Click(centre);
     return true;
+}
+
+bool Autoplay::PressLabelled(const std::string& label) {
+    if (pointerHeld_) return false;
+    engine::Vec2 centre{0, 0};
+    auto exact = [&label](const std::string& text) { return text == label ? 1 : -1; };
+    if (!FindButton(exact, centre)) return false;
+    Click(centre);
+    return true;
+}
+
+// Part of the way driven and part flown, as a player tries what the robot can become: the car
+// after a while on foot, back to the robot, then a flight and a landing. A step whose button
+// is not on the screen is skipped after a while, so the walk always goes on.
+void Autoplay::TryTheForms() {
+    struct Step {
+        double after;  // seconds of play in the stage before it
+        const char* button;
+    };
+    static constexpr Step kSteps[] = {{30, "car"}, {15, "robot"}, {20, "take off"}, {10, "land"}};
+    constexpr double kGiveUpOnAStep = 10;
+    if (formStep_ >= std::size(kSteps)) return;
+    const Step& step = kSteps[formStep_];
+    if (playTime_ - stageSince_ < step.after) return;
+    const bool pressed = PressLabelled(step.button);
+    if (pressed || playTime_ - stageSince_ > step.after + kGiveUpOnAStep) {
+        world_.log().Debug(std::string("autoplay: ") + (pressed ? "pressed " : "gave up on ") +
+                           step.button);
+        ++formStep_;
+        stageSince_ = playTime_;
+    }
 }
 
 GameObject* Autoplay::Robot() const {
@@ -163,6 +206,8 @@ GameObject* Autoplay::MainCamera() const {
 void Autoplay::Play() {
     GameObject* robot = Robot();
     GameObject* camera = MainCamera();
+    if (world_.time().timeScale > 0) playTime_ += world_.time().deltaTime;
+    TryTheForms();
     if (!robot || !camera || world_.time().timeScale == 0) {
         Stop();
         return;
@@ -208,9 +253,8 @@ void Autoplay::Play() {
     if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
         lastReport_ = now();
         char line[160];
-        std::snprintf(line, sizeof line,
-                      "autoplay: robot at (%.1f, %.1f, %.1f), %zu targets in view", here.x, here.y,
-                      here.z, seen_.size());
+        std::snprintf(line, sizeof line, "autoplay: %s at (%.1f, %.1f, %.1f), %zu targets in view",
+                      robot->name().c_str(), here.x, here.y, here.z, seen_.size());
         world_.log().Debug(std::string(line) + "; " + Status());
     }
     if (!target_) {

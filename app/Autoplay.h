@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,7 +42,12 @@ private:
         float distance = 0;  // metres from the robot, on the ground plane
     };
 
+    engine::GameObject* FindButton(const std::function<int(const std::string&)>& want,
+                                   engine::Vec2& centre) const;
+    void Click(engine::Vec2 centre);
     bool PressScreenButtons();
+    bool PressLabelled(const std::string& label);
+    void TryTheForms();
     void Play();
     engine::GameObject* Robot() const;
     engine::GameObject* MainCamera() const;
@@ -77,6 +84,10 @@ private:
     double lastKick_ = -1;
     double searchTurnUntil_ = 0;
     std::vector<std::string> tapped_;  // buttons held down this frame, let go next frame
+
+    double playTime_ = 0;       // seconds of game time in play (the clock running)
+    std::size_t formStep_ = 0;  // the next step of trying the forms
+    double stageSince_ = 0;     // play time when the last step was taken
 };
 
 }  // namespace app

@@ -2,7 +2,7 @@
 # From an empty save the bot walks the game from the splash screen through the menus into the
 # level and plays it the way a player does (sticks, buttons and presses on the screen), wins game
 # mode 1 level 1 within ten minutes of game time, presses the next-level button, and the win is
-# saved.
+# saved. On the way it becomes the car, drives, changes back, takes off and lands.
 set -u
 game="$1"
 source_dir="$2"
@@ -11,15 +11,25 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 
 out=$("$game" --headless --autoplay --dt 0.0333333 --frames 18000 --assets "$source_dir/assets" \
-    --save "$work/progress.db" 2>&1)
+    --save "$work/progress.db" --verbose 2>&1)
 code=$?
 if [ "$code" -eq 0 ] && grep -qF "autoplay won the level" <<<"$out"; then
     echo "ok   the bot goes from the splash screen to a won game mode 1 level 1 ($(grep -o 'in [0-9.]* s of game time' <<<"$out"))"
 else
     echo "FAIL the bot did not win (exit $code):"
-    echo "$out" | tail -5 | sed 's/^/    /'
+    echo "$out" | grep -v '^\[debug\]' | tail -5 | sed 's/^/    /'
     failures=$((failures + 1))
 fi
+# The controller's own lines: the robot became the car, and the car the robot again.
+for step in "autoplay: pressed car" "nextcarcurrrobot" "autoplay: pressed robot" "nextrobotcurrcar" \
+    "autoplay: pressed take off" "autoplay: pressed land"; do
+    if grep -qF "$step" <<<"$out"; then
+        echo "ok   on the way: $step"
+    else
+        echo "FAIL on the way, no \"$step\""
+        failures=$((failures + 1))
+    fi
+done
 
 saved() {  # saved KEY: the saved integer, or "none"
     python3 -c 'import sqlite3, sys
