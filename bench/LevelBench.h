@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -27,6 +28,9 @@ constexpr float kStep = 0.02f;
 const std::filesystem::path kAssets =
     std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
 
+constexpr float kFriction = 0.775f;
+constexpr float kSleep = 0.1f;
+
 template <class F>
 double Seconds(F&& f) {
     const auto start = std::chrono::steady_clock::now();
@@ -34,8 +38,8 @@ double Seconds(F&& f) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// U: 1,000 unit boxes of mass 1 falling onto a ground slab in a staggered block, as the physics
-// benchmark's plain Bullet world builds them.
+// U: 1,000 unit boxes of mass 1 tumbling onto a slab, as the physics benchmark's plain Bullet
+// world builds them.
 class RawBullet {
 public:
     RawBullet()
@@ -44,17 +48,26 @@ public:
           box_(btVector3(0.5f, 0.5f, 0.5f)),
           groundShape_(btVector3(300, 0.5f, 300)) {
         world_.setGravity(btVector3(0, -9.81f, 0));
+        world_.setForceUpdateAllAabbs(false);
         ground_.setCollisionShape(&groundShape_);
         ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        ground_.setFriction(kFriction);
         ground_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
         world_.addCollisionObject(&ground_);
+        ground_.forceActivationState(ISLAND_SLEEPING);
         btVector3 inertia;
         box_.calculateLocalInertia(1, inertia);
+        const btScalar angular =
+            static_cast<btScalar>(1.0 - std::pow(1.0 + 0.05 * kStep, -1.0 / kStep));
         for (int i = 0; i < 1000; ++i) {
-            const int x = i % 10, z = (i / 10) % 10, y = i / 100;
+            const int x = i % 10;
+            const int z = (i / 10) % 10;
+            const int y = i / 100;
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box_, inertia);
-            info.m_linearSleepingThreshold = 0.1f;
-            info.m_angularSleepingThreshold = 0.1f;
+            info.m_friction = kFriction;
+            info.m_linearSleepingThreshold = kSleep;
+            info.m_angularSleepingThreshold = kSleep;
+            info.m_angularDamping = angular;
             info.m_startWorldTransform.setOrigin(
                 btVector3((x - 4.5f) * 1.5f + 0.3f * (y % 2), 1 + y * 1.6f + 0.05f * ((i * 7) % 5),
                           (z - 4.5f) * 1.5f + 0.3f * ((y / 2) % 2)));

@@ -8,6 +8,8 @@
 //     at most 2).
 #include <benchmark/benchmark.h>
 
+#include "LevelBench.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -35,74 +37,12 @@ using namespace engine;
 
 namespace {
 
+using level_bench::RawBullet;
+using level_bench::Seconds;
+
 constexpr float kStep = 0.02f;
 constexpr int kWarmUpSteps = 10;
 constexpr int kStepsPerRun = 150;
-constexpr float kFriction = 0.775f;
-constexpr float kSleep = 0.1f;
-
-template <class F>
-double Seconds(F&& f) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// The reference: 1,000 unit boxes of mass 1 tumbling onto a slab, as in physics_bench.
-class RawBullet {
-public:
-    RawBullet()
-        : dispatcher_(&configuration_),
-          world_(&dispatcher_, &broadphase_, &solver_, &configuration_),
-          box_(btVector3(0.5f, 0.5f, 0.5f)),
-          groundShape_(btVector3(300, 0.5f, 300)) {
-        world_.setGravity(btVector3(0, -9.81f, 0));
-        world_.setForceUpdateAllAabbs(false);
-        ground_.setCollisionShape(&groundShape_);
-        ground_.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-        ground_.setFriction(kFriction);
-        ground_.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-        world_.addCollisionObject(&ground_);
-        ground_.forceActivationState(ISLAND_SLEEPING);
-        btVector3 inertia;
-        box_.calculateLocalInertia(1, inertia);
-        const btScalar angular =
-            static_cast<btScalar>(1.0 - std::pow(1.0 + 0.05 * kStep, -1.0 / kStep));
-        for (int i = 0; i < 1000; ++i) {
-            const int x = i % 10;
-            const int z = (i / 10) % 10;
-            const int y = i / 100;
-            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box_, inertia);
-            info.m_friction = kFriction;
-            info.m_linearSleepingThreshold = kSleep;
-            info.m_angularSleepingThreshold = kSleep;
-            info.m_angularDamping = angular;
-            info.m_startWorldTransform.setOrigin(
-                btVector3((x - 4.5f) * 1.5f + 0.3f * (y % 2), 1 + y * 1.6f + 0.05f * ((i * 7) % 5),
-                          (z - 4.5f) * 1.5f + 0.3f * ((y / 2) % 2)));
-            bodies_.push_back(std::make_unique<btRigidBody>(info));
-            world_.addRigidBody(bodies_.back().get());
-        }
-    }
-    ~RawBullet() {
-        for (auto& body : bodies_)
-            world_.removeRigidBody(body.get());
-        world_.removeCollisionObject(&ground_);
-    }
-    void Step() { world_.stepSimulation(kStep, 0, kStep); }
-
-private:
-    btDefaultCollisionConfiguration configuration_;
-    btCollisionDispatcher dispatcher_;
-    btDbvtBroadphase broadphase_;
-    btSequentialImpulseConstraintSolver solver_;
-    btDiscreteDynamicsWorld world_;
-    btBoxShape box_;
-    btBoxShape groundShape_;
-    btCollisionObject ground_;
-    std::vector<std::unique_ptr<btRigidBody>> bodies_;
-};
-
 // 20 cars on four wheels each, in a row, all driving and steering from code.
 class Vehicles {
 public:
