@@ -37,6 +37,18 @@ void CheckSavePath(const std::string& path) {
     }
 }
 
+// A whole number from `low` to `high`; anything else is refused in one line.
+int Choice(std::string_view option, std::string_view text, int low, int high,
+           std::string_view what) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high) {
+        throw std::invalid_argument(std::string(option) + " needs " + std::string(what) +
+                                    ", not \"" + std::string(text) + "\"");
+    }
+    return value;
+}
+
 }  // namespace
 
 std::string LongestFrameText() {
@@ -52,7 +64,13 @@ std::string HelpText() {
            "\n"
            "  --headless          run without a window, sound or GPU (tests, benchmarks, servers)\n"
            "  --scene NAME        start in scene NAME (assets/scenes/NAME.json); default: the "
-           "first of the build list\n"
+           "level\n"
+           "                      scene \"prewscenenew\" when the build list has it, else the "
+           "first\n"
+           "  --mode M            play game mode M (1 props, 2 robots, 3 one kind of target); "
+           "saved\n"
+           "  --level N           play level N (1-10) of that game mode in this run\n"
+           "  --robot R           play robot R (0-4); saved as the selected robot\n"
            "  --frames N          frames to run, then exit (headless default 600; a window runs "
            "until closed)\n"
            "  --dt SECONDS        with --headless: seconds per frame (default 0.016667, at most " +
@@ -67,6 +85,10 @@ std::string HelpText() {
            "  --replay FILE       play a recorded run back (same seed and frame time; headless or "
            "in a "
            "window)\n"
+           "  --autoplay          let the bot play: it wins the level, presses next and exits 0 "
+           "(1 when\n"
+           "                      it has not won within --frames, default 15 minutes of game "
+           "time)\n"
            "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
            "then exit\n"
            "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
@@ -79,6 +101,21 @@ std::string HelpText() {
            "Window keys: F11 or Alt+Enter fullscreen; in the demo scene WASD/arrows move the "
            "camera,\n"
            "R/F rise and sink, Q/E or a mouse drag turn, Shift goes faster.\n"
+           "\n"
+           "In the level: the mouse (or a finger) works the on-screen buttons and sticks; Cancel "
+           "opens\n"
+           "the pause panel and closes it again. What each form of the robot reads:\n"
+           "  robot (walking)     Horizontal/Vertical walk (relative to the camera), Jump, kick,\n"
+           "                      Crouch (toggles), GroundPunch and Sprint (held); picking up "
+           "and\n"
+           "                      throwing a car, arming and changing form are on-screen "
+           "buttons\n"
+           "  car, bike           Horizontal/Vertical steer and drive; fire, take-off and "
+           "change\n"
+           "                      form are on-screen buttons\n"
+           "  helicopter, plane   Horizontal/Vertical steer; fire, take-off and landing are "
+           "on-screen\n"
+           "                      buttons\n"
            "\n"
            "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad, and the\n"
            "on-screen joysticks and buttons on the same names):\n" +
@@ -117,12 +154,20 @@ Options ParseOptions(int argc, char** argv) {
             CheckSavePath(*o.savePath);
         } else if (arg == "--assets") {
             o.assetsDir = std::string(value());
+        } else if (arg == "--mode") {
+            o.mode = Choice(arg, value(), 1, 3, "a game mode: 1, 2 or 3");
+        } else if (arg == "--level") {
+            o.level = Choice(arg, value(), 1, 10, "a level from 1 to 10");
+        } else if (arg == "--robot") {
+            o.robot = Choice(arg, value(), 0, 4, "a robot from 0 to 4");
         } else if (arg == "--verbose") {
             o.verbose = true;
         } else if (arg == "--record") {
             o.recordPath = std::string(value());
         } else if (arg == "--replay") {
             o.replayPath = std::string(value());
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--screenshot") {
             o.screenshotPath = std::string(value());
         } else if (arg == "--fullscreen") {
@@ -141,6 +186,10 @@ Options ParseOptions(int argc, char** argv) {
         } else {
             throw std::invalid_argument("unknown option \"" + std::string(arg) + "\" (see --help)");
         }
+    }
+    if (o.autoplay && o.replayPath) {
+        throw std::invalid_argument(
+            "--autoplay plays live, so it cannot go with --replay (a replay is the only input)");
     }
     if (o.headless && o.screenshotPath) {
         throw std::invalid_argument(

@@ -17,8 +17,14 @@ struct Options {
     std::optional<std::string> savePath;
     std::optional<std::string> assetsDir;
     bool verbose = false;
+    // The level to start in, for this run: game mode 1-3 (saved as "mood"), level 1-10 of that
+    // mode, robot 0-4 (saved as "SelectedHorse").
+    std::optional<int> mode;
+    std::optional<int> level;
+    std::optional<int> robot;
     std::optional<std::string> recordPath;  // write every input event of the run here
     std::optional<std::string> replayPath;  // play a recorded run back instead of live input
+    bool autoplay = false;                  // the bot plays the level until it has won it
     // The window.
     std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
     int maxFps = 60;                            // with vsync off; 0: no limit

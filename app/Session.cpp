@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -21,6 +22,8 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/state/Globalscript.h"
+#include "game/state/SavedKeys.h"
 
 namespace app {
 
@@ -28,6 +31,7 @@ namespace {
 // How long the loop has to end by itself after a stop signal before the process is ended; the
 // rest of the second is for the process to go.
 constexpr auto kStopGrace = std::chrono::milliseconds(800);
+constexpr double kAutoplayGameSeconds = 15 * 60;
 
 // Set from the signal handler (the signal's number); the only state a handler may touch, with
 // the pipe that wakes the watchdog.
@@ -51,6 +55,35 @@ void WatchForAStuckStop() {
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
     _exit(128 + stopRequested);
 }
+// The level scene, where the program starts while the menus before it are still being built.
+constexpr const char* kLevelScene = "prewscenenew";
+
+// What the level selection and the robot selection would have saved: the game mode ("mood"),
+// that mode's current level for this run, and the robot ("SelectedHorse"). A level start with
+// no game mode saved yet plays game mode 1, so that its rules apply.
+void ChooseLevel(const Options& options, engine::Store& store, bool startsInLevel) {
+    if (options.mode) {
+        store.SetInt(game::keys::kMood, *options.mode);
+    } else if (startsInLevel || options.level) {
+        const int saved = store.GetInt(game::keys::kMood, 0);
+        if (saved < 1 || saved > 3) store.SetInt(game::keys::kMood, 1);
+    }
+    if (options.level) {
+        switch (store.GetInt(game::keys::kMood, 1)) {
+            case 1:
+                game::Globalscript::currentlevel = *options.level;
+                break;
+            case 2:
+                game::Globalscript::currentlevel1 = *options.level;
+                break;
+            default:
+                game::Globalscript::currentlevel2 = *options.level;
+                break;
+        }
+    }
+    if (options.robot) store.SetInt(game::keys::kSelectedHorse, *options.robot);
+}
+
 }  // namespace
 
 void CatchStopSignals() {
@@ -69,6 +102,17 @@ void CatchStopSignals() {
 
 bool StopRequested() {
     return stopRequested != 0;
+}
+
+int AutoplayOutcome(const Session& session, int frames) {
+    if (session.autoplay->done()) {
+        std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
+                    session.world->time().time, frames);
+        return 0;
+    }
+    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
+                 session.world->time().time, session.autoplay->Status().c_str());
+    return 1;
 }
 
 std::filesystem::path AssetsDir(const Options& options) {
@@ -122,14 +166,27 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     game::StartRun(store);
 
     auto& scenes = world.Get<engine::SceneManager>();
+    std::string first;
     if (options.scene) {
-        scenes.LoadNow(*options.scene);
-    } else {
+        first = *options.scene;
+    } else if (scenes.BuildIndexOf(kLevelScene) >= 0) {
+        first = kLevelScene;
+    }
+    ChooseLevel(options, store, first == kLevelScene);
+    if (first.empty()) {
         scenes.LoadNow(0);
+    } else {
+        scenes.LoadNow(first);
     }
 
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
+    if (options.autoplay) {
+        session->autoplay = std::make_unique<Autoplay>(world);
+        // The bot runs until it has won, within a bound on game time.
+        if (!options.framesGiven)
+            session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);
+    }
     if (options.recordPath) input.StartRecording(*options.recordPath, session->frameSeconds);
     return session;
 }

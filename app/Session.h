@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -17,8 +18,9 @@ struct Session {
 
     engine::Log log;
     std::unique_ptr<engine::World> world;
-    float frameSeconds = 0;  // the replay's frame time, or the option's (headless runs)
-    int frames = 0;          // frames to run: the option's, or the recording's length
+    float frameSeconds = 0;              // the replay's frame time, or the option's (headless runs)
+    int frames = 0;                      // frames to run: the option's, or the recording's length
+    std::unique_ptr<Autoplay> autoplay;  // with --autoplay
 };
 
 std::filesystem::path AssetsDir(const Options& options);
@@ -32,5 +34,8 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 // code 128 + the signal. Throws std::runtime_error when the watch cannot be set up.
 void CatchStopSignals();
 bool StopRequested();
+
+// How a run with the bot ends: 0 when it won and went on, else 1 with one line on stderr.
+int AutoplayOutcome(const Session& session, int frames);
 
 }  // namespace app

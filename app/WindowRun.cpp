@@ -107,9 +107,10 @@ int RunWindow(const Options& options) {
     display.vSyncCount = window->vsync() ? 1 : 0;
     int appliedVSync = display.vSyncCount;
     FrameTimeReadout readout;
-    const int frameLimit = options.framesGiven || options.replayPath ? session->frames
-                           : options.screenshotPath                  ? 1
-                                                                     : 0;
+    const int frameLimit = options.framesGiven || options.replayPath || options.autoplay
+                               ? session->frames
+                           : options.screenshotPath ? 1
+                                                    : 0;
     int frame = 0;
     while (!StopRequested() && !world.quitting() && !window->closeRequested()) {
         router.PollAll();
@@ -128,6 +129,10 @@ int RunWindow(const Options& options) {
         }
         float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
         readout.Add(delta);
+        if (session->autoplay) {
+            if (session->autoplay->done()) break;
+            session->autoplay->BeforeFrame();
+        }
         world.Step(delta);
 
         target.Resize(window->drawableWidth(), window->drawableHeight());
@@ -162,6 +167,7 @@ int RunWindow(const Options& options) {
         std::printf("mechtown: ran %d frames of scene \"%s\" in a window (%zu warnings)\n", frame,
                     world.scene().name().c_str(), log.Count(engine::LogLevel::Warning));
     }
+    if (session->autoplay) return AutoplayOutcome(*session, frame);
     return 0;
 }
 

@@ -13,9 +13,18 @@ int RunHeadless(const app::Options& options) {
     engine::World& world = *session->world;
     int frame = 0;
     for (; frame < session->frames && !app::StopRequested() && !world.quitting(); ++frame) {
+        if (session->autoplay) {
+            if (session->autoplay->done()) break;
+            session->autoplay->BeforeFrame();
+        }
         world.Step(session->frameSeconds);
     }
     world.Quit();
+    if (session->autoplay) {
+        std::printf("mechtown: ran %d frames of scene \"%s\"\n", frame,
+                    world.scene().name().c_str());
+        return app::AutoplayOutcome(*session, frame);
+    }
     std::printf("mechtown: ran %d frames of scene \"%s\" (%zu objects, %zu warnings)\n", frame,
                 world.scene().name().c_str(), world.scene().objectCount(),
                 session->log.Count(engine::LogLevel::Warning));

@@ -1,6 +1,7 @@
 #include "game/GameClasses.h"
 
 #include "game/city/CityClasses.h"
+#include "game/enemies/EnemyClasses.h"
 #include "game/frontend/FrontendClasses.h"
 #include "game/level/LevelClasses.h"
 #include "game/player/PlayerClasses.h"
@@ -12,6 +13,7 @@ void RegisterGameClasses(engine::ClassRegistry& registry) {
     RegisterLevelClasses(registry);
     RegisterCityClasses(registry);
     RegisterPlayerClasses(registry);
+    RegisterEnemyClasses(registry);
 }
 
 void ResetClassWideState() {
@@ -19,6 +21,7 @@ void ResetClassWideState() {
     ResetLevelClassState();
     ResetCityClassState();
     ResetPlayerClassState();
+    ResetEnemyClassState();
     ResetFrontendClassState();
 }
 

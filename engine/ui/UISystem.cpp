@@ -165,11 +165,11 @@ GameObject* UISystem::PressedObject(int pointerId) const {
     return it == presses_.end() ? nullptr : it->second.object.TryGet();
 }
 
-std::vector<RaycastHit> UISystem::RaycastAll(Vec2 screen) const {
-    std::vector<RaycastHit> hits;
+std::vector<UIRaycastHit> UISystem::RaycastAll(Vec2 screen) const {
+    std::vector<UIRaycastHit> hits;
     ForEachGraphic([&](Graphic& graphic, const Rect& rect, float, int sortingOrder) {
         if (graphic.raycastTarget && rect.Contains(screen))
-            hits.push_back(RaycastHit{&graphic.gameObject(), &graphic, rect, sortingOrder});
+            hits.push_back(UIRaycastHit{&graphic.gameObject(), &graphic, rect, sortingOrder});
     });
     std::reverse(hits.begin(), hits.end());
     return hits;
@@ -258,7 +258,7 @@ std::vector<Canvas*> UISystem::RootCanvases() const {
 }
 
 GameObject* UISystem::Topmost(Vec2 screen) const {
-    std::vector<RaycastHit> hits = RaycastAll(screen);
+    std::vector<UIRaycastHit> hits = RaycastAll(screen);
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 

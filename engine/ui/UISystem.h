@@ -17,7 +17,7 @@ namespace engine {
 class Canvas;
 class Graphic;
 
-struct RaycastHit {
+struct UIRaycastHit {
     GameObject* gameObject = nullptr;
     Graphic* graphic = nullptr;
     Rect rect;  // screen pixels
@@ -52,7 +52,7 @@ public:
     GameObject* PressedObject(int pointerId = 0) const;
 
     // The raycast targets under `screen`, topmost first.
-    std::vector<RaycastHit> RaycastAll(Vec2 screen) const;
+    std::vector<UIRaycastHit> RaycastAll(Vec2 screen) const;
     // The screen rect of an active object inside a canvas; nothing for others.
     std::optional<Rect> ScreenRect(const GameObject& object) const;
     // Screen pixels per reference pixel for `object`: its outermost canvas's scale, 1 outside

@@ -6,6 +6,7 @@
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
+#include "game/level/PauseKey.h"
 
 namespace game {
 
@@ -16,6 +17,7 @@ void RegisterLevelClasses(engine::ClassRegistry& registry) {
     Missions::Bind(registry);
     GameDialogs::Bind(registry);
     GameManager::Bind(registry);
+    PauseKey::Bind(registry);
 }
 
 void ResetLevelClassState() {

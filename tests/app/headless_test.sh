@@ -44,6 +44,44 @@ check "the shipped sandbox scene runs" 0 'scene "sandbox"' -- --headless --scene
 
 check "a run can be recorded" 0 'ran 30 frames' -- --headless --frames 30 --dt 0.02 --seed 9 --assets "$work/assets" --save "$work/save.db" --record "$work/run.rec"
 if ! head -1 "$work/run.rec" | grep -qx "mechtown-input 1"; then echo "FAIL the recording has no header"; failures=$((failures + 1)); fi
+# The shipped build list: the level scene at build index 3, where the program starts.
+check "the level scene is where the program starts" 0 'scene "prewscenenew"' -- --headless --frames 3 --assets "$source_dir/assets" --save "$work/level.db"
+check "the level runs without a warning" 0 '0 warnings' -- --headless --frames 60 --assets "$source_dir/assets" --save "$work/level.db"
+saved() {  # saved FILE KEY: the saved integer, or "none"
+    python3 -c 'import sqlite3, sys
+row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM ints WHERE key = ?", (sys.argv[2],)).fetchone()
+print(row[0] if row else "none")' "$1" "$2"
+}
+expect_saved() {  # expect_saved NAME FILE KEY VALUE
+    local got
+    got=$(saved "$2" "$3")
+    if [ "$got" = "$4" ]; then echo "ok   $1"; passed=$((passed + 1)); else echo "FAIL $1: \"$3\" is $got, wanted $4"; failures=$((failures + 1)); fi
+}
+expect_saved "a first start in the level plays game mode 1" "$work/level.db" mood 1
+check "--mode, --level and --robot choose the run's level" 0 'scene "prewscenenew"' -- --headless --frames 3 --mode 3 --level 7 --robot 2 --assets "$source_dir/assets" --save "$work/chosen.db"
+expect_saved "--mode is saved as the game mode" "$work/chosen.db" mood 3
+expect_saved "--robot is saved as the selected robot" "$work/chosen.db" SelectedHorse 2
+check "a later start keeps the chosen game mode" 0 'scene "prewscenenew"' -- --headless --frames 3 --assets "$source_dir/assets" --save "$work/chosen.db"
+expect_saved "the game mode stays" "$work/chosen.db" mood 3
+for bad in "--mode 4:--mode needs a game mode: 1, 2 or 3, not \"4\"" \
+           "--mode two:--mode needs a game mode: 1, 2 or 3, not \"two\"" \
+           "--level 0:--level needs a level from 1 to 10, not \"0\"" \
+           "--level 11:--level needs a level from 1 to 10, not \"11\"" \
+           "--robot 5:--robot needs a robot from 0 to 4, not \"5\"" \
+           "--robot -1:--robot needs a robot from 0 to 4, not \"-1\""; do
+    args=${bad%%:*}
+    message=${bad#*:}
+    # shellcheck disable=SC2086
+    out=$("$game" --headless $args --save "$work/refused.db" 2>&1)
+    code=$?
+    if [ "$code" -eq 2 ] && [ "$(grep -c . <<<"$out")" -eq 1 ] && grep -qF -- "$message" <<<"$out"; then
+        echo "ok   $args is refused in one line"; passed=$((passed + 1))
+    else
+        echo "FAIL $args is refused in one line: exit $code, output:"; echo "$out" | sed 's/^/    /'; failures=$((failures + 1))
+    fi
+done
+[ -e "$work/refused.db" ] && { echo "FAIL a refused option still started the game"; failures=$((failures + 1)); }
+
 check "a recording replays for as many frames as it lasted" 0 'ran 30 frames' -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/run.rec"
 printf 'mechtown-input 1\nseed 1\ndt 0.02\n5 key down nosuchkey\n' >"$work/bad.rec"
 check "a bad recording names file and line" 1 "bad.rec:4:" -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/bad.rec"

@@ -103,8 +103,24 @@ ok=0
 if [ "$code" -eq 0 ] && grep -q 'ran [0-9]* frames of scene "shot" in a window' "$work/term.log"; then ok=1; fi
 report "SIGTERM ends the window's loop normally (exit $code)" "$ok" "$(cat "$work/term.log")"
 
-check "the shipped demo scene opens by default and draws" 0 "saved screenshot $work/demo.png" -- \
-    --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
+check "the shipped demo scene draws" 0 "saved screenshot $work/demo.png" -- \
+    --scene demo --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
+
+# The level opens by default. A recorded click on the mission panel's "Start" (at 810, 422 from
+# the top of the 1280 x 720 window) begins play; then the robot stands in the middle of the
+# picture, in the street, and the HUD is where a player looks for it.
+printf 'mechtown-input 1\nseed 1\ndt 0.016666666\n40 pointer move 810 298\n41 pointer down 0\n43 pointer up 0\n' >"$work/start.rec"
+check "the shipped level opens by default and starts with its Start button" 0 "saved screenshot $work/level.png (1280x720) after 150 frames" -- \
+    --replay "$work/start.rec" --frames 150 --screenshot "$work/level.png" --assets "$source_dir/assets" --save "$work/level.db"
+out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/level.png" \
+    "robot in the middle:595,375,685,455:235,95,25:0.3" \
+    "pause button top right:1016,16,1070,70:242,140,31:0.6" \
+    "coin of the score bar top left:26,63,50,87:255,209,51:0.6" \
+    "player on the minimap:1174,98,1182,106:51,153,255:0.6" 2>&1)
+code=$?
+ok=0
+[ "$code" -eq 0 ] && ok=1
+report "the level's screenshot shows the robot and the HUD in their places" "$ok" "$out"
 
 # What a newcomer sees on stderr: without a sound card only our one line about playing silently
 # (no driver lines), and the scene without a navigation surface is mentioned only with --verbose.

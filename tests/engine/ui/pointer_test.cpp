@@ -175,7 +175,7 @@ TEST(HitTest, TheTopmostTargetIsTheLastDrawn) {
         EXPECT_EQ(t.TopAt(at), top) << at.x << ", " << at.y;
 
     std::vector<std::string> all;
-    for (const RaycastHit& hit : t.ui.RaycastAll({960, 540}))
+    for (const UIRaycastHit& hit : t.ui.RaycastAll({960, 540}))
         all.push_back(hit.gameObject->name());
     EXPECT_EQ(all, (Calls{"B", "A", "Panel"}));
 

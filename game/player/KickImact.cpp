@@ -1,0 +1,53 @@
+#include "game/player/KickImact.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/enemies/DamageManager.h"
+
+namespace game {
+
+void KickImact::Bind(engine::ClassRegistry& r) {
+    engine::Class<KickImact>(r, "KickImact");
+}
+
+void KickImact::Update() {
+    engine::GameObject& root = transform().root().gameObject();
+    auto* animator = root.GetComponent<engine::Animator>();
+    if (!animator) throw engine::MissingReference("no Animator on " + root.Path());
+    if (animator->IsInState("KB_p_MidKickFront_R") && animator->GetNormalizedTime() > kKickEnd) {
+        Disarm();
+    }
+}
+
+void KickImact::OnTriggerEnter(engine::Collider& col) {
+    engine::GameObject& car = col.gameObject();
+    const bool traffic = car.CompareTag("TrafficCar");
+    if (!traffic && !car.CompareTag("PoliceCar")) return;
+    auto* body = car.GetComponent<engine::Rigidbody>();
+    if (!body) return;
+    const engine::Transform& root = transform().root();
+    if (traffic) {
+        body->AddForce(root.forward() * 150000000.0f + root.up() * 1750000.0f);
+        body->AddRelativeTorque(col.transform().forward() * 100000.0f);
+    } else {
+        body->SetIsKinematic(false);
+        body->SetUseGravity(true);
+        body->AddForce(root.forward() * 6000000.0f + root.up() * 900000.0f);
+        body->AddRelativeTorque(col.transform().forward() * 1000000.0f);
+    }
+    if (auto* damage = car.GetComponent<DamageManager>()) damage->ApplyDamage(kKickDamage);
+    Disarm();
+    if (auto* sound = gameObject().GetComponent<engine::AudioSource>()) sound->Play();
+}
+
+void KickImact::Disarm() {
+    auto* box = gameObject().GetComponent<engine::Collider>();
+    if (!box)
+        throw engine::MissingReference("no collider on the kick hit box " + gameObject().Path());
+    box->SetEnabled(false);
+}
+
+}  // namespace game

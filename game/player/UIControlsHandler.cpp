@@ -1,0 +1,93 @@
+#include "game/player/UIControlsHandler.h"
+
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "game/player/MyThirdPersonCharacter.h"
+#include "game/player/MyThirdPersonUserControl.h"
+
+namespace game {
+
+namespace {
+constexpr int kBaseLayer = 0;
+constexpr int kCarLayer = 2;  // the animator layer of the car pick-up and throw
+}  // namespace
+
+void UIControlsHandler::Bind(engine::ClassRegistry& r) {
+    using U = UIControlsHandler;
+    engine::Class<U>(r, "UIControlsHandler")
+        .Field("Anim", &U::Anim)
+        .Field("Character", &U::Character)
+        .Field("CharacterInput", &U::CharacterInput)
+        .Field("TransformBtn", &U::TransformBtn)
+        .Field("sprintBtn", &U::sprintBtn)
+        .Field("KickBtn", &U::KickBtn)
+        .Field("JumpBtn", &U::JumpBtn)
+        .Field("MoveJoystick", &U::MoveJoystick)
+        .Field("AimJoystick", &U::AimJoystick)
+        .Field("CarPickBtn", &U::CarPickBtn)
+        .Field("CarThrowBtn", &U::CarThrowBtn)
+        .Field("Gunbtn", &U::Gunbtn)
+        .Field("EnableCarCheck", &U::EnableCarCheck)
+        .Field("CarLayer", &U::CarLayer)
+        .Field("offsetForPickup", &U::offsetForPickup)
+        .Field("offsetForKick", &U::offsetForKick)
+        .Field("pickkick", &U::pickkick);
+}
+
+void UIControlsHandler::Update() {
+    engine::Animator& anim = *Anim;
+    KickBtn->SetActive(!pickkick);
+
+    if (anim.IsInState("CarPickUp", kBaseLayer) || anim.IsInState("CarThrow", kBaseLayer)) {
+        for (auto* button : {&MoveJoystick, &AimJoystick, &JumpBtn, &CarPickBtn, &CarThrowBtn,
+                             &KickBtn, &TransformBtn}) {
+            (*button)->SetActive(false);
+        }
+    } else {
+        for (auto* button : {&MoveJoystick, &AimJoystick, &JumpBtn}) {
+            if (!(*button)->activeSelf()) (*button)->SetActive(true);
+        }
+        const bool busy = anim.IsInState("Airborne", kBaseLayer) ||
+                          anim.IsInState("KB_GroundAttack", kBaseLayer) ||
+                          anim.IsInState("KB_p_MidKickFront_R", kBaseLayer) ||
+                          !Character->grounded() || anim.IsInState("car pick", kCarLayer);
+        TransformBtn->SetActive(!busy);
+    }
+
+    const bool picking = anim.IsInState("car pick", kCarLayer);
+    const bool throwing = anim.IsInState("car throw", kCarLayer);
+    if (picking) {
+        pickkick = true;
+        Gunbtn->SetActive(false);
+    } else if (throwing) {
+        Gunbtn->SetActive(false);
+    } else if (CharacterInput->armed <= 0) {
+        Gunbtn->SetActive(true);
+    }
+
+    if (picking && anim.GetNormalizedTime(kCarLayer) > kClipDone) {
+        CarThrowBtn->SetActive(true);
+        EnableCarCheck = false;
+    } else if (throwing && anim.GetNormalizedTime(kCarLayer) > kClipDone) {
+        CarThrowBtn->SetActive(false);
+        EnableCarCheck = true;
+        pickkick = false;
+    }
+
+    if (EnableCarCheck) ReachCheck();
+}
+
+void UIControlsHandler::ReachCheck() {
+    const engine::Transform& robot = transform();
+    const engine::Vec3 from = robot.position() + robot.right() * offsetForPickup.x +
+                              robot.up() * offsetForPickup.y + robot.forward() * offsetForPickup.z;
+    engine::RaycastHit hit;
+    if (!world().Get<engine::PhysicsWorld>().Raycast(from, -robot.up(), hit, kReach, CarLayer)) {
+        CarPickBtn->SetActive(false);
+    } else if (CharacterInput->armed <= 0) {
+        CarPickBtn->SetActive(true);
+    }
+}
+
+}  // namespace game

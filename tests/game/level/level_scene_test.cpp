@@ -1,0 +1,506 @@
+// The shipped level scene "prewscenenew" as the program loads it: it loads clean, holds what the
+// game's rules ask of it, and every panel button does what its caption says.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/packages/FollowCamera.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
+#include "game/GameClasses.h"
+#include "game/GameSetup.h"
+#include "game/level/GameManager.h"
+#include "game/level/Manager.h"
+#include "game/state/Globalscript.h"
+
+namespace {
+
+using engine::GameObject;
+using engine::LogLevel;
+
+constexpr float kFrame = 0.02f;
+
+// A headless game on the project's own assets and build list, with a saved store of its own.
+class Level {
+public:
+    // Game mode `mood`, level `level` of game mode 1 (the spawner's marker index follows it in
+    // every mode) and robot `robot`, saved before the level loads.
+    explicit Level(int mood = 1, int robot = 0, int level = 1) {
+        std::random_device seed;
+        folder_ =
+            std::filesystem::temp_directory_path() / ("mechtown-level-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        auto registry = std::make_shared<engine::ClassRegistry>();
+        engine::RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(LogLevel::Error);
+        engine::WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<engine::World>(registry, log, settings);
+        engine::InstallEngine(*world, engine::EngineOptions{});
+        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
+        game::StartRun(*store);
+        store->SetInt("mood", mood);
+        store->SetInt("SelectedHorse", robot);
+        game::Globalscript::currentlevel = level;
+        world->Get<engine::SceneManager>().LoadNow(3);
+    }
+    ~Level() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+
+    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no object " + path);
+        return *o;
+    }
+    bool Shown(const std::string& path) { return Find(path).activeInHierarchy(); }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(Shown(path)) << path << " is not on screen";
+        Find(path).GetComponent<engine::Button>()->Click();
+        world->RunFrames(1, kFrame);
+    }
+    void Key(engine::Key key) {
+        auto& input = world->Get<engine::Input>();
+        input.Feed(engine::InputEvent::KeyDown(key));
+        world->RunFrames(1, kFrame);
+        input.Feed(engine::InputEvent::KeyUp(key));
+        world->RunFrames(1, kFrame);
+    }
+    float timeScale() const { return world->time().timeScale; }
+    std::string scene() const { return world->scene().name(); }
+    // Waits for the scene load that a button started (in the background or at the frame's
+    // end) to replace the scene that was there.
+    void RunUntilScene(const std::string& name) {
+        const engine::Scene* was = &world->scene();
+        for (int frame = 0; frame < 200 && &world->scene() == was; ++frame)
+            world->RunFrames(1, kFrame);
+        ASSERT_EQ(scene(), name);
+    }
+    // The play group shows half a second in; "Start" begins the level.
+    void Start() {
+        Run(1);
+        Click("Canvas/Statement/PlayButton/Start");
+    }
+    // The score checker's target of game mode 1, level 1, met as contacts would meet it.
+    void Win() {
+        game::Manager::instance->completetete = 150;
+        Run(3.5);
+    }
+    const std::deque<engine::PlayRecord>& Played() {
+        return world->Get<engine::AudioMixer>().silentDevice()->history();
+    }
+    bool PlayedOn(const std::string& clip, const std::string& object) {
+        for (const engine::PlayRecord& r : Played())
+            if (r.clip == clip && r.object == object) return true;
+        return false;
+    }
+    std::vector<std::string> Problems() const { return log.Find("", LogLevel::Warning); }
+
+    engine::Log log;
+    std::unique_ptr<engine::World> world;
+    engine::Store* store = nullptr;
+
+private:
+    std::filesystem::path folder_;
+};
+
+std::string V(const engine::Vec3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) +
+           ")";
+}
+
+// Objects of the scene carrying a component of class `name`.
+int CountWith(Level& level, const std::string& name) {
+    const engine::ClassInfo* type = level.world->classes().Find(name);
+    if (!type) return -1;
+    int n = 0;
+    level.world->scene().ForEachObject(
+        [&](GameObject& o) { n += o.GetComponent(*type) != nullptr; });
+    return n;
+}
+
+TEST(LevelScene, LoadsAsBuildIndex3AndPlaysWithoutAWarning) {
+    Level level;
+    EXPECT_EQ(level.scene(), "prewscenenew");
+    EXPECT_EQ(level.world->scene().buildIndex(), 3);
+    level.Start();
+    level.Run(5);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+    EXPECT_EQ(level.timeScale(), 1);
+}
+
+TEST(LevelScene, TrafficDrivesItsLoopsAndCiviliansWalkTheirs) {
+    Level level;
+    level.Start();
+    const engine::Vec3 car = level.Find("Traffic/Cars/Car 0").transform().position();
+    const engine::Vec3 walker = level.Find("Civilians/People/Civilian 0").transform().position();
+    level.Run(4);
+    EXPECT_GT(glm::distance(level.Find("Traffic/Cars/Car 0").transform().position(), car), 20);
+    const engine::Vec3 now = level.Find("Civilians/People/Civilian 0").transform().position();
+    EXPECT_GT(glm::distance(now, walker), 5) << V(walker) << " to " << V(now);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(LevelScene, HoldsEveryDestructibleClassAndEnoughForTheLastLevelOfGameMode1) {
+    Level level;
+    int scoring = 0;
+    for (const char* cls : {"Tree", "Tree1", "corn", "MetalFence", "WoodFence", "StreetLightpole",
+                            "wallHited", "Box", "Barrel", "Cars", "Building", "Building1"}) {
+        const int n = CountWith(level, cls);
+        EXPECT_GT(n, 0) << cls;
+        scoring += n;
+    }
+    for (const char* cls :
+         {"Electricitypole", "Busstop", "Embralla", "GasPipeline", "Building2", "NavMeshMovement",
+          "TrafficLane", "TrafficCar", "AudioScript", "env_inst"}) {
+        EXPECT_GT(CountWith(level, cls), 0) << cls;
+    }
+    EXPECT_GE(scoring, 2500);
+}
+
+TEST(LevelScene, HasAMarkerPerLevelInEverySpawnArrayAndTheFiveFormsAllOff) {
+    Level level;
+    for (const char* array :
+         {"SpawnPoint", "spawnpoint2", "spawnpoint3", "spawn2", "spawn4", "spawn5"}) {
+        GameObject& group = level.Find(std::string("SpawnPoints/") + array);
+        EXPECT_EQ(group.transform().childCount(), 10) << array;
+        for (int n = 1; n <= 10; ++n)
+            EXPECT_NO_THROW(
+                level.Find("SpawnPoints/" + std::string(array) + "/" + std::to_string(n)));
+    }
+    for (const char* form : {"robot", "car", "bike", "helicopter", "plane"}) {
+        GameObject& o = level.Find(std::string("") + form);
+        EXPECT_EQ(o.tag(), "Player") << form;
+        EXPECT_FALSE(o.activeSelf()) << form << ": the spawner switches the selected one on";
+    }
+}
+
+struct SpawnCase {
+    const char* name;
+    int mood, robot, level;
+    const char* marker;
+    const char* form;
+    const char* attack;  // the attack set shown
+    bool formButtons;    // the spawner's "gori": robots 0 and 1 (the ground vehicle's stay)
+};
+
+class Spawn : public testing::TestWithParam<SpawnCase> {};
+
+TEST_P(Spawn, TheSelectedRobotStandsAtItsModesMarkerFollowedByTheCamera) {
+    const SpawnCase c = GetParam();
+    Level level(c.mood, c.robot, c.level);
+    level.Run(0.1);
+    const std::string form = std::string("") + c.form;
+    EXPECT_TRUE(level.Shown(form));
+    int shown = 0;
+    for (const char* each : {"robot", "car", "bike", "helicopter", "plane"})
+        shown += level.Shown(std::string("") + each);
+    EXPECT_EQ(shown, 1);
+    const engine::Vec3 at = level.Find(form).transform().position();
+    const engine::Vec3 marker = level.Find(c.marker).transform().position();
+    EXPECT_LT(glm::distance(at, marker), 0.5f) << V(at) << " vs " << V(marker);
+    auto* follow = level.Find("Main Camera").GetComponent<engine::FollowCamera>();
+    EXPECT_EQ(follow->target.TryGet(), &level.Find(form + "/CameraTarget").transform());
+    // Under the mission panel the controls wait hidden; the attack set is switched on in them.
+    EXPECT_TRUE(level.Find(std::string("Canvas/Controls/Attack/") + c.attack).activeSelf());
+    // The walking robot's context buttons take the form buttons away while it is off the
+    // ground, so only the other forms show the spawner's choice alone.
+    if (c.robot != 0) {
+        EXPECT_EQ(level.Find("Canvas/Controls/Forms").activeSelf(), c.formButtons);
+    }
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LevelScene, Spawn,
+    testing::Values(
+        SpawnCase{"Mode1Robot0", 1, 0, 1, "SpawnPoints/SpawnPoint/1", "robot", "robot", true},
+        SpawnCase{"Mode1Level4Robot3", 1, 3, 4, "SpawnPoints/spawn2/4", "helicopter", "helicopter",
+                  false},
+        SpawnCase{"Mode2Robot1", 2, 1, 1, "SpawnPoints/spawnpoint2/1", "car", "car", true},
+        SpawnCase{"Mode2Robot2", 2, 2, 6, "SpawnPoints/spawn5/6", "bike", "bike", false},
+        SpawnCase{"Mode3Robot0", 3, 0, 1, "SpawnPoints/spawnpoint3/1", "robot", "robot", true},
+        SpawnCase{"Mode3Robot4", 3, 4, 9, "SpawnPoints/spawn2/9", "plane", "plane", false}),
+    [](const testing::TestParamInfo<SpawnCase>& info) { return std::string(info.param.name); });
+
+TEST(LevelScene, WaitsBehindThePlayGroupAndReadingTheMissionLetsItType) {
+    Level level;
+    level.Run(1);
+    EXPECT_EQ(level.timeScale(), 0);
+    EXPECT_FALSE(level.Shown("Canvas/Controls"));
+    level.Click("Canvas/Statement/PlayButton/Read");
+    EXPECT_EQ(level.timeScale(), 1);
+    level.Run(7);
+    const std::string typed =
+        level.Find("Canvas/Statement/MissionText").GetComponent<engine::Text>()->text;
+    EXPECT_EQ(typed, "Get started! Destroy buildings and get 150 points to clear the level");
+    level.Click("Canvas/Statement/PlayButton/Start");
+    EXPECT_FALSE(level.Shown("Canvas/Statement"));
+    EXPECT_TRUE(level.Shown("Canvas/Controls"));
+    EXPECT_TRUE(level.Shown("Canvas/PauseButton"));
+}
+
+TEST(LevelScene, PauseButtonAndPausePanelButtons) {
+    Level level;
+    level.Start();
+    level.Click("Canvas/PauseButton");
+    EXPECT_TRUE(level.Shown("Canvas/PausePanel"));
+    EXPECT_FALSE(level.Shown("Canvas/Controls"));
+    EXPECT_EQ(level.timeScale(), 0);
+    level.Click("Canvas/PausePanel/Resume");
+    EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
+    EXPECT_TRUE(level.Shown("Canvas/Controls"));
+    EXPECT_TRUE(level.Shown("Canvas/PauseButton"));
+    EXPECT_EQ(level.timeScale(), 1);
+
+    level.Click("Canvas/PauseButton");
+    level.Click("Canvas/PausePanel/Restart");
+    level.RunUntilScene("prewscenenew");
+    EXPECT_TRUE(level.Shown("Canvas/Statement"));  // a fresh copy of the level
+    EXPECT_EQ(level.timeScale(), 1);
+
+    level.Start();
+    level.Click("Canvas/PauseButton");
+    level.Click("Canvas/PausePanel/Main");
+    level.RunUntilScene("robotselection");
+    EXPECT_EQ(level.scene(), "robotselection");
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(LevelScene, EscapeOpensAndClosesThePausePanelOnlyWhileThereIsOne) {
+    Level level;
+    level.Run(1);
+    level.Key(engine::Key::Escape);  // before play: nothing to pause
+    EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
+    level.Click("Canvas/Statement/PlayButton/Start");
+    level.Key(engine::Key::Escape);
+    EXPECT_TRUE(level.Shown("Canvas/PausePanel"));
+    EXPECT_EQ(level.timeScale(), 0);
+    level.Key(engine::Key::Escape);
+    EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
+    EXPECT_TRUE(level.Shown("Canvas/Controls"));
+    EXPECT_EQ(level.timeScale(), 1);
+    level.Win();
+    level.Key(engine::Key::Escape);  // the level-complete panel is up: no pause over it
+    EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
+    EXPECT_TRUE(level.Shown("Canvas/CompletePanel"));
+}
+
+TEST(LevelScene, LockedFormButtonsShowTheirHintForTwoSeconds) {
+    Level level;
+    level.Start();
+    level.Click("Canvas/Controls/Forms/Bike");
+    ASSERT_TRUE(level.Shown("Canvas/LockText"));
+    EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
+              "Will be unlocked at level 3");
+    level.Run(2.1);
+    EXPECT_FALSE(level.Shown("Canvas/LockText"));
+    level.Click("Canvas/Controls/Forms/Leopard");
+    EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
+              "Will be unlocked at level 2");
+}
+
+TEST(LevelScene, TheRocketButtonFiresFromTheRobotsNozzle) {
+    Level level;
+    level.Start();
+    const engine::Vec3 nozzle = level.Find("robot/rocketnozzle").transform().position();
+    level.Click("Canvas/Controls/Attack/robot/Rocket");
+    GameObject* rocket = nullptr;
+    for (GameObject* root : level.world->scene().roots())
+        if (root->name() == "Rocket") rocket = root;
+    ASSERT_NE(rocket, nullptr);
+    level.Run(0.2);
+    const engine::Vec3 forward = level.Find("robot").transform().forward();
+    EXPECT_GT(glm::dot(rocket->transform().position() - nozzle, forward), 8);
+    EXPECT_TRUE(level.PlayedOn("gas_cylinder", "robot/rocketnozzle"));
+}
+
+// A finger on the screen: the stick at the bottom left steers, the walking robot's buttons at
+// the bottom right are its named buttons.
+TEST(LevelScene, TheTouchControlsSetTheNamedAxesAndButtons) {
+    Level level;
+    auto& input = level.world->Get<engine::Input>();
+    input.SetScreenSize(1280, 720);
+    level.world->Get<engine::UISystem>().SetScreenSize(1280, 720);
+    level.Start();
+    input.Feed(engine::InputEvent::PointerMove({140, 140}));  // the stick's centre
+    input.Feed(engine::InputEvent::PointerDown(0));
+    level.Run(0.1);
+    input.Feed(engine::InputEvent::PointerMove({220, 140}));  // its full reach to the right
+    level.Run(0.1);
+    EXPECT_GT(input.GetAxis("Horizontal"), 0.9f);
+    EXPECT_NEAR(input.GetAxis("Vertical"), 0, 0.05f);
+    input.Feed(engine::InputEvent::PointerUp(0));
+    level.Run(0.1);
+    EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+
+    // JUMP, second from the right on the bottom row.
+    input.Feed(engine::InputEvent::PointerMove({1280 - 30 - 110 - 50, 30 + 50}));
+    input.Feed(engine::InputEvent::PointerDown(0));
+    level.Run(0.1);
+    EXPECT_TRUE(input.GetButton("Jump"));
+    EXPECT_FALSE(input.GetButton("kick"));
+    input.Feed(engine::InputEvent::PointerUp(0));
+    level.Run(0.1);
+    EXPECT_FALSE(input.GetButton("Jump"));
+}
+
+TEST(LevelScene, CameraButtonTurnsTheFollowCameraAQuarter) {
+    Level level;
+    level.Start();
+    level.Click("Canvas/CameraButton");
+    EXPECT_EQ(level.Find("Main Camera").GetComponent<engine::FollowCamera>()->headingOffset, 90);
+}
+
+struct CompleteCase {
+    const char* button;
+    const char* scene;  // loaded by the button
+    bool saves;
+};
+
+class LevelComplete : public testing::TestWithParam<CompleteCase> {};
+
+TEST_P(LevelComplete, ButtonsPlayTheirSoundOnTheirOwnSourceSaveAndLeave) {
+    const CompleteCase c = GetParam();
+    Level level;
+    level.Start();
+    game::Globalscript::Score = 37.5f;
+    level.Win();
+    ASSERT_TRUE(level.Shown("Canvas/CompletePanel"));
+    EXPECT_FALSE(level.Shown("Canvas/Controls"));
+    level.Click(std::string("Canvas/CompletePanel/") + c.button);
+    EXPECT_TRUE(level.PlayedOn("button_click", "Level Rules"));
+    level.RunUntilScene(c.scene);
+    EXPECT_EQ(level.scene(), c.scene);
+    EXPECT_EQ(level.store->GetInt("Unlocked", 0), c.saves ? 1 : 0);
+    EXPECT_EQ(level.store->GetInt("Score", 0), c.saves ? 37 : 0);
+    EXPECT_EQ(game::Globalscript::currentlevel, c.saves ? 2 : 1);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelScene, LevelComplete,
+                         testing::Values(CompleteCase{"Next", "robotselection", true},
+                                         CompleteCase{"Main", "mainmenu", true},
+                                         CompleteCase{"Restart", "prewscenenew", false}),
+                         [](const testing::TestParamInfo<CompleteCase>& info) {
+                             return std::string(info.param.button);
+                         });
+
+TEST(LevelScene, TheSuccessDialogPlaysOnTheMainCamerasSource) {
+    Level level;
+    level.Start();
+    game::GameManager::instance->OnSuccess();
+    EXPECT_TRUE(level.Shown("Canvas/CompletePanel"));
+    EXPECT_TRUE(level.PlayedOn("level_complete", "Main Camera"));
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(LevelScene, FailedPanelButtons) {
+    Level level;
+    level.Start();
+    // What the robot's death step does: the controls go, the failure panel comes.
+    game::Manager::instance->ClearUI();
+    level.Find("Canvas/FailedPanel").SetActive(true);
+    level.Click("Canvas/FailedPanel/Restart");
+    level.RunUntilScene("prewscenenew");
+    EXPECT_TRUE(level.Shown("Canvas/Statement"));
+    EXPECT_FALSE(level.Shown("Canvas/FailedPanel"));
+
+    level.Start();
+    level.Find("Canvas/FailedPanel").SetActive(true);
+    level.Click("Canvas/FailedPanel/Main");
+    level.RunUntilScene("robotselection");
+    EXPECT_EQ(level.scene(), "robotselection");
+    EXPECT_EQ(level.store->GetInt("Unlocked", 0), 0);
+}
+
+TEST(LevelScene, TimedBreakCountsDownThenTheRatingPromptAndTheAdPanelCloseBackToPlay) {
+    Level level;
+    level.store->SetInt("Break", 3);
+    game::GameManager::instance->TimeDelay = 8;
+    level.Start();
+    level.Run(4);
+    EXPECT_TRUE(level.Shown("Canvas/Timer"));
+    level.Run(5);
+    ASSERT_TRUE(level.Shown("Canvas/Rate"));
+    EXPECT_EQ(level.timeScale(), 0);
+    EXPECT_FALSE(level.Shown("Canvas/Controls"));
+    level.Click("Canvas/Rate/Later");
+    EXPECT_FALSE(level.Shown("Canvas/Rate"));
+    ASSERT_TRUE(level.Shown("Canvas/CAdd"));
+    level.Click("Canvas/CAdd/Close");
+    EXPECT_FALSE(level.Shown("Canvas/CAdd"));
+    EXPECT_TRUE(level.Shown("Canvas/Controls"));
+    EXPECT_TRUE(level.Shown("Canvas/PauseButton"));
+    EXPECT_EQ(level.timeScale(), 1);
+
+    level.store->SetInt("Break", 8);
+    level.Run(9);
+    ASSERT_TRUE(level.Shown("Canvas/Rate"));
+    level.Click("Canvas/Rate/RateNow");
+    EXPECT_FALSE(level.Shown("Canvas/Rate"));
+    EXPECT_EQ(level.store->GetInt("Rate Seen", 0), 5);
+    EXPECT_EQ(level.timeScale(), 1);
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+struct KickCase {
+    const char* name;
+    engine::Vec3 direction;
+    float least, most;  // metres travelled on the ground
+};
+
+class KickedCar : public testing::TestWithParam<KickCase> {};
+
+// A parked car on the west side of the ring road, kicked as the robot's kick box kicks a traffic
+// car (150 000 000 N along the kick and 1 750 000 N up, for one physics step): it goes tens of
+// metres down the open road, and kicked towards the map's edge it stays on the map.
+TEST_P(KickedCar, TravelsTensOfMetresAndStaysOnTheMap) {
+    const KickCase c = GetParam();
+    Level level;
+    level.Start();
+    GameObject& car = level.Find("Traffic/Cars/Parked 3");
+    auto* body = car.GetComponent<engine::Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    const engine::Vec3 from = car.transform().position();
+    ASSERT_LT(from.x, -150);
+    body->SetIsKinematic(false);
+    level.world->RunFrames(1, kFrame);
+    body->AddForce(c.direction * 150000000.0f + engine::Vec3(0, 1750000.0f, 0));
+    level.Run(10);
+    const engine::Vec3 to = car.transform().position();
+    const float travelled = glm::length(engine::Vec3(to.x - from.x, 0, to.z - from.z));
+    EXPECT_GE(travelled, c.least) << V(to);
+    EXPECT_LE(travelled, c.most) << V(to);
+    EXPECT_LT(std::abs(to.x), 179) << V(to);
+    EXPECT_LT(std::abs(to.z), 179) << V(to);
+    EXPECT_GT(to.y, -0.5f) << V(to);
+}
+
+INSTANTIATE_TEST_SUITE_P(LevelScene, KickedCar,
+                         testing::Values(KickCase{"DownTheRingRoad", {0, 0, 1}, 15, 90},
+                                         KickCase{"TowardsTheEdge", {-1, 0, 0}, 3, 25}),
+                         [](const testing::TestParamInfo<KickCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace

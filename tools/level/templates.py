@@ -1,0 +1,85 @@
+"""Object templates (assets/templates/level_*.json) and animator controllers
+(assets/animators/level_*.json) that the level's objects spawn or use."""
+
+from .city import CAR_COLOURS, car_body
+from .scene import body, box_collider, component, obj, shape
+
+
+def particles(name, count, life, speed, size, colour, loop=False):
+    return obj(name, components=[component("ParticleBurst", count=count, lifetime=life,
+                                           speed=speed, size=size, color=colour, loop=loop)])
+
+
+def blast(o, cls, radius, force, direction):
+    o.setdefault("components", []).append(component(
+        cls, ExplosionDelay=0.1, Radius=radius, DetectLayer=-1, pushForce=force,
+        forceDirection=direction))
+    return o
+
+
+def scenery(name, spots, colour):
+    """Hills beyond the map's edge, spawned by the scenery behaviour for game modes 1 and 3."""
+    return obj(name, children=[shape(f"Hill {i}", "sphere", [x, 0, z], [w, h, w], colour,
+                                     shadows=False)
+                               for i, (x, z, w, h) in enumerate(spots)])
+
+
+def templates():
+    bodies = {f"level_car_body_{i}": car_body(i) for i in range(len(CAR_COLOURS))}
+    wreck_parts = [shape("Shell", "box", [0, 0.6, 0], [2, 0.8, 4.4], [0.12, 0.11, 0.1]),
+                   shape("Roof", "box", [0, 1.15, -0.3], [1.6, 0.4, 2], [0.08, 0.08, 0.08])]
+    return {
+        **bodies,
+        "level_car_wreck": obj("Car Wreck", components=[
+            body(mass=100000, kinematic=False, drag=0.6, angular_drag=1),
+            box_collider([2.1, 1.5, 4.5], center=(0, 0.75, 0))], children=wreck_parts),
+        # The car's blast pushes what lies around it, once, and stays as its fire.
+        "level_car_blast": blast(particles("Car Blast", 160, 1.4, 8, 1.4, [1, 0.5, 0.1]),
+                                 "Explosion1", radius=8, force=4000000, direction="Forward"),
+        "level_building_dust": particles("Building Dust", 260, 2.5, 9, 3, [0.7, 0.66, 0.6]),
+        "level_building_fire": particles("Building Fire", 200, 1.8, 7, 2.2, [1, 0.45, 0.1]),
+        "level_building_debris": particles("Building Debris", 120, 2.2, 14, 1, [0.4, 0.38, 0.36]),
+        "level_gas_cylinder": obj("Gas Cylinder", components=[
+            body(mass=60, kinematic=False, drag=0.2),
+            box_collider([0.8, 1.6, 0.8], center=(0, 0.8, 0))],
+            children=[shape("Tank", "cylinder", [0, 0.8, 0], [0.7, 0.8, 0.7],
+                            [0.85, 0.85, 0.9])]),
+        # The barrel's burst throws the props and cars near it up and away, then goes.
+        "level_gas_fire": dict(particles("Gas Fire", 120, 1.2, 5, 1.2, [1, 0.55, 0.1], loop=True),
+                               children=[blast(obj("Blast"), "MyExplosion", radius=10,
+                                               force=3000000, direction="Forward_Up")]),
+        "level_scenery_mode1": scenery("Scenery", [(-260, 120, 90, 40), (250, -60, 120, 55),
+                                                    (40, 280, 150, 45)], [0.35, 0.45, 0.32]),
+        "level_scenery_mode2": scenery("Scenery", [(0, -290, 160, 50)], [0.4, 0.42, 0.36]),
+        "level_scenery_mode3": scenery("Scenery", [(-250, -200, 120, 70), (260, 220, 140, 60)],
+                                       [0.5, 0.42, 0.3]),
+        "level_rocket": obj("Rocket", components=[
+            body(mass=50, kinematic=False, gravity=False),
+            component("SphereCollider", radius=0.4),
+            component("MeshRenderer", mesh="capsule", color=[0.9, 0.9, 0.85])],
+            children=[particles("Trail", 40, 0.5, 2, 0.6, [1, 0.6, 0.2], loop=True)]),
+        "level_jump_dust": particles("Landing Dust", 80, 0.8, 6, 1.2, [0.7, 0.66, 0.6]),
+        "level_ground_shock": particles("Ground Shock", 220, 1.0, 16, 1.6, [0.85, 0.8, 0.7]),
+        "level_flight_trail": particles("Flight Trail", 60, 0.6, 2, 0.8, [1, 0.7, 0.3], loop=True),
+        "level_ragdoll": obj("Civilian Ragdoll", components=[
+            component("RagdollSwitch"), component("StairDismount", spineobj="Spine")], children=[
+            obj("Spine", position=[0, 1.1, 0], components=[
+                body(mass=70, kinematic=True), box_collider([0.5, 0.9, 0.3])],
+                children=[shape("Torso", "box", [0, 0, 0], [0.5, 0.9, 0.3], [0.5, 0.45, 0.4]),
+                          shape("Head", "sphere", [0, 0.62, 0], [0.32, 0.36, 0.32],
+                                [0.85, 0.68, 0.55])])]),
+    }
+
+
+def animators():
+    return {
+        "level_civilian": {
+            "parameters": [{"name": "Run", "type": "bool"}],
+            "layers": [{"name": "Base", "default": "Walk", "states": [
+                {"name": "Walk", "clip": 1, "loop": True},
+                {"name": "Run", "clip": 0.6, "loop": True}],
+                "transitions": [
+                    {"from": "Walk", "to": "Run", "conditions": [{"parameter": "Run", "is": True}]},
+                    {"from": "Run", "to": "Walk",
+                     "conditions": [{"parameter": "Run", "is": False}]}]}]},
+    }
