@@ -1,18 +1,20 @@
 // The missing-reference sweep: each reference field of the shipped level scene is emptied in
 // turn (null; a list of references keeps its length with every item null), the level is loaded
-// from that data and played 600 frames headless. A case passes when nothing but the world's
-// catch point stops (no crash, no other exception escapes a frame) and every handler it stopped
-// is reported once when it first fails; repeats may only add counts.
+// from that data and played 600 frames headless by the autoplay. A case passes when nothing but the
+// world's catch point stops (no crash, no other exception escapes a frame) and every handler it
+// stopped is reported once when it first fails; repeats may only add counts.
 //
-//   missing_reference_sweep [--sample N | --all] [--frames F] [--assets DIR]
+//   missing_reference_sweep [--sample N | --pairs | --all] [--frames F] [--assets DIR]
 //
-// --sample N (the default, 8) takes N fields spread evenly over the list of (class, field)
-// pairs, one case each; --all empties every reference field of every object in turn.
+// --sample N (the default, 8) takes N (class, field) pairs spread evenly over their list, the
+// first object's field of each; --pairs takes every pair once; --all empties every reference
+// field of every object in turn.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Autoplay.h"
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -31,8 +34,6 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
-#include "game/level/GameManager.h"
-#include "game/level/Missions.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ struct Case {
     std::vector<std::size_t> route;  // indices from the document's "objects" down to the field
     std::string where;               // object path, class and field, for the report
     std::string pair;                // "Class.field"
+    std::string typeName;            // the field's, as the class table names it
 };
 
 std::shared_ptr<engine::ClassRegistry> Classes() {
@@ -58,8 +60,8 @@ void FindReferenceFields(const engine::json::Value& object, const std::string& p
                          const engine::ClassRegistry& classes, std::vector<std::size_t> route,
                          std::vector<Case>& out) {
     const engine::json::Value* name = object.Find("name");
-    const std::string path =
-        (parentPath.empty() ? "" : parentPath + "/") + (name && name->IsString() ? name->string : "?");
+    const std::string path = (parentPath.empty() ? "" : parentPath + "/") +
+                             (name && name->IsString() ? name->string : "?");
     if (const engine::json::Value* components = object.Find("components")) {
         for (std::size_t c = 0; c < components->items.size(); ++c) {
             const engine::json::Value& entry = components->items[c];
@@ -71,11 +73,14 @@ void FindReferenceFields(const engine::json::Value& object, const std::string& p
                 const auto& [fieldName, value] = fields->members[f];
                 const engine::FieldInfo* field = info->FindField(fieldName);
                 if (!field || !field->remap || value.IsNull()) continue;
+                // The loader refuses a call without a target, so an emptied one never reaches
+                // play; a call list's target that goes missing at run time is logged by Invoke.
+                if (field->typeName == "call list") continue;
                 if (value.IsArray() && value.items.empty()) continue;
                 std::vector<std::size_t> at = route;
                 at.insert(at.end(), {0, c, f});  // 0: components
                 out.push_back(Case{at, path + " " + type->string + "." + fieldName,
-                                   type->string + "." + fieldName});
+                                   type->string + "." + fieldName, field->typeName});
             }
         }
     }
@@ -93,16 +98,20 @@ engine::json::Value& FieldAt(engine::json::Value& document, const std::vector<st
     std::size_t i = 1;
     for (;;) {
         if (route[i] == 1) {
-            object = &const_cast<engine::json::Value*>(object->Find("children"))->items[route[i + 1]];
+            object =
+                &const_cast<engine::json::Value*>(object->Find("children"))->items[route[i + 1]];
             i += 2;
             continue;
         }
         engine::json::Value& component =
             const_cast<engine::json::Value*>(object->Find("components"))->items[route[i + 1]];
-        return const_cast<engine::json::Value*>(component.Find("fields"))->members[route[i + 2]].second;
+        return const_cast<engine::json::Value*>(component.Find("fields"))
+            ->members[route[i + 2]]
+            .second;
     }
 }
 
+// A reference becomes null; a list of references keeps its length with every item null.
 void Empty(engine::json::Value& field) {
     if (field.IsArray()) {
         for (engine::json::Value& item : field.items)
@@ -116,6 +125,8 @@ struct Outcome {
     bool ok = true;
     std::string why;
     std::size_t stopped = 0;  // handlers the catch point stopped
+    std::size_t objects = 0;  // in the level at the end
+    double gameSeconds = 0;   // of play
 };
 
 // Loads the level from `text` in a fresh world and plays it.
@@ -136,16 +147,15 @@ Outcome Play(const std::filesystem::path& assets, const std::string& text, int f
         auto& scenes = world->Get<engine::SceneManager>();
         scenes.AddSource(kLevel, text);
         scenes.LoadNow(kLevel);
-        world->RunFrames(36, 1.0f / 60);
-        // The mission panel's start and the play button, as a player presses them; a press
-        // that meets the emptied field stops there, as a button's handler would.
-        try {
-            if (game::Missions::inst) game::Missions::inst->startMission();
-            if (game::GameManager::instance) game::GameManager::instance->StartGame();
-        } catch (const engine::ScriptError& error) {
-            log.Warning(std::string("sweep: start buttons: ") + error.what());
+        // The bot presses the mission panel's and the play button and goes for the nearest
+        // targets, so the handlers that act on a hit run too.
+        app::Autoplay bot(*world);
+        for (int frame = 0; frame < frames && !world->quitting(); ++frame) {
+            bot.BeforeFrame();
+            world->Step(1.0f / 60);
         }
-        world->RunFrames(frames, 1.0f / 60);
+        outcome.objects = world->scene().objectCount();
+        outcome.gameSeconds = world->time().time;
         world->Quit();
     } catch (const std::exception& error) {
         outcome.ok = false;
@@ -180,6 +190,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--all") {
             all = true;
+        } else if (arg == "--pairs") {
+            sample = std::numeric_limits<std::size_t>::max();
         } else if (arg == "--sample" && i + 1 < argc) {
             sample = static_cast<std::size_t>(std::stoul(argv[++i]));
         } else if (arg == "--frames" && i + 1 < argc) {
@@ -187,7 +199,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--assets" && i + 1 < argc) {
             assets = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--sample N | --all] [--frames F] [--assets DIR]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--sample N | --pairs | --all] [--frames F] [--assets DIR]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -222,7 +236,7 @@ int main(int argc, char** argv) {
     std::printf("sweep: %zu reference fields in %zu (class, field) pairs; %zu cases of %d frames\n",
                 fields.size(), pairs.size(), cases.size(), frames);
     // The level as shipped first: what it stops on its own is no finding of the sweep.
-    cases.insert(cases.begin(), Case{{}, "(nothing emptied)", ""});
+    cases.insert(cases.begin(), Case{{}, "(nothing emptied)", "", ""});
 
     int failures = 0;
     for (const Case& c : cases) {
@@ -233,9 +247,9 @@ int main(int argc, char** argv) {
         const Outcome outcome = Play(assets, engine::json::Write(changed, 0), frames);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%s %s: %zu handlers stopped (%.1f s)%s%s\n", outcome.ok ? "ok  " : "FAIL",
-                    c.where.c_str(), outcome.stopped, seconds, outcome.ok ? "" : ": ",
-                    outcome.why.c_str());
+        std::printf("%s %s: %zu handlers stopped (%zu objects, %.1f s of play in %.1f s)%s%s\n",
+                    outcome.ok ? "ok  " : "FAIL", c.where.c_str(), outcome.stopped, outcome.objects,
+                    outcome.gameSeconds, seconds, outcome.ok ? "" : ": ", outcome.why.c_str());
         std::fflush(stdout);
         if (!outcome.ok) ++failures;
     }
