@@ -38,8 +38,12 @@ for h in "${harnesses[@]}"; do
   corpus="build/fuzz/corpus/$h"
   crashes="build/fuzz/crashes/$h"
   mkdir -p "$corpus" "$crashes"
-  # The clip files are seeds for the clip reader inside a controller load.
+  # Big seeds (the level is megabytes) make each run slow; mutations of the small ones reach
+  # as far. libFuzzer cuts longer inputs to this.
+  flags=()
+  case "$h" in json|scene) flags+=(-max_len=65536) ;; esac
   extra=()
+  # The clip files are seeds for the clip reader inside a controller load.
   if [ "$h" = anim ]; then
     mkdir -p build/fuzz/seeds/anim
     for clip in assets/animations/*.json; do
@@ -50,12 +54,12 @@ for h in "${harnesses[@]}"; do
     for avatar in assets/avatars/*.json; do
       { printf '{"layers": []}\n%%%%%% avatar a\n'; cat "$avatar"; } > "build/fuzz/seeds/anim/avatar.txt"
     done
-    extra=(build/fuzz/seeds/anim)
+    extra+=(build/fuzz/seeds/anim)
   fi
   echo "fuzz: $h for ${seconds}s"
   # shellcheck disable=SC2046
   if ! "build/fuzz/tests/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$crashes/" \
+      -print_final_stats=1 -artifact_prefix="$crashes/" "${flags[@]}" \
       "$corpus" $(seeds "$h") "${extra[@]}" > "build/fuzz/$h.log" 2>&1; then
     failed+=("$h")
     echo "fuzz: $h broke: see build/fuzz/$h.log and $crashes/" >&2

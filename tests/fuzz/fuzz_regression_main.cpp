@@ -6,7 +6,8 @@
 #include <iterator>
 #include <vector>
 
-// Feeds every file named on the command line (folders: every file below them, in name order) to
+// Feeds every file named on the command line (folders: every file below them but dot files such
+// as a folder's .keep, in name order) to
 // the harness it is linked with, once each, as libFuzzer would. A broken input stops it with the
 // harness's report; the file it was on is printed first.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
@@ -17,7 +18,8 @@ int main(int argc, char** argv) {
         const std::filesystem::path path = argv[i];
         if (std::filesystem::is_directory(path)) {
             for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-                if (entry.is_regular_file()) files.push_back(entry.path());
+                if (entry.is_regular_file() && entry.path().filename().string()[0] != '.')
+                    files.push_back(entry.path());
             }
         } else if (std::filesystem::is_regular_file(path)) {
             files.push_back(path);
