@@ -17,8 +17,10 @@ rm -rf "$out"
 mkdir -p "$out"
 game=build/asan/app/mechtown
 
-# 86: a sanitizer's report (the bot's "did not win" is 1, a stop signal 143).
-export ASAN_OPTIONS="detect_leaks=1:exitcode=86:abort_on_error=0"
+# 86: a sanitizer's report (the bot's "did not win" is 1, a stop signal 143). The address
+# sanitizer holds freed memory back (256 MB by default) to catch late use; so much of it would
+# read as growth for the first minutes, so it holds 32 MB, still the most recent frees.
+export ASAN_OPTIONS="detect_leaks=1:exitcode=86:abort_on_error=0:quarantine_size_mb=32"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=86"
 export LSAN_OPTIONS="exitcode=86"
 
