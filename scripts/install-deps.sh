@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
+  # clang builds the sanitizer preset and the fuzz harnesses: compiler-rt holds the address,
+  # undefined-behaviour, leak and libFuzzer runtimes; llvm brings llvm-symbolizer for reports.
+  clang libclang-rt-14-dev llvm
   libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev librecast-dev libglm-dev
   nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev

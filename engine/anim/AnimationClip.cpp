@@ -181,7 +181,7 @@ private:
             if (a->IsInteger()) {
                 event.argument = static_cast<int>(a->number);
             } else if (a->IsNumber()) {
-                event.argument = static_cast<float>(a->number);
+                event.argument = Component(*a, "");
             } else if (a->IsString()) {
                 event.argument = a->string;
             } else if (a->IsBool()) {
@@ -252,8 +252,10 @@ private:
     }
 
     float Component(const json::Value& v, const std::string& path) const {
-        Expect(v, v.IsNumber() && std::isfinite(v.number), path, "a number");
-        return static_cast<float>(v.number);
+        // Checked as the float it becomes: a finite double past a float's range is infinite.
+        const auto number = static_cast<float>(v.number);
+        Expect(v, v.IsNumber() && std::isfinite(number), path, "a number a 32-bit float holds");
+        return number;
     }
 
     std::vector<VectorKey> Vectors(const json::Value& v, const std::string& path,

@@ -137,9 +137,15 @@ private:
         return name.string;
     }
 
+    // A number as the 32-bit float that holds it; one past a float's range is refused, as it
+    // would be infinite.
     float Number(const json::Value& v, const std::string& name, const std::string& what) const {
         Expect(v, v.IsNumber(), name, what);
-        return static_cast<float>(v.number);
+        const auto number = static_cast<float>(v.number);
+        if (!std::isfinite(number)) {
+            Fail(v, name, "number " + json::Write(v, 0) + " is too large for a 32-bit float");
+        }
+        return number;
     }
 
     void ReadParameter(const json::Value& v, AnimatorController& controller) const {
@@ -398,7 +404,8 @@ private:
                        p.IsArray() && p.items.size() == 2 && p.items[0].IsNumber() &&
                            p.items[1].IsNumber(),
                        state.name, "a position [x, y]");
-                motion.position = Vec2(p.items[0].number, p.items[1].number);
+                motion.position = Vec2(Number(p.items[0], state.name, "a number"),
+                                       Number(p.items[1], state.name, "a number"));
                 for (const AnimatorMotion& other : state.motions) {
                     const bool same = other.position == motion.position;
                     const bool centre = glm::length(motion.position) < 1e-6f;
@@ -438,7 +445,7 @@ private:
             if (a->IsInteger()) {
                 event.argument = static_cast<int>(a->number);
             } else if (a->IsNumber()) {
-                event.argument = static_cast<float>(a->number);
+                event.argument = Number(*a, state.name, "a number");
             } else if (a->IsString()) {
                 event.argument = a->string;
             } else if (a->IsBool()) {

@@ -37,6 +37,16 @@ struct HasEnumNames<E, std::void_t<decltype(EnumNames<E>::names)>> : std::true_t
 inline void Expect(bool ok, const json::Value& v, LoadContext& ctx, const std::string& what) {
     if (!ok) ctx.Fail(v, "expected " + what + ", found " + json::TypeName(v.type));
 }
+
+// A number as a field of type T holds it; one past T's range would become infinite.
+template <class T>
+T ToFloating(const json::Value& v, LoadContext& ctx) {
+    if (!(std::fabs(v.number) <= static_cast<double>(std::numeric_limits<T>::max()))) {
+        ctx.Fail(v, "number " + json::Write(v, 0) + " is too large for a " +
+                        std::to_string(sizeof(T) * 8) + "-bit floating-point field");
+    }
+    return static_cast<T>(v.number);
+}
 }  // namespace detail
 
 template <>
@@ -53,9 +63,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
     static std::string TypeName() { return "integer"; }
     static void Load(T& f, const json::Value& v, LoadContext& ctx) {
         detail::Expect(v.IsNumber(), v, ctx, "an integer");
+        // T's max is not exact as a double for 64-bit T; 2^digits, one past it, always is.
+        const double end = std::ldexp(1.0, std::numeric_limits<T>::digits);
         if (v.number != std::floor(v.number) ||
-            v.number < static_cast<double>(std::numeric_limits<T>::min()) ||
-            v.number > static_cast<double>(std::numeric_limits<T>::max())) {
+            v.number < static_cast<double>(std::numeric_limits<T>::min()) || !(v.number < end)) {
             ctx.Fail(v, "expected an integer, found " + json::Write(v, 0));
         }
         f = static_cast<T>(v.number);
@@ -67,7 +78,7 @@ struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string TypeName() { return "number"; }
     static void Load(T& f, const json::Value& v, LoadContext& ctx) {
         detail::Expect(v.IsNumber(), v, ctx, "a number");
-        f = static_cast<T>(v.number);
+        f = detail::ToFloating<T>(v, ctx);
     }
 };
 
@@ -117,7 +128,7 @@ void LoadNumbers(float* out, const json::Value& v, LoadContext& ctx, const char*
     for (int i = 0; i < N; ++i) {
         const json::Value& item = v.items[static_cast<std::size_t>(i)];
         Expect(item.IsNumber(), item, ctx, "a number");
-        out[i] = static_cast<float>(item.number);
+        out[i] = ToFloating<float>(item, ctx);
     }
 }
 }  // namespace detail

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/data/Loader.h"
 #include "engine/data/Templates.h"
 
 namespace engine {
@@ -54,6 +55,14 @@ void LoadContext::SetRoot(GameObject* root) {
 void LoadContext::RegisterId(const json::Value& at, const std::string& id, GameObject& object) {
     auto [it, added] = frameStack_.back()->ids.emplace(id, &object);
     if (!added) Fail(at, "id \"" + id + "\" is used twice");
+}
+
+void LoadContext::CountObject(const json::Value& at) {
+    if (objects_ >= kMaxObjectsPerLoad) {
+        Fail(at, "the file makes more than " + std::to_string(kMaxObjectsPerLoad) +
+                     " objects, its templates' contents included");
+    }
+    ++objects_;
 }
 
 void LoadContext::Defer(const json::Value& at, std::function<void()> step) {

@@ -55,6 +55,9 @@ public:
     void PopFrame();
     void SetRoot(GameObject* root);
     void RegisterId(const json::Value& at, const std::string& id, GameObject& object);
+    // Called before each object is made; fails at `at` past kMaxObjectsPerLoad.
+    void CountObject(const json::Value& at);
+    std::size_t objectsMade() const { return objects_; }
     void ResolveAll();
 
 private:
@@ -79,6 +82,7 @@ private:
     std::deque<Frame> frames_;  // stable addresses: pending steps keep pointers into it
     std::vector<Frame*> frameStack_;
     std::vector<Pending> pending_;
+    std::size_t objects_ = 0;
     // Set while a deferred step runs, so its errors point where it was written.
     bool resolving_ = false;
     std::string runningFile_;

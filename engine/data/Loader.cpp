@@ -1,5 +1,6 @@
 #include "engine/data/Loader.h"
 
+#include <cmath>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -28,14 +29,35 @@ const json::Value& Need(const json::Value& def, const char* key, json::Type type
     return *v;
 }
 
+std::string LimitText(float limit) {
+    return std::to_string(static_cast<int>(limit));
+}
+
+// `v` is an array of three numbers already read into `values`.
+void CheckWithin(const json::Value& v, const Vec3& values, float limit, const char* what,
+                 const char* unit, LoadContext& ctx) {
+    for (int i = 0; i < 3; ++i) {
+        if (!(std::fabs(values[i]) <= limit)) {
+            ctx.Fail(v.items[static_cast<std::size_t>(i)],
+                     std::string(what) + " " + json::Write(v, 0) +
+                         " is outside the world's bounds (each of x, y, z within +-" +
+                         LimitText(limit) + unit + ")");
+        }
+    }
+}
+
 void ReadTransform(const json::Value& def, GameObject& object, LoadContext& ctx) {
     Transform& t = object.transform();
     if (const json::Value* v = def.Find("position")) {
         Vec3 p;
         Codec<Vec3>::Load(p, *v, ctx);
+        CheckWithin(*v, p, kMaxCoordinate, "position", " m", ctx);
         t.SetLocalPosition(p);
     }
     if (const json::Value* v = def.Find("rotation")) {
+        Vec3 euler;
+        Codec<Vec3>::Load(euler, *v, ctx);
+        CheckWithin(*v, euler, kMaxEulerAngle, "rotation", " degrees", ctx);
         Quat q;
         Codec<Quat>::Load(q, *v, ctx);
         t.SetLocalRotation(q);
@@ -43,8 +65,16 @@ void ReadTransform(const json::Value& def, GameObject& object, LoadContext& ctx)
     if (const json::Value* v = def.Find("scale")) {
         Vec3 s;
         Codec<Vec3>::Load(s, *v, ctx);
+        CheckWithin(*v, s, kMaxScale, "scale", "", ctx);
         t.SetLocalScale(s);
     }
+}
+
+int DepthBelow(const Transform* parent) {
+    int depth = 1;
+    for (const Transform* p = parent; p; p = p->parent())
+        ++depth;
+    return depth;
 }
 
 void ReadHeader(const json::Value& def, GameObject& object, LoadContext& ctx) {
@@ -120,9 +150,11 @@ void ReadChildren(const json::Value& def, GameObject& object, LoadContext& ctx) 
         BuildObject(child, &object.transform(), ctx);
 }
 
-GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadContext& ctx, bool frameRoot) {
+GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadContext& ctx,
+                            bool frameRoot) {
     if (!def.IsObject()) {
-        ctx.Fail(def, std::string("an object must be a JSON object, found ") + json::TypeName(def.type));
+        ctx.Fail(def,
+                 std::string("an object must be a JSON object, found ") + json::TypeName(def.type));
     }
     std::string name = "GameObject";
     if (const json::Value* v = def.Find("name")) Codec<std::string>::Load(name, *v, ctx);
@@ -133,9 +165,15 @@ GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadConte
 
     GameObject* built = nullptr;
     if (const json::Value* templateName = def.Find("template")) {
-        if (!templateName->IsString()) ctx.Fail(*templateName, "\"template\" must be a template name");
+        if (!templateName->IsString())
+            ctx.Fail(*templateName, "\"template\" must be a template name");
         TemplateLibrary& templates = ctx.templates();
-        const json::Value& templateDef = templates.BeginInclude(templateName->string, ctx, *templateName);
+        if (templates.nesting() >= kMaxTemplateNesting) {
+            ctx.Fail(*templateName,
+                     "templates nest more than " + std::to_string(kMaxTemplateNesting) + " deep");
+        }
+        const json::Value& templateDef =
+            templates.BeginInclude(templateName->string, ctx, *templateName);
         ctx.PushFrame(templates.FileOf(templateName->string), nullptr);
         try {
             built = &BuildDefinition(templateDef, parent, ctx, true);
@@ -147,6 +185,11 @@ GameObject& BuildDefinition(const json::Value& def, Transform* parent, LoadConte
         ctx.PopFrame();
         if (def.Find("name")) built->SetName(name);
     } else {
+        if (DepthBelow(parent) > kMaxObjectDepth) {
+            ctx.Fail(def, "objects nest more than " + std::to_string(kMaxObjectDepth) +
+                              " deep (templates included)");
+        }
+        ctx.CountObject(def);
         built = &ctx.scene().CreateObject(name, parent);
         if (frameRoot) ctx.SetRoot(built);
     }

@@ -15,6 +15,20 @@ class Transform;
 class World;
 class TemplateLibrary;
 
+// What scene data may hold, checked at load so that no later part (physics, the navigation mesh
+// builder, rendering) meets a number it cannot work with. Every local value is checked; a deep
+// chain of scaled parents can still place an object further out, which those parts guard
+// against themselves.
+inline constexpr float kMaxCoordinate = 10000;  // metres: |x|, |y|, |z| of a local position
+inline constexpr float kMaxScale = 10000;       // |each component| of a local scale
+inline constexpr float kMaxEulerAngle = 3600;   // degrees: |each Euler angle| of a rotation
+// Objects one scene or template file may make, the contents of its templates included.
+inline constexpr std::size_t kMaxObjectsPerLoad = 50000;
+// Objects from a root down to the deepest child, template contents included.
+inline constexpr int kMaxObjectDepth = 64;
+// Templates inside templates inside ... (a scene's own objects are not counted).
+inline constexpr int kMaxTemplateNesting = 16;
+
 // Builds objects from scene data into a scene that is not live yet. An object is
 //   {"name": "Player", "id": "p", "tag": "Player", "layer": 8, "active": true,
 //    "position": [x, y, z], "rotation": [ex, ey, ez] (degrees), "scale": [x, y, z],

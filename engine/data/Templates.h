@@ -32,6 +32,8 @@ public:
     const json::Value& BeginInclude(const std::string& name, LoadContext& from,
                                     const json::Value& at);
     void EndInclude(const std::string& name) { building_.erase(name); }
+    // Templates being built, one inside the other, right now.
+    int nesting() const { return static_cast<int>(building_.size()); }
     std::string FileOf(const std::string& name) const;
 
     // Templates given as text, for tests and generated content; they win over files.

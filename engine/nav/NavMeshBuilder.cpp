@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -139,6 +141,46 @@ bool OverlapsXZ(const NavBox& box, const float* bmin, const float* bmax) {
     const Vec3 lo = box.min();
     const Vec3 hi = box.max();
     return lo.x <= bmax[0] && hi.x >= bmin[0] && lo.z <= bmax[2] && hi.z >= bmin[2];
+}
+
+// Recast turns coordinates into cell numbers with plain int casts; a side of this many cells
+// keeps every such number, borders and rounding included, far inside an int.
+constexpr double kMaxCells = 1 << 24;
+
+std::string Describe(const Vec3& p) {
+    return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) +
+           ")";
+}
+
+// Every corner finite, and the whole input within kMaxCells cells on each axis: past that Recast's
+// cell arithmetic overflows. A far-out or hugely scaled object is the usual cause.
+std::string CheckReach(const NavMeshInput& input, const NavMeshBuildSettings& settings) {
+    Vec3 lo(std::numeric_limits<float>::max());
+    Vec3 hi(std::numeric_limits<float>::lowest());
+    for (const auto* boxes : {&input.surfaces, &input.obstacles}) {
+        const char* what = boxes == &input.surfaces ? "walkable surface" : "obstacle";
+        for (std::size_t i = 0; i < boxes->size(); ++i) {
+            for (const Vec3& c : (*boxes)[i].corners) {
+                if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
+                    return std::string(what) + " " + std::to_string(i) + " has a corner at " +
+                           Describe(c) + ", not a finite point";
+                }
+                lo = glm::min(lo, c);
+                hi = glm::max(hi, c);
+            }
+        }
+    }
+    const double spanX = static_cast<double>(hi.x) - lo.x;
+    const double spanY = static_cast<double>(hi.y) - lo.y + settings.agentHeight;
+    const double spanZ = static_cast<double>(hi.z) - lo.z;
+    const double cells = std::max(spanX, spanZ) / settings.cellSize;
+    const double layers = spanY / settings.cellHeight;
+    if (cells > kMaxCells || layers > kMaxCells) {
+        return "the geometry spans " + Describe(lo) + " to " + Describe(hi) + ", more than " +
+               std::to_string(static_cast<long long>(kMaxCells)) +
+               " cells on an axis: an object lies far out or is scaled up too far";
+    }
+    return {};
 }
 
 struct TileBlob {
@@ -334,6 +376,10 @@ NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSet
         result.error = "no walkable surfaces";
         return result;
     }
+    if (std::string error = CheckReach(input, settings); !error.empty()) {
+        result.error = error;
+        return result;
+    }
     Vec3 lo = input.surfaces.front().min();
     Vec3 hi = input.surfaces.front().max();
     for (const NavBox& box : input.surfaces) {
@@ -345,19 +391,21 @@ NavMeshBuildResult BuildNavMesh(const NavMeshInput& input, const NavMeshBuildSet
         hi.y = std::max(hi.y, box.max().y);
     hi.y += settings.agentHeight;
 
-    int gridW = 0;
-    int gridH = 0;
-    rcCalcGridSize(&lo.x, &hi.x, settings.cellSize, &gridW, &gridH);
+    // CheckReach keeps the grid within kMaxCells a side, so these fit an int; their product
+    // does not have to.
+    const int gridW = static_cast<int>(std::ceil((hi.x - lo.x) / settings.cellSize));
+    const int gridH = static_cast<int>(std::ceil((hi.z - lo.z) / settings.cellSize));
     const int tilesX = (gridW + settings.tileSize - 1) / settings.tileSize;
     const int tilesZ = (gridH + settings.tileSize - 1) / settings.tileSize;
-    const int tileBits = static_cast<int>(
-        dtIlog2(dtNextPow2(static_cast<unsigned int>(std::max(1, tilesX * tilesZ)))));
-    if (tileBits > kMaxTileBits) {
-        result.error = "the walkable area needs " + std::to_string(tilesX * tilesZ) +
+    const std::int64_t tileCount = std::max<std::int64_t>(1, std::int64_t{tilesX} * tilesZ);
+    if (tileCount > (std::int64_t{1} << kMaxTileBits)) {
+        result.error = "the walkable area needs " + std::to_string(tileCount) +
                        " tiles, more than " + std::to_string(1 << kMaxTileBits) +
                        ": raise tileSize or cellSize";
         return result;
     }
+    const int tileBits =
+        static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned int>(tileCount))));
     const int polyBits = kRefIndexBits - tileBits;
 
     dtNavMeshParams params;

@@ -106,7 +106,8 @@ check "--save with an empty path is refused" 2 "not an empty one" -- --headless 
 check "an empty save file starts with a warning" 0 "is empty" -- --headless --frames 1 --assets "$work/assets" --save "$work/empty.db"
 
 # A stop signal ends the run within a second: between frames, and also in the middle of
-# something long (loading a scene of 300,000 objects takes seconds).
+# something long (loading a scene of 49,000 objects, just under the loader's limit, with
+# 25 components each takes seconds).
 stop_within_a_second() {  # NAME ALLOWED_CODES -- ARGS...
     local name="$1" codes="$2"
     shift 3
@@ -137,7 +138,12 @@ stop_within_a_second() {  # NAME ALLOWED_CODES -- ARGS...
 stop_within_a_second "SIGTERM ends a long run of frames" "0" -- --headless --frames 100000000 --dt 0.02 --assets "$work/assets" --save "$work/save.db"
 mkdir -p "$work/big/scenes" "$work/big/templates"
 printf '{"scenes": ["big"]}\n' >"$work/big/scenes/build.json"
-awk 'BEGIN { printf "{\"objects\": ["; for (i = 0; i < 300000; i++) printf "%s{\"name\": \"O%d\"}", (i ? ", " : ""), i; print "]}" }' >"$work/big/scenes/big.json"
+awk 'BEGIN {
+    c = "{\"type\": \"BoxCollider\"}, {\"type\": \"SphereCollider\"}, {\"type\": \"CapsuleCollider\"}, {\"type\": \"AudioSource\"}"
+    printf "{\"objects\": ["
+    for (i = 0; i < 49000; i++)
+        printf "%s{\"name\": \"O%d\", \"position\": [%d, %d, 0], \"components\": [%s, %s, %s, %s, %s, %s, {\"type\": \"Rigidbody\", \"fields\": {\"isKinematic\": true}}]}", (i ? ", " : ""), i, (i % 200) * 3, int(i / 200) * 3, c, c, c, c, c, c
+    print "]}" }' >"$work/big/scenes/big.json"
 stop_within_a_second "SIGTERM ends a run stuck in a long load" "143" -- --headless --frames 1 --assets "$work/big" --save "$work/save.db"
 if ! grep -q "stopped by a signal" "$work/stop.out"; then echo "FAIL a stuck stop does not say why"; failures=$((failures + 1)); fi
 

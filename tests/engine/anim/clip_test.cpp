@@ -157,6 +157,9 @@ TEST(AnimationClips, BadClipFilesNameFileLineAndTrackAndTheirControllerDoesNotLo
          "{\"length\": 1, \"tracks\": [{\"path\": \"Arm\",\n \"rotation\": [[0,\n [0, 0, 0, "
          "0]]]}]}",
          3, "Arm", "a quaternion of length 0 is no rotation"},
+        {"value past a float",
+         "{\"length\": 1, \"tracks\": [{\"path\": \"Arm\",\n \"position\": [[0, [0, 1e39, 0]]]}]}", 2,
+         "Arm", "expected a number a 32-bit float holds, found 1e+39"},
     };
     for (const Case& c : cases) {
         AnimWorld w;

@@ -72,6 +72,10 @@ TEST(AnimatorControllerFiles, BadFilesNameFileLineAndNameAndLeaveTheirAnimatorsS
          R"({"layers": [{"states": [{"name": "Kick", "clip": 0.5, "events": [
              {"time": 0.75, "method": "Hit"}]}]}]})",
          2, "Kick", "time must lie within the clip (0 to 0.5 seconds), found 0.75"},
+        {"speed past a float",
+         R"({"layers": [{"states": [
+             {"name": "Idle", "clip": 1, "speed": 1e300}]}]})",
+         2, "Idle", "number 1e+300 is too large for a 32-bit float"},
         {"not JSON", "{\"layers\": [\n  {\"states\": []},]}", 2, nullptr, ""},
     };
     for (const Case& c : cases) {

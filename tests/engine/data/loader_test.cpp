@@ -187,6 +187,96 @@ TEST(SceneData, TemplateInstancesAdjustTheirTemplateAndResolvePathsFromTheirRoot
         LoadError);
 }
 
+// The message of the LoadError that loading `scene` (with `templates`) throws; "" if it loads.
+std::string LoadFailure(const std::string& scene,
+                        const std::vector<std::pair<std::string, std::string>>& templates = {}) {
+    TestWorld t(Register);
+    for (const auto& [name, text] : templates)
+        t.templates().AddSource(name, text);
+    t.scenes().AddSource("bad", scene);
+    try {
+        t.scenes().LoadNow("bad");
+    } catch (const LoadError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(SceneData, NumbersOutsideTheWorldsBoundsAreRefusedWithFileLineAndPath) {
+    struct Case {
+        const char* what;
+        const char* object;
+        const char* message;  // "" for a value that must load
+    };
+    const Case cases[] = {
+        {"far position", R"("position": [0,
+            10000.5, 0])", "scene bad:3: A/B: position [0,10000.5,0] is outside the world's bounds"},
+        {"edge position", R"("position": [-10000, 10000, 0])", ""},
+        {"huge scale", R"("scale": [1, 1,
+            12345.5])", "scene bad:3: A/B: scale [1,1,12345.5] is outside the world's bounds"},
+        {"mirrored scale", R"("scale": [-1, 0, 358])", ""},
+        {"wound-up rotation", R"("rotation": [0, 3601, 0])", "A/B: rotation [0,3601,0] is outside"},
+        {"beyond a float", R"("position": [1e39, 0, 0])",
+         "A/B: number 1e+39 is too large for a 32-bit floating-point field"},
+        {"float field beyond a float",
+         R"("components": [{"type": "Everything", "fields": {"speed": -1e300}}])",
+         "A/B: number -1e+300 is too large for a 32-bit floating-point field"},
+        {"vector field beyond a float",
+         R"("components": [{"type": "Everything", "fields": {"offset": [0, 4e38, 0]}}])",
+         "A/B: number 4e+38 is too large"},
+        {"integer at 2^31", R"("components": [{"type": "Everything", "fields": {"count": 2147483648}}])",
+         "A/B: expected an integer, found 2147483648"},
+    };
+    for (const Case& c : cases) {
+        const std::string scene =
+            std::string(R"({"objects": [{"name": "A", "children": [{"name": "B",
+            )") + c.object + "}]}]}";
+        const std::string failure = LoadFailure(scene);
+        if (std::string(c.message).empty()) {
+            EXPECT_EQ(failure, "") << c.what;
+        } else {
+            EXPECT_NE(failure.find(c.message), std::string::npos) << c.what << ": " << failure;
+        }
+    }
+}
+
+TEST(SceneData, ExpansionPastTheObjectCountOrNestingDepthIsRefusedWithTheCount) {
+    // Six small templates, each holding ten of the next: 111,111 objects in all.
+    std::vector<std::pair<std::string, std::string>> fanOut;
+    for (int level = 0; level < 6; ++level) {
+        std::string children;
+        for (int i = 0; i < 10 && level < 5; ++i)
+            children += std::string(i ? ", " : "") + R"({"template": "T)" + std::to_string(level + 1) + "\"}";
+        fanOut.emplace_back("T" + std::to_string(level),
+                            R"({"name": "N", "children": [)" + children + "]}");
+    }
+    EXPECT_NE(LoadFailure(R"({"objects": [{"template": "T0"}]})", fanOut)
+                  .find("makes more than 50000 objects, its templates' contents included"),
+              std::string::npos);
+    // Five of them (11,111 objects) load.
+    EXPECT_EQ(LoadFailure(R"({"objects": [{"template": "T1"}]})", fanOut), "");
+
+    auto chain = [](int depth) {
+        std::string text = R"({"name": "Leaf"})";
+        for (int i = 0; i < depth - 1; ++i)
+            text = R"({"name": "N", "children": [)" + text + "]}";
+        return R"({"objects": [)" + text + "]}";
+    };
+    EXPECT_EQ(LoadFailure(chain(64)), "");
+    EXPECT_NE(LoadFailure(chain(65)).find("objects nest more than 64 deep"), std::string::npos);
+
+    std::vector<std::pair<std::string, std::string>> nested;
+    for (int i = 0; i < 17; ++i) {
+        nested.emplace_back("U" + std::to_string(i),
+                            i == 16 ? R"({"name": "Last"})"
+                                    : R"({"name": "U", "children": [{"template": "U)" + std::to_string(i + 1) + "\"}]}");
+    }
+    EXPECT_EQ(LoadFailure(R"({"objects": [{"template": "U1"}]})", nested), "");
+    EXPECT_NE(LoadFailure(R"({"objects": [{"template": "U0"}]})", nested)
+                  .find("templates nest more than 16 deep"),
+              std::string::npos);
+}
+
 TEST(Scenes, LoadByIndexAndNameAtTheEndOfTheFrameKeepingClassWideFields) {
     TestWorld t(Register);
     t.scenes().AddSource("menu", R"({"objects": [{"name": "Menu", "components": [{"type": "Progress"}]}]})");

@@ -319,7 +319,18 @@ INSTANTIATE_TEST_SUITE_P(NavMesh, NoMesh,
                                                     "nothing is walkable"},
                                          NoMeshCase{"FlatBox", R"({"name": "Sheet",
                         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 0, 20]}}]})",
-                                                    "Sheet: NavMeshSurface size must be above 0"}),
+                                                    "Sheet: NavMeshSurface size must be above 0"},
+                                         // Each value is within the loader's bounds; scaled
+                                         // parents put the ground 10^12 m out.
+                                         NoMeshCase{"FarOut", R"({"name": "Far", "scale": [10000, 1, 10000],
+                        "children": [{"name": "Further", "scale": [10000, 1, 10000], "children": [{"name": "Ground",
+                        "position": [10000, 0, 10000],
+                        "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]}]}]},
+                        {"name": "Home", "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})",
+                                                    "cells on an axis: an object lies far out"},
+                                         NoMeshCase{"HugeGround", R"({"name": "Plain", "scale": [10000, 1, 10000],
+                        "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})",
+                                                    "tiles, more than 16384: raise tileSize"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavMesh, EachSceneGetsItsOwnMeshAndCrowd) {
