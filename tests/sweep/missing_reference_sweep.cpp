@@ -77,6 +77,9 @@ void FindReferenceFields(const engine::json::Value& object, const std::string& p
                 // play; a call list's target that goes missing at run time is logged by Invoke.
                 if (field->typeName == "call list") continue;
                 if (value.IsArray() && value.items.empty()) continue;
+                // A record (a list of them) holds references but is none: it cannot be null.
+                const engine::json::Value& first = value.IsArray() ? value.items.front() : value;
+                if (first.IsObject() && !first.Find("template")) continue;
                 std::vector<std::size_t> at = route;
                 at.insert(at.end(), {0, c, f});  // 0: components
                 out.push_back(Case{at, path + " " + type->string + "." + fieldName,
