@@ -440,6 +440,11 @@ struct Crossing {
     std::vector<std::pair<Vec3, Vec3>> walks;  // start, goal
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const Crossing& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Crossings : public testing::TestWithParam<Crossing> {};
 
 TEST_P(Crossings, AgentsWalkingAtEachOtherSteerRoundAndArrive) {

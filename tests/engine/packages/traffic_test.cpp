@@ -1,6 +1,8 @@
 // Traffic lanes and cars, driven by the traffic system over real physics queries.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -60,6 +62,11 @@ struct FollowCase {
     std::string laneFields;
     float cruise;  // metres per second it settles at
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const FollowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrafficFollow : public testing::TestWithParam<FollowCase> {};
 
@@ -178,6 +185,11 @@ struct ObstacleCase {
     int robotLayer;
     bool stops;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ObstacleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TrafficObstacle : public testing::TestWithParam<ObstacleCase> {};
 

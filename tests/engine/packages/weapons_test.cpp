@@ -1,6 +1,8 @@
 // The weapon launcher and its projectiles, over real contacts.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -59,6 +61,11 @@ struct RateCase {
     int shots;      // callbacks on the controls object, and shells spawned
     int ammunitionLeft;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const RateCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LauncherRate : public testing::TestWithParam<RateCase> {};
 

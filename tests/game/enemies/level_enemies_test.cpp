@@ -2,6 +2,8 @@
 // shooters, the drones and the turret that the game mode and level call for.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -98,6 +100,11 @@ struct Roster {
     int shooters;
     bool turret;
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const Roster& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const Roster kRosters[] = {
     {"Mode1Level1", 1, 1, 1, 0, 1, false},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "EnemyWorld.h"
 #include "engine/input/Input.h"
 #include "engine/packages/WaypointMover.h"
@@ -23,6 +25,11 @@ struct Range {
     int aim;      // index of the target aimed at, -1 for none
     bool paused;  // the walk is halted at the end of the frame
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const Range& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::string ShooterScene(const Range& c) {
     std::string targets, objects;

@@ -2,6 +2,8 @@
 // game's rules ask of it, and every panel button does what its caption says.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -205,6 +207,11 @@ struct SpawnCase {
     bool formButtons;    // the spawner's "gori": robots 0 and 1 (the ground vehicle's stay)
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const SpawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Spawn : public testing::TestWithParam<SpawnCase> {};
 
 TEST_P(Spawn, TheSelectedRobotStandsAtItsModesMarkerFollowedByTheCamera) {
@@ -379,6 +386,11 @@ struct CompleteCase {
     bool saves;
 };
 
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const CompleteCase& c, std::ostream* os) {
+    *os << c.button;
+}
+
 class LevelComplete : public testing::TestWithParam<CompleteCase> {};
 
 TEST_P(LevelComplete, ButtonsPlayTheirSoundOnTheirOwnSourceSaveAndLeave) {
@@ -470,6 +482,11 @@ struct KickCase {
     engine::Vec3 direction;
     float least, most;  // metres travelled on the ground
 };
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const KickCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class KickedCar : public testing::TestWithParam<KickCase> {};
 
