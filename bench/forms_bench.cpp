@@ -113,42 +113,23 @@ void VehiclesAgainstRawBullet(benchmark::State& state) {
 class Level {
 public:
     Level() {
-        std::random_device seed;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("mechtown-forms-bench-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        game::ResetClassWideState();
-        auto registry = std::make_shared<ClassRegistry>();
-        RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<World>(registry, log_, settings);
-        InstallEngine(*world, EngineOptions{});
-        Store& store = world->Add(Store::Open(folder_ / "progress.db", log_));
-        store.SetInt("SelectedHorse", 0);
-        world->Get<SceneManager>().LoadNow(3);
-        world->RunFrames(50, kStep);
+        game_.store->SetInt("SelectedHorse", 0);
+        world().Get<SceneManager>().LoadNow(3);
+        world().RunFrames(50, kStep);
         // Play begins behind the mission's start button; until then game time stands still.
-        world->Find("Canvas/Statement/PlayButton/Start")->Require<Button>().Click();
-        world->RunFrames(50, kStep);
+        world().Find("Canvas/Statement/PlayButton/Start")->Require<Button>().Click();
+        world().RunFrames(50, kStep);
     }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
+    World& world() { return *game_.world; }
     double Frame() {
-        return Seconds([&] { world->RunFrames(1, kStep); });
+        return Seconds([&] { world().RunFrames(1, kStep); });
     }
     game::RO888RoboTransformControler& controller() {
-        return world->Find("Robot Controls")->Require<game::RO888RoboTransformControler>();
+        return world().Find("Robot Controls")->Require<game::RO888RoboTransformControler>();
     }
 
-    std::unique_ptr<World> world;
-
 private:
-    Log log_{LogLevel::Error};
-    std::filesystem::path folder_;
+    level_bench::Game game_;
 };
 
 void TransformationFrame(benchmark::State& state) {
