@@ -29,8 +29,8 @@ using engine::Vec3;
 
 // Words on the buttons a player presses to get on with a level, most wanted first: the
 // level-complete panel's next-level button wins over anything else on the screen.
-constexpr std::array kWantedWords = {"next",  "play",  "start", "continue",
-                                     "close", "later", "skip",  "ok"};
+constexpr std::array kWantedWords = {"next",  "play", "start", "continue", "close",
+                                     "later", "skip", "ok",    "again"};
 // Never pressed, even when one of the words above is part of the label ("restart").
 constexpr std::array kAvoidedWords = {"restart", "pause", "main", "menu", "rate",
                                       "quit",    "exit",  "back", "buy"};
@@ -87,7 +87,8 @@ bool Inside(const GameObject& part, const GameObject& whole) {
 
 }  // namespace
 
-Autoplay::Autoplay(engine::World& world) : world_(world), sceneName_(world.scene().name()) {}
+Autoplay::Autoplay(engine::World& world, bool keepPlaying)
+    : world_(world), sceneName_(world.scene().name()), keepPlaying_(keepPlaying) {}
 
 double Autoplay::now() const {
     return world_.time().time;
@@ -98,7 +99,15 @@ void Autoplay::BeforeFrame() {
     if (world_.scene().name() != sceneName_) {
         // A new scene: after the next-level press that is the win; otherwise start afresh.
         sceneName_ = world_.scene().name();
-        if (pressedNext_) done_ = true;
+        if (pressedNext_) {
+            ++wins_;
+            pressedNext_ = false;
+            done_ = !keepPlaying_;
+            // The next level is played as from its start, the forms tried again.
+            playTime_ = 0;
+            formStep_ = 0;
+            stageSince_ = 0;
+        }
         target_.reset();
         seen_.clear();
         givenUp_.clear();

@@ -25,13 +25,17 @@ namespace app {
 // found by the words on them.
 class Autoplay {
 public:
-    explicit Autoplay(engine::World& world);
+    // `keepPlaying`: after a win go on with the level the next-level button brings, and so on.
+    Autoplay(engine::World& world, bool keepPlaying);
 
     // Decides this frame's input; call before each world step.
     void BeforeFrame();
     // The next-level button of the level-complete panel was pressed and the scene it asked for
     // has come in.
     bool done() const { return done_; }
+    // Levels won so far (each counted when the scene after the next-level press has come in).
+    int wins() const { return wins_; }
+    bool keepPlaying() const { return keepPlaying_; }
     // One line on what the bot is doing, for the log when a run ends without a win.
     std::string Status() const;
 
@@ -64,8 +68,10 @@ private:
 
     engine::World& world_;
     std::string sceneName_;
+    bool keepPlaying_;
     bool pressedNext_ = false;
     bool done_ = false;
+    int wins_ = 0;
 
     // Pointer: a click is a press in one frame and its release in the next.
     bool pointerHeld_ = false;

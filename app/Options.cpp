@@ -89,6 +89,10 @@ std::string HelpText() {
            "(1 when\n"
            "                      it has not won within --frames, default 15 minutes of game "
            "time)\n"
+           "  --keep-playing      with --autoplay: after a win the bot plays the next level, and "
+           "the next,\n"
+           "                      until --frames or a stop signal; exits 0 when it won at least "
+           "once\n"
            "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
            "then exit\n"
            "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
@@ -168,6 +172,8 @@ Options ParseOptions(int argc, char** argv) {
             o.replayPath = std::string(value());
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--keep-playing") {
+            o.keepPlaying = true;
         } else if (arg == "--screenshot") {
             o.screenshotPath = std::string(value());
         } else if (arg == "--fullscreen") {
@@ -190,6 +196,10 @@ Options ParseOptions(int argc, char** argv) {
     if (o.autoplay && o.replayPath) {
         throw std::invalid_argument(
             "--autoplay plays live, so it cannot go with --replay (a replay is the only input)");
+    }
+    if (o.keepPlaying && !o.autoplay) {
+        throw std::invalid_argument(
+            "--keep-playing tells the bot to go on, so it needs --autoplay");
     }
     if (o.headless && o.screenshotPath) {
         throw std::invalid_argument(

@@ -25,6 +25,7 @@ struct Options {
     std::optional<std::string> recordPath;  // write every input event of the run here
     std::optional<std::string> replayPath;  // play a recorded run back instead of live input
     bool autoplay = false;                  // the bot plays the level until it has won it
+    bool keepPlaying = false;  // with autoplay: on through the next levels until stopped
     // The window.
     std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
     int maxFps = 60;                            // with vsync off; 0: no limit

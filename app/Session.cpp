@@ -107,6 +107,12 @@ bool StopRequested() {
 }
 
 int AutoplayOutcome(const Session& session, int frames) {
+    if (session.autoplay->keepPlaying()) {
+        std::printf("mechtown: autoplay won %d levels in %.1f s of game time (%d frames); %s\n",
+                    session.autoplay->wins(), session.world->time().time, frames,
+                    session.autoplay->Status().c_str());
+        return session.autoplay->wins() > 0 ? 0 : 1;
+    }
     if (session.autoplay->done()) {
         std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
                     session.world->time().time, frames);
@@ -186,7 +192,7 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
     if (options.autoplay) {
-        session->autoplay = std::make_unique<Autoplay>(world);
+        session->autoplay = std::make_unique<Autoplay>(world, options.keepPlaying);
         // The bot runs until it has won, within a bound on game time.
         if (!options.framesGiven)
             session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);

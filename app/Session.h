@@ -35,7 +35,8 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 void CatchStopSignals();
 bool StopRequested();
 
-// How a run with the bot ends: 0 when it won and went on, else 1 with one line on stderr.
+// How a run with the bot ends: 0 when it won and went on (with --keep-playing: won at least
+// once), else 1 with one line on stderr.
 int AutoplayOutcome(const Session& session, int frames);
 
 }  // namespace app

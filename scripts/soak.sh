@@ -2,11 +2,11 @@
 # Plays the level with the autoplay under the address, undefined-behaviour and leak sanitizers
 # for SECONDS (default 120), sampling the game's memory every SAMPLE seconds (default 10):
 #   scripts/soak.sh [SECONDS] [SAMPLE]
-# Builds the asan preset first. A won level ends that run; the next starts with a new seed.
-# The last run is stopped with SIGTERM when the time is up, so its quit step and the leak check
-# run. Fails on any sanitizer report, on a run that ends other than by winning, by not winning
-# in time or by the stop, and when the resident memory of the longest run grows more than 5 %
-# from a sixth of its length (minute 10 of an hour) to its end. Samples: build/soak/memory.csv.
+# Builds the asan preset first. One run of the game for the whole time: the bot wins a level,
+# goes on with the next (--keep-playing) and is stopped with SIGTERM when the time is up, so its
+# quit step and the leak check run. Fails on any sanitizer report, on a game that ends before
+# the time is up or exits other than by the stop, and when its resident memory grows more than
+# 5 % from a sixth of the time (minute 10 of an hour) to the end. Samples: build/soak/memory.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
@@ -38,8 +38,8 @@ failed=0
 while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
   run=$((run + 1))
   log="$out/run$run.log"
-  "$game" --headless --autoplay --frames 2000000000 --seed "$run" --save "$out/save$run.db" \
-    >"$log" 2>&1 &
+  "$game" --headless --autoplay --keep-playing --frames 2000000000 --seed "$run" \
+    --save "$out/save$run.db" >"$log" 2>&1 &
   pid=$!
   began=$(date +%s)
   while alive "$pid"; do
@@ -58,8 +58,12 @@ while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
   done
   code=0
   wait "$pid" || code=$?
+  ended=$(( $(date +%s) - start ))
   echo "soak: run $run ended with exit $code after $(( $(date +%s) - began )) s: $(tail -1 "$log")"
-  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" || ! grep -qw "$code" <<<"0 1 143"; then
+  # 0: stopped having won a level, 1: stopped before its first win (two minutes under the
+  # sanitizers may be too short for one), 143: the stop took longer than the game allows.
+  if grep -qE 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$log" || ! grep -qw "$code" <<<"0 1 143" ||
+    [ "$ended" -lt "$seconds" ]; then
     echo "soak: run $run failed (exit $code), see $log:" >&2
     grep -E -A12 'ERROR: |runtime error:' "$log" | head -40 >&2 || tail -20 "$log" >&2
     failed=1
