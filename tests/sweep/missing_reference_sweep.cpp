@@ -152,7 +152,7 @@ Outcome Play(const std::filesystem::path& assets, const std::string& text, int f
         scenes.LoadNow(kLevel);
         // The bot presses the mission panel's and the play button and goes for the nearest
         // targets, so the handlers that act on a hit run too.
-        app::Autoplay bot(*world);
+        app::Autoplay bot(*world, /*keepPlaying=*/false);
         for (int frame = 0; frame < frames && !world->quitting(); ++frame) {
             bot.BeforeFrame();
             world->Step(1.0f / 60);
