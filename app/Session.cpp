@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -30,14 +31,18 @@ namespace app {
 
 namespace {
 // How long the loop has to end by itself after a stop signal before the process is ended; the
-// rest of the second is for the process to go.
-constexpr auto kStopGrace = std::chrono::milliseconds(800);
+// rest of the second is for the process to go (freeing a big scene's memory on a busy machine
+// takes a few hundred milliseconds).
+constexpr auto kStopGrace = std::chrono::milliseconds(500);
 constexpr double kAutoplayGameSeconds = 15 * 60;
 
 // Set from the signal handler (the signal's number); the only state a handler may touch, with
 // the pipe that wakes the watchdog.
 volatile std::sig_atomic_t stopRequested = 0;
 int stopPipe[2] = {-1, -1};
+// The run has ended by itself: what is left (the leak checker of a sanitizer build at exit) is
+// not cut short.
+std::atomic<bool> runEnded{false};
 
 void RequestStop(int signal) {
     stopRequested = signal;
@@ -52,6 +57,7 @@ void WatchForAStuckStop() {
     while (read(stopPipe[0], &byte, 1) < 0 && errno == EINTR) {
     }
     std::this_thread::sleep_for(kStopGrace);
+    if (runEnded) return;
     const char line[] = "mechtown: stopped by a signal in the middle of a long frame\n";
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line, sizeof line - 1);
     _exit(128 + stopRequested);
@@ -104,6 +110,10 @@ void CatchStopSignals() {
 
 bool StopRequested() {
     return stopRequested != 0;
+}
+
+void RunEnded() {
+    runEnded = true;
 }
 
 int AutoplayOutcome(const Session& session, int frames) {

@@ -45,10 +45,12 @@ int main(int argc, char** argv) {
         std::fputs(app::HelpText().c_str(), stdout);
         return 0;
     }
+    int code = 1;
     try {
-        return options.headless ? RunHeadless(options) : app::RunWindow(options);
+        code = options.headless ? RunHeadless(options) : app::RunWindow(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "mechtown: %s\n", error.what());
-        return 1;
     }
+    app::RunEnded();
+    return code;
 }
