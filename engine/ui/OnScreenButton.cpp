@@ -8,7 +8,9 @@ namespace engine {
 
 void OnScreenButton::Bind(ClassRegistry& registry) {
     Class<OnScreenButton>(registry, "OnScreenButton")
-        .Field("buttonName", &OnScreenButton::buttonName);
+        .Field("buttonName", &OnScreenButton::buttonName)
+        .Field("onPress", &OnScreenButton::onPress)
+        .Field("onRelease", &OnScreenButton::onRelease);
 }
 
 void OnScreenButton::OnDisable() {
@@ -28,6 +30,7 @@ void OnScreenButton::OnPointerUp(const PointerEventData& event) {
 }
 
 void OnScreenButton::Publish(bool down) {
+    (down ? onPress : onRelease).Invoke(world());
     auto* input = world().Find<Input>();
     if (!input || buttonName.empty()) return;
     if (source_ < 0) source_ = input->NewControlSource();
