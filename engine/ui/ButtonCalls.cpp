@@ -30,6 +30,8 @@ void ButtonCalls::Update() {
 void ButtonCalls::OnDisable() {
     if (!held_) return;
     held_ = false;
+    // What the release list would call goes with the scene.
+    if (gameObject().scene().unloading()) return;
     onRelease.Invoke(world());
 }
 

@@ -12,7 +12,8 @@ namespace engine {
 // an on-screen button: every source of the name counts): `onPress` in the frame the input
 // reports it pressed, `onRelease` in the frame it reports it released. A release runs only
 // after a press this component ran; switching it off while the button is held runs
-// `onRelease`, so a hold never outlives the object that started it.
+// `onRelease`, so a hold never outlives the object that started it (except while its scene is
+// being unloaded: what the list calls goes with it).
 class ButtonCalls : public Component {
 public:
     static void Bind(ClassRegistry& registry);

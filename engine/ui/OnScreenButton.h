@@ -16,7 +16,8 @@ namespace engine {
 // frames after those edges, as Input::GetButtonDown and GetButtonUp report them. The same edges
 // run `onPress` (when the first pointer goes down) and `onRelease` (when the last one comes up),
 // in the frame the widgets hear them; an empty `buttonName` only runs the lists. Switching the
-// object off lets go, and runs `onRelease` if it was held.
+// object off lets go, and runs `onRelease` if it was held, unless its scene is being unloaded
+// (what the list calls goes with it).
 class OnScreenButton : public Component, public PointerHandler {
 public:
     static void Bind(ClassRegistry& registry);

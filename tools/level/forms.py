@@ -142,7 +142,8 @@ def forms():
     at, yaw = marker_position("SpawnPoint", 1)
     robot = walking_robot("robot", at, yaw, ROBOT_COLOURS, hud)
     robot["active"] = False
-    robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
+    # At the muzzles of the weapon models on the right shoulder (weapons.py).
+    robot["children"].append(nozzle("robot", [1.87, 5.15, 1.7]))
     robot["components"] += [component("Roboflycontroler"), flight(25, 60, 12, min_throttle=0)]
     weapons.add_models(robot)
     robot["children"].append(shape_buttons())

@@ -107,6 +107,10 @@ def _plasma_thrower():
 
 
 MODEL_PARTS = [_machine_gun, _cannon, _missile_pod, _plasma_thrower]
+# On the outside of the shoulder, big enough to read at the follow camera's 13 m; the walking
+# robot's "rocketnozzle" stands at the muzzles (forms.py).
+MOUNT_AT = [0.62, 0.02, 0.15]
+MOUNT_SCALE = 1.7
 
 
 def add_models(robot_model):
@@ -117,7 +121,8 @@ def add_models(robot_model):
         arm = next(c for c in arm["children"] if c["name"] == part)
     models = [obj(name, active=i == 0, children=parts())
               for i, (name, parts) in enumerate(zip(NAMES, MODEL_PARTS))]
-    arm["children"].append(obj(MOUNT, position=[0.46, -0.42, 0.12], children=models))
+    arm["children"].append(obj(MOUNT, position=MOUNT_AT, scale=[MOUNT_SCALE] * 3,
+                               children=models))
 
 
 def _shot(name, scale, mesh, colour, projectile, children=None):

@@ -10,6 +10,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/ButtonCalls.h"
+#include "engine/ui/OnScreenButton.h"
 #include "engine/ui/UISystem.h"
 
 using namespace engine;
@@ -153,6 +154,24 @@ TEST(ButtonCalls, SwitchedOffWhileHeldReleasesAndAHoldBegunBeforeItIsNotReleased
     w.Find("Keys").SetActive(true);
     w.Step(6);  // its release at 10 belongs to a press the calls did not see
     EXPECT_EQ(w.Calls().size(), 2u) << testing::PrintToString(w.Calls());
+}
+
+// A scene load while both are held: the release lists do not call into the scene that goes, and
+// the input does not keep a held on-screen name into the next scene.
+TEST(ButtonCalls, AHoldOverASceneLoadEndsWithTheSceneWithoutCallingIntoIt) {
+    CallsWorld w;
+    w.Find("Canvas/Hold").GetComponent<OnScreenButton>()->buttonName = "Jump";
+    InputScript script;
+    script.At(1, InputEvent::KeyDown(Key::V)).At(1, InputEvent::TouchDown(1, kOnHold));
+    w.input->Play(script);
+    w.Step(2);
+    ASSERT_TRUE(w.input->GetButton("Jump"));
+    w.world->Get<SceneManager>().AddSource("empty", R"({"objects": []})");
+    w.world->Get<SceneManager>().LoadNow("empty");
+    w.Step(2);
+    EXPECT_EQ(w.Calls(), (Calls{"Hold on @1", "Hold on @1"}));
+    EXPECT_EQ(w.log.Count(LogLevel::Warning), 0u) << w.log.Find("", LogLevel::Warning).front();
+    EXPECT_FALSE(w.input->GetButton("Jump"));
 }
 
 }  // namespace
