@@ -5,7 +5,9 @@ build list (assets/scenes/build.json) and the stand-ins for the menus before the
 
 The scene is put together from the modules of tools/level/: the city (city.py), the spawn
 markers (markers.py), the player's forms (forms.py, robots.py), the heads-up display and the
-level's rules objects (hud.py), templates and controllers (templates.py). The same input always
+level's rules objects (hud.py), the weapon selector with its launchers, models, buttons and
+icons (weapons.py, which also writes assets/sprites/weapon_*.png), templates and controllers
+(templates.py). The same input always
 gives the same files (a fixed seed, numbers rounded): python3 tools/make_level_scene.py
 """
 
@@ -16,8 +18,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import build_order, city, enemies, forms, hud, markers, robots, templates  # noqa: E402
-from level.scene import component, obj  # noqa: E402
+from level import (build_order, city, enemies, forms, hud, markers, robots,  # noqa: E402
+                   templates, weapons)
+from level.scene import call, component, obj  # noqa: E402
 
 SEED = 20261223
 SCENE = "prewscenenew"
@@ -62,7 +65,7 @@ def scene():
                 component("MeshRenderer", mesh="box", color=[0.1, 0.1, 0.1])])]),
         # Markers of the level flow: which groups come back when a break panel closes.
         obj("Flow Markers", children=[obj("TouchBack", active=False), obj("ControlsBack")]),
-        hud.canvas(forms.FORMS),
+        hud.canvas(forms.FORMS, weapons.buttons(call, forms.HELD)),
         hud.rules("Heli"),
         hud.flow("Flow Markers/TouchBack", "Flow Markers/ControlsBack"),
         hud.sound_player(),
@@ -99,6 +102,7 @@ def main():
     for name, c in templates.animators().items():
         write_json(root / "animators" / f"{name}.json", c)
     write_json(root / "scenes" / "build.json", {"scenes": build_order.BUILD_LIST})
+    weapons.write_icons(root / "sprites")
     scoring = sum(v for k, v in counts.items() if k in city.POINTS)
     print(f"wrote {root / 'scenes' / SCENE}.json: {scoring} scoring destructibles "
           f"({', '.join(f'{k} {v}' for k, v in sorted(counts.items()))})", file=sys.stderr)

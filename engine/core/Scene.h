@@ -25,6 +25,9 @@ public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool live() const { return live_; }
+    // Being torn down (a scene load replacing it, or the world ending): every object goes, so a
+    // behaviour switched off now should not act on the others.
+    bool unloading() const { return unloading_; }
 
     // A new object, active, under `parent` or at the root. In a live scene it wakes at once.
     GameObject& CreateObject(std::string name, Transform* parent = nullptr, bool active = true);
@@ -65,6 +68,7 @@ private:
     std::string name_;
     int buildIndex_;
     bool live_ = false;
+    bool unloading_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> tags_;

@@ -44,6 +44,7 @@ World::World(std::shared_ptr<const ClassRegistry> classes, Log& log, WorldSettin
 World::~World() {
     for (System* s : systems_)
         s->SceneUnloading(*scene_);
+    scene_->unloading_ = true;
     std::vector<GameObject*> roots = scene_->roots();
     for (GameObject* root : roots)
         DestroyNow(*root);
@@ -342,6 +343,7 @@ void World::ReplaceScene(std::unique_ptr<Scene> next) {
     if (!next) throw std::invalid_argument("ReplaceScene needs a scene");
     for (System* s : systems_)
         s->SceneUnloading(*scene_);
+    scene_->unloading_ = true;
     std::vector<GameObject*> roots = scene_->roots();
     for (GameObject* root : roots)
         DestroyNow(*root);

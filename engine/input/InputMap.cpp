@@ -154,6 +154,10 @@ InputMap InputMap::Defaults() {
     map.Add(ButtonBinding{"GroundPunch", {Key::G}, {}, {PadButton::Y}, {}});
     map.Add(ButtonBinding{"Up", {Key::E}, {}, {PadButton::RightShoulder}, {}});
     map.Add(ButtonBinding{"Down", {Key::Q}, {}, {PadButton::LeftShoulder}, {}});
+    // The weapon selector: hold to fire the selected weapon, press to switch to the next. Right
+    // mouse drags only turn the free-look camera of the shapes, which carry no weapons.
+    map.Add(ButtonBinding{"WeaponFire", {Key::V}, {1}, {}, {PadAxis::LeftTrigger}});
+    map.Add(ButtonBinding{"NextWeapon", {Key::R, Key::Tab}, {}, {PadButton::RightStick}, {}});
     map.Add(ButtonBinding{"Submit", {Key::Return, Key::KeypadEnter}, {}, {PadButton::A}, {}});
     map.Add(ButtonBinding{"Cancel", {Key::Escape}, {}, {PadButton::Start, PadButton::Back}, {}});
     return map;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonCalls.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -57,6 +58,7 @@ void RegisterUIClasses(ClassRegistry& registry) {
         .Method("SetValue", &Slider::SetValue);
     OnScreenJoystick::Bind(registry);
     OnScreenButton::Bind(registry);
+    ButtonCalls::Bind(registry);
 }
 
 UISystem& InstallUI(World& world) {

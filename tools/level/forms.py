@@ -5,7 +5,7 @@ n, as the transformation controller's own start does (see docs/level.md). The se
 switched on by the spawner; in the file only the walking robot is on, standing at the
 game-mode-1 level-1 marker."""
 
-from . import hud
+from . import hud, weapons
 from .markers import ARRAYS, LEVELS, marker_position
 from . import rig
 from .robots import walking_robot
@@ -142,8 +142,10 @@ def forms():
     at, yaw = marker_position("SpawnPoint", 1)
     robot = walking_robot("robot", at, yaw, ROBOT_COLOURS, hud)
     robot["active"] = False
-    robot["children"].append(nozzle("robot", [1.3, 4.6, 0.9]))
+    # At the muzzles of the weapon models on the right shoulder (weapons.py).
+    robot["children"].append(nozzle("robot", [1.87, 5.15, 1.7]))
     robot["components"] += [component("Roboflycontroler"), flight(25, 60, 12, min_throttle=0)]
+    weapons.add_models(robot)
     robot["children"].append(shape_buttons())
     builders = [car_form, bike_form, helicopter_form, plane_form]
     others = []
@@ -178,7 +180,8 @@ def spawner():
 
 def controller():
     """The transformation controller, on the object tagged "controls", with the form controls
-    of its own canvas: the vehicle and bike panels, the flight set and the shape buttons."""
+    of its own canvas (the vehicle and bike panels, the flight set and the shape buttons), and
+    beside it the weapon selector with its four launchers."""
     return obj(hud.CONTROLLER, tag="controls", components=[component(
         "RO888RoboTransformControler",
         Animrobot="Animrobot",
@@ -198,8 +201,9 @@ def controller():
         component("AudioSource", playOnAwake=False),
         # The leopard's button gives the lock hint before level 2, the bike's before level 3.
         component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Leopard", openFromLevel=2),
-        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3)],
-        children=[form_canvas()])
+        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3),
+        weapons.selector(robot_path("robot"))],
+        children=[form_canvas(), weapons.launchers()])
 
 
 # The form controls' own canvas, on the controller's object, drawn over the level's.

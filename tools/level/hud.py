@@ -152,12 +152,13 @@ def robot_call(method, argument=None):
     return call(CONTROLLER, "RO888RoboTransformControler", method, argument)
 
 
-def controls(forms):
+def controls(forms, extra=()):
     """The in-level controls: the fire button (the score checker hides it in game modes 1 and
     2), the form buttons (the spawner shows them for robots 0 and 1), the take-off and landing
-    sets, and one attack set per robot with its rocket button (the spawner shows the selected
-    robot's). Touch joysticks and the walking robot's action buttons join this group as their
-    classes arrive (see docs/level.md)."""
+    sets, one attack set per robot with its rocket button (the spawner shows the selected
+    robot's), and the `extra` widgets (the weapon selector's buttons). Touch joysticks and the
+    walking robot's action buttons join this group as their classes arrive (see
+    docs/level.md)."""
     def rocket(form):
         return button("Rocket", "ROCKET", [1, 0], [1, 0], [0, 0], [100, 100],
                       [robot_call("onfire")], colour=[0.85, 0.3, 0.15, 0.85], font=22)
@@ -196,6 +197,7 @@ def controls(forms):
             button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
                    [robot_call("onflymode", False)], font=20)]),
         widget("Attack", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=attack),
+        *extra,
     ])
 
 
@@ -218,12 +220,12 @@ def touch_button(name, caption, position):
                anchor_max=[1, 1])])
 
 
-def canvas(forms):
+def canvas(forms, extra_controls=()):
     return obj(CANVAS, components=[component("Canvas", referenceWidth=1280,
                                              referenceHeight=720)], children=[
         score_bar(),
         targets(),
-        controls(forms),
+        controls(forms, extra_controls),
         widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
                [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
                 component("Minimap", player="robot", range=120)],

@@ -2,9 +2,10 @@
 (assets/animators/level_*.json) that the level's objects spawn or use."""
 
 from .city import CAR_COLOURS, car_body
+from . import weapons
 from .scene import body, box_collider, component, obj, shape
 
-SHOT_LAYER = 10  # the robot's rockets: they pass through the robot and each other
+SHOT_LAYER = weapons.SHOT_LAYER  # the robot's rockets and shots: through the robot and each other
 
 
 def particles(name, count, life, speed, size, colour, loop=False):
@@ -32,6 +33,7 @@ def templates():
                    shape("Roof", "box", [0, 1.15, -0.3], [1.6, 0.4, 2], [0.08, 0.08, 0.08])]
     return {
         **bodies,
+        **weapons.templates(),
         "level_car_wreck": obj("Car Wreck", components=[
             body(mass=100000, kinematic=False, drag=0.6, angular_drag=1),
             box_collider([2.1, 1.5, 4.5], center=(0, 0.75, 0))], children=wreck_parts),
