@@ -865,21 +865,22 @@ TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBrings
     struct Row {
         int level;  // the bike opens at level 3
         const char* button;
-        const char* panel;
+        int panel;  // in the controller's playercanvas
     };
-    for (const Row& row : {Row{1, "Car", "VehiclePanel"}, Row{3, "Bike", "BikePanel"}}) {
+    for (const Row& row : {Row{1, "Car", 0}, Row{3, "Bike", 1}}) {
         SCOPED_TRACE(row.button);
         ShippedLevel level(row.level);
+        auto& controller = level.Find("Robot Controls").Require<RO888RoboTransformControler>();
         level.Click(std::string("Canvas/Controls/Forms/") + row.button);
         level.Run(2.6);
-        GameObject& panel = level.Find(std::string("Canvas/Controls/Form Controls/") + row.panel);
+        GameObject& panel = *controller.playercanvas[row.panel];
         ASSERT_TRUE(panel.activeInHierarchy());
         game::Manager::instance->ClearUI();
         EXPECT_FALSE(panel.activeInHierarchy());
         game::Manager::instance->ShowUI();
         EXPECT_TRUE(panel.activeInHierarchy());
         level.Click("Canvas/Controls/Ground/TakeOff");
-        GameObject& flight = level.Find("Canvas/Controls/Form Controls/Flight");
+        GameObject& flight = *controller.flyuibtns[1];
         ASSERT_TRUE(flight.activeInHierarchy());
         game::Manager::instance->ClearUI();
         EXPECT_FALSE(flight.activeInHierarchy());
