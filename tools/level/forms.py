@@ -375,6 +375,8 @@ def object_shapes(at, yaw):
         Robot=robot_path("robot"), GenericObj=f"{SHAPES}/Generic",
         GenericAnim=f"{SHAPES}/Generic", GenericHead=f"{SHAPES}/Generic/Head",
         RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list,
+        # The walking robot's action buttons: the shape's own take their place on screen.
+        Controls=f"{hud.CONTROLS}/Attack/{robot_path('robot')}",
         AISpawnerRobot="AI Robot Spawner", AiSpawnerPolice="Police Spawner")],
         children=[generic_model(), dragon(at, yaw), rover(at, yaw), controls,
                   obj("Camera Pivot")])

@@ -630,6 +630,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     EXPECT_FALSE(level.Find("robot").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
+    EXPECT_FALSE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
     EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
               &level.Find("Shapes/Dragon"));
     EXPECT_EQ(
@@ -648,6 +649,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     level.Run(2.5);
     EXPECT_TRUE(level.Find("robot").activeSelf());
     EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
 
