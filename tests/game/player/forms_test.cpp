@@ -10,6 +10,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
@@ -759,13 +760,17 @@ TEST(ShippedLevelForms, TheGenericModelFoldsIntoALowBodyOnItsWheelsInOnePiece) {
     ASSERT_TRUE(generic.activeSelf());
     // Standing at the start of the change, as tall as the robot.
     EXPECT_GT(parts.Highest(), 5.5f);
+    auto& clank = generic.Require<AudioSource>();
     float lowest = 1e9f, widest = 0;
-    for (int i = 0; i < 200 && generic.activeSelf(); ++i) {
+    double clankAt = -1;
+    for (int i = 1; i <= 200 && generic.activeSelf(); ++i) {
         level.Run(0.02);
         lowest = std::min(lowest, parts.Lowest());
         widest = std::max(widest, parts.Widest());
+        if (clankAt < 0 && clank.isPlaying()) clankAt = i * 0.02;
     }
     ASSERT_FALSE(generic.activeSelf());
+    EXPECT_NEAR(clankAt, 0.5, 0.05);  // the legs lock under the body
     // Nothing sank into the ground or flew off on the way.
     EXPECT_GT(lowest, 0);
     EXPECT_LT(widest, 3.5f);
