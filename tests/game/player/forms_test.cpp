@@ -803,8 +803,7 @@ TEST(ShippedLevelForms, TheGenericModelFoldsIntoALowBodyOnItsWheelsInOnePiece) {
     // Back: the same model starts folded, plays the way back and ends standing.
     level.Click("Shapes/Shape Controls/Shape Canvas/Back");
     ASSERT_TRUE(generic.activeSelf());
-    level.Run(0.02);
-    EXPECT_LT(parts.Highest(), 3.0f);
+    EXPECT_LT(parts.Highest(), 3.0f);  // from its first frame
     EXPECT_GT(parts.Axis("Hips/Torso", kUp).z, 0.95f);
     for (int i = 0; i < 200 && generic.activeSelf(); ++i)
         level.Run(0.02);
