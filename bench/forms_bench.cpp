@@ -6,6 +6,10 @@
 //     form (the request, the effects switched on, the new form switched on) against the
 //     level's median frame; reports `ratio` (the worst of those frames over the median; goal:
 //     at most 2).
+//   ObjectTransformationFrame: the same level; the frames of the object transformation into
+//     the dragon and back (each request, with the generic model switched on and its animator
+//     binding its parts, and each completion, the shape or the robot switched on) against the
+//     level's median frame; reports `ratio` (the worst of those frames over the median).
 #include <benchmark/benchmark.h>
 
 #include "LevelBench.h"
@@ -32,6 +36,7 @@
 #include "engine/ui/Button.h"
 #include "game/GameClasses.h"
 #include "game/player/RO888RoboTransformControler.h"
+#include "game/player/Transformation.h"
 
 using namespace engine;
 
@@ -163,7 +168,46 @@ void TransformationFrame(benchmark::State& state) {
     state.counters["ratio"] = worst / median;
 }
 
+void ObjectTransformationFrame(benchmark::State& state) {
+    double request[2] = {0, 0};
+    double finish[2] = {0, 0};
+    std::vector<double> frames;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Level level;
+        for (int i = 0; i < 100; ++i)
+            frames.push_back(level.Frame());
+        auto& shapes = level.world().Find("Shapes")->Require<game::Transformation>();
+        GameObject& generic = *level.world().Find("Shapes/Generic");
+        state.ResumeTiming();
+        for (bool back : {false, true}) {
+            double change = Seconds([&] {
+                if (back) {
+                    shapes.TransFormBack();
+                } else {
+                    shapes.TransformRobot(0);
+                }
+            });
+            request[back] = std::max(request[back], change + level.Frame());
+            // The change completes in the frame that switches the model off.
+            for (int i = 0; i < 200 && generic.activeSelf(); ++i) {
+                const double f = level.Frame();
+                if (!generic.activeSelf()) finish[back] = std::max(finish[back], f);
+            }
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    const double median = frames[frames.size() / 2];
+    state.counters["median_ms"] = median * 1000;
+    state.counters["request_ms"] = request[0] * 1000;
+    state.counters["finish_ms"] = finish[0] * 1000;
+    state.counters["back_request_ms"] = request[1] * 1000;
+    state.counters["back_finish_ms"] = finish[1] * 1000;
+    state.counters["ratio"] = std::max({request[0], finish[0], request[1], finish[1]}) / median;
+}
+
 }  // namespace
 
 BENCHMARK(VehiclesAgainstRawBullet)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(TransformationFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectTransformationFrame)->Iterations(3)->Unit(benchmark::kMillisecond);

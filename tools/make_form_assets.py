@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the animator controllers and object templates of the robot's other forms that the
 level scene refers to: the dragon's and the generic transforming model's controllers
-(assets/animators/level_dragon.json, level_generic.json) and the dragon's fire breath
+(assets/animators/level_dragon.json, level_generic.json), the generic model's two clips
+(assets/animations/generic_*.json) and the dragon's fire breath
 (assets/templates/level_dragon_fire.json). Their content lives in tools/level/forms.py; run
 after tools/make_level_scene.py: python3 tools/make_form_assets.py
 """
@@ -12,7 +13,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import forms  # noqa: E402
+from level import forms, generic  # noqa: E402
 
 
 def write_json(path, data):
@@ -24,6 +25,9 @@ def main():
     root = Path(__file__).resolve().parent.parent / "assets"
     for name, controller in forms.animators().items():
         write_json(root / "animators" / f"{name}.json", controller)
+    for name, clip in forms.clips().items():
+        path = root / "animations" / f"{name}.json"
+        path.write_text(generic.clip_text(clip))
     for name, t in forms.templates().items():
         write_json(root / "templates" / f"{name}.json", t)
 

@@ -65,7 +65,7 @@ def scene():
                 component("MeshRenderer", mesh="box", color=[0.1, 0.1, 0.1])])]),
         # Markers of the level flow: which groups come back when a break panel closes.
         obj("Flow Markers", children=[obj("TouchBack", active=False), obj("ControlsBack")]),
-        hud.canvas(forms.FORMS, weapons.buttons(call, forms.HELD)),
+        forms.with_form_controls(hud.canvas(forms.FORMS, weapons.buttons(call, forms.HELD))),
         hud.rules("Heli"),
         hud.flow("Flow Markers/TouchBack", "Flow Markers/ControlsBack"),
         hud.sound_player(),

@@ -1,5 +1,6 @@
 #include "game/player/Transformation.h"
 
+#include "engine/anim/AnimatorLibrary.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "game/player/MyThirdPersonUserControl.h"
@@ -58,6 +59,21 @@ void Transformation::Bind(engine::ClassRegistry& r) {
         .Method("TransformRobot", &T::TransformRobot)
         .Method("TransFormBack", &T::TransFormBack)
         .Method("TransformIt", &T::TransformIt);
+}
+
+void Transformation::Start() {
+    // The animations of the generic model and of the shapes are read now rather than in the
+    // frame that first switches them on, which would otherwise stall for the files.
+    auto* library = world().Find<engine::AnimatorLibrary>();
+    if (!library) return;
+    auto preload = [&](engine::GameObject* object) {
+        auto* animator = object ? object->GetComponent<engine::Animator>() : nullptr;
+        if (animator && !animator->controller.empty())
+            library->Load(animator->controller, object->Path() + ": Animator");
+    };
+    if (engine::Animator* generic = GenericAnim.TryGet()) preload(&generic->gameObject());
+    for (Transformed& shape : TransformedList)
+        preload(shape.TransformedObj.TryGet());
 }
 
 void Transformation::TransformRobot(int id) {

@@ -53,6 +53,7 @@ public:
     void TransformRobot(int id);
     void TransFormBack();
     void TransformIt();
+    void Start() override;
     void Update() override;
 
 private:

@@ -5,7 +5,7 @@ n, as the transformation controller's own start does (see docs/level.md). The se
 switched on by the spawner; in the file only the walking robot is on, standing at the
 game-mode-1 level-1 marker."""
 
-from . import hud, weapons
+from . import generic, hud, weapons
 from .markers import ARRAYS, LEVELS, marker_position
 from . import rig
 from .robots import walking_robot
@@ -179,9 +179,9 @@ def spawner():
 
 
 def controller():
-    """The transformation controller, on the object tagged "controls", with the form controls
-    of its own canvas (the vehicle and bike panels, the flight set and the shape buttons), and
-    beside it the weapon selector with its four launchers."""
+    """The transformation controller, on the object tagged "controls", and beside it the weapon
+    selector with its four launchers. Its form controls (the vehicle and bike panels, the flight
+    set) are part of the level's controls (see with_form_controls)."""
     return obj(hud.CONTROLLER, tag="controls", components=[component(
         "RO888RoboTransformControler",
         Animrobot="Animrobot",
@@ -203,11 +203,20 @@ def controller():
         component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Leopard", openFromLevel=2),
         component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3),
         weapons.selector(robot_path("robot"))],
-        children=[form_canvas(), weapons.launchers()])
+        children=[weapons.launchers()])
 
 
-# The form controls' own canvas, on the controller's object, drawn over the level's.
-FORM_CANVAS = f"{hud.CONTROLLER}/Form Controls"
+def with_form_controls(canvas):
+    """The level's canvas with the form controls added last to its controls group, so that
+    they draw over the rest and whatever hides the controls (clearing the display at the end
+    of the level, pausing, a timed break) hides them too."""
+    name = hud.CONTROLS.split("/")[-1]
+    group = next(c for c in canvas["children"] if c["name"] == name)
+    group["children"].append(form_canvas())
+    return canvas
+
+
+FORM_CANVAS = f"{hud.CONTROLS}/Form Controls"
 SHAPES = "Shapes"
 HELD = [0.95, 0.55, 0.12, 0.75]
 
@@ -254,9 +263,8 @@ def form_canvas():
                    font=20),
         held("Up", "UP", "Up", [0, 0], [0, -110], (120, 90)),
         held("Down", "DOWN", "Down", [0, 0], [0, -210], (120, 90))])
-    return obj("Form Controls", components=[component(
-        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
-        pedals("VehiclePanel"), pedals("BikePanel"), flight_set])
+    return hud.widget("Form Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1],
+                      children=[pedals("VehiclePanel"), pedals("BikePanel"), flight_set])
 
 
 def shape_buttons():
@@ -344,17 +352,11 @@ def rover(at, yaw):
 
 
 def generic_model():
-    """The generic transforming model: a core with four plates that spin about it while the
-    change plays (its animator's integer "transform": 0 into the shape, 1 back)."""
-    plates = [shape(f"Plate {i}", "box", [dx * 2.6, 4, dz * 2.6], [1.6, 6, 1.6], FORM_COLOUR)
-              for i, (dx, dz) in enumerate(((-1, 1), (1, 1), (-1, -1), (1, -1)))]
-    return obj("Generic", active=False, components=[
-        component("Animator", controller=GENERIC_CONTROLLER)], children=[
-        shape("Core", "sphere", [0, 4, 0], [4, 6, 4], [0.25, 0.27, 0.3]),
-        obj("Plates", components=[component(
-            "RotationTween", **{"from": [0, 0, 0], "to": [0, 360, 0]}, duration=0.5,
-            style="Loop")], children=plates),
-        obj("Head", position=[0, 8, 0])])
+    """The generic transforming model (tools/level/generic.py): a robot-like figure that folds
+    into a low body on four wheels and back (its animator's integer "transform": 0 into the
+    shape, 1 back), with the transformation's clank as it locks its legs and closes its plates."""
+    return generic.model("Generic", GENERIC_CONTROLLER, TRANSFORM_SOUND, [0, 8, 0],
+                         ROBOT_COLOURS)
 
 
 def object_shapes(at, yaw):
@@ -377,6 +379,8 @@ def object_shapes(at, yaw):
         Robot=robot_path("robot"), GenericObj=f"{SHAPES}/Generic",
         GenericAnim=f"{SHAPES}/Generic", GenericHead=f"{SHAPES}/Generic/Head",
         RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list,
+        # The walking robot's action buttons: the shape's own take their place on screen.
+        Controls=f"{hud.CONTROLS}/Attack/{robot_path('robot')}",
         AISpawnerRobot="AI Robot Spawner", AiSpawnerPolice="Police Spawner")],
         children=[generic_model(), dragon(at, yaw), rover(at, yaw), controls,
                   obj("Camera Pivot")])
@@ -384,6 +388,7 @@ def object_shapes(at, yaw):
 
 DRAGON_CONTROLLER = "level_dragon"
 GENERIC_CONTROLLER = "level_generic"
+TO_SHAPE, TO_ROBOT = "generic_robot_to_shape", "generic_shape_to_robot"
 
 
 def animators():
@@ -409,11 +414,13 @@ def animators():
         {"from": "breath fire", "to": "GroundMovment", "exitTime": 1},
         {"from": "fly breath fire", "to": "Airborn Movment", "exitTime": 1},
         go("Any", "Dead", Dead={})]}
+    # Switching the model on starts it afresh in "Start", which poses nothing and leaves at
+    # once for the clip "transform" asks for; the clip holds its last pose (it ends once).
     generic_layer = {"name": "Base", "default": "Start", "states": [
-        {"name": "Start", "clip": 0.1}, {"name": "ToShape", "clip": 1.5},
-        {"name": "ToRobot", "clip": 1.5}], "transitions": [
-        go("Start", "ToShape", transform={"equals": 0}),
-        go("Start", "ToRobot", transform={"equals": 1})]}
+        {"name": "Start", "clip": 0.1}, {"name": "robot to shape", "clip": TO_SHAPE},
+        {"name": "shape to robot", "clip": TO_ROBOT}], "transitions": [
+        go("Start", "robot to shape", transform={"equals": 0}),
+        go("Start", "shape to robot", transform={"equals": 1})]}
     return {
         DRAGON_CONTROLLER: {"parameters": floats + bools + triggers, "layers": [dragon_layer]},
         GENERIC_CONTROLLER: {"parameters": [{"name": "transform", "type": "int"}],
@@ -421,8 +428,16 @@ def animators():
     }
 
 
+def clips():
+    """The generic model's two clips by file name, written by tools/make_form_assets.py."""
+    return generic.clips()
+
+
 def templates():
-    """The dragon's fire breath, written by tools/make_form_assets.py."""
+    """The dragon's fire breath, written by tools/make_form_assets.py. Each breath is a copy;
+    it removes itself once its flames are out, so a long fire does not pile up copies."""
+    flames = 0.8  # seconds a flame lives
     return {"level_dragon_fire": obj("DragonFire", components=[
-        component("ParticleBurst", count=60, lifetime=0.8, speed=14, size=0.9,
-                  color=[1.0, 0.45, 0.1, 1])])}
+        component("ParticleBurst", count=60, lifetime=flames, speed=14, size=0.9,
+                  color=[1.0, 0.45, 0.1, 1]),
+        component("DestroyObject", lifeTime=round(flames + 0.4, 2))])}

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorLibrary.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
@@ -19,6 +21,7 @@
 #include "engine/packages/Minimap.h"
 #include "engine/packages/VehicleController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
@@ -26,6 +29,7 @@
 #include "game/GameSetup.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/TransformableAISpawner.h"
+#include "game/level/Manager.h"
 #include "game/player/DragonController.h"
 #include "game/player/MyThirdPersonUserControl.h"
 #include "game/player/RO888RoboTransformControler.h"
@@ -576,7 +580,7 @@ TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTak
     level.Click("Canvas/Controls/Forms/Car");
     level.Run(2.6);
     EXPECT_TRUE(level.Find("car").activeSelf());
-    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/VehiclePanel").activeInHierarchy());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/VehiclePanel").activeInHierarchy());
     const Vec3 start = level.At("car");
     level.input().SetVirtualAxis("Vertical", 1);
     level.Run(3);
@@ -584,12 +588,12 @@ TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTak
     EXPECT_GT(glm::distance(level.At("car"), start), 10);
 
     level.Click("Canvas/Controls/Ground/TakeOff");
-    EXPECT_TRUE(level.Find("Robot Controls/Form Controls/Flight").activeInHierarchy());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/Flight").activeInHierarchy());
     level.input().SetVirtualButton("Up", true);
     level.Run(2);
     level.input().SetVirtualButton("Up", false);
     EXPECT_GT(level.At("car").y, 15);
-    level.Click("Robot Controls/Form Controls/Flight/Land");
+    level.Click("Canvas/Controls/Form Controls/Flight/Land");
     level.Run(4);
     EXPECT_LT(level.At("car").y, 3);
     EXPECT_TRUE(level.Find("car").Require<VehicleController>().enabled());
@@ -627,6 +631,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     EXPECT_FALSE(level.Find("robot").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
+    EXPECT_FALSE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
     EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
               &level.Find("Shapes/Dragon"));
     EXPECT_EQ(
@@ -645,7 +650,270 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     level.Run(2.5);
     EXPECT_TRUE(level.Find("robot").activeSelf());
     EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+// The generic model of the object transformation, below its root "Shapes/Generic".
+constexpr const char* kGeneric = "Shapes/Generic";
+constexpr const char* kToShape = "generic_robot_to_shape";
+constexpr const char* kToRobot = "generic_shape_to_robot";
+
+float DegreesBetween(const Quat& a, const Quat& b) {
+    return glm::degrees(2 * std::acos(std::min(1.0f, std::abs(glm::dot(a, b)))));
+}
+
+TEST(GenericModelClips, RobotToShapeStartsAtTheStandingModelAndTheWayBackIsItsReverse) {
+    ShippedLevel level;
+    auto& library = level.world->Get<AnimatorLibrary>();
+    const auto toShape = library.LoadClip(kToShape);
+    const auto toRobot = library.LoadClip(kToRobot);
+    for (const auto& clip : {toShape, toRobot}) {
+        EXPECT_FALSE(clip->loop);  // held at its end, so the change completes once
+        EXPECT_GE(clip->length, 1.5f);
+        EXPECT_LE(clip->length, 2.5f);
+    }
+    ASSERT_EQ(toShape->tracks.size(), toRobot->tracks.size());
+    ASSERT_GT(toShape->tracks.size(), 10u);
+    const float end = toShape->length;
+    ASSERT_EQ(toRobot->length, end);
+    for (std::size_t i = 0; i < toShape->tracks.size(); ++i) {
+        const ClipTrack& there = toShape->tracks[i];
+        const ClipTrack& back = toRobot->tracks[i];
+        SCOPED_TRACE(there.path);
+        ASSERT_EQ(back.path, there.path);
+        // The model has not been switched on yet: its parts stand as the scene places them.
+        const Transform& part = level.Find(std::string(kGeneric) + "/" + there.path).transform();
+        if (!there.position.empty()) {
+            EXPECT_LT(glm::distance(Sample(there.position, 0), part.localPosition()), 1e-3f);
+            EXPECT_LT(glm::distance(Sample(back.position, end), part.localPosition()), 1e-3f);
+            EXPECT_LT(glm::distance(Sample(back.position, 0), Sample(there.position, end)), 1e-3f);
+        }
+        if (!there.rotation.empty()) {
+            EXPECT_LT(DegreesBetween(Sample(there.rotation, 0), part.localRotation()), 0.1f);
+            EXPECT_LT(DegreesBetween(Sample(back.rotation, end), part.localRotation()), 0.1f);
+            EXPECT_LT(DegreesBetween(Sample(back.rotation, 0), Sample(there.rotation, end)), 0.1f);
+        }
+    }
+}
+
+// Where the model's parts stand in the model's own axes (metres from its feet, +Z its front).
+class GenericParts {
+public:
+    explicit GenericParts(ShippedLevel& level) : level_(level) {
+        level.world->scene().ForEachObject([&](GameObject& o) {
+            if (o.transform().IsChildOf(level.Find(kGeneric).transform()) &&
+                o.GetComponent<MeshRenderer>())
+                shapes_.push_back(&o);
+        });
+    }
+    Vec3 At(const std::string& path) {
+        return Root().InverseTransformPoint(level_.At(std::string(kGeneric) + "/" + path));
+    }
+    Vec3 Axis(const std::string& path, const Vec3& axis) {
+        const Transform& part = level_.Find(std::string(kGeneric) + "/" + path).transform();
+        return Root().InverseTransformDirection(part.rotation() * axis);
+    }
+    // Over the centres of all its shapes: the highest, the lowest, the farthest from its
+    // upright axis.
+    float Highest() {
+        float top = -1e9f;
+        for (GameObject* o : shapes_)
+            top = std::max(top, Root().InverseTransformPoint(o->transform().position()).y);
+        return top;
+    }
+    float Lowest() {
+        float low = 1e9f;
+        for (GameObject* o : shapes_)
+            low = std::min(low, Root().InverseTransformPoint(o->transform().position()).y);
+        return low;
+    }
+    float Widest() {
+        float far = 0;
+        for (GameObject* o : shapes_) {
+            const Vec3 p = Root().InverseTransformPoint(o->transform().position());
+            far = std::max(far, std::hypot(p.x, p.z));
+        }
+        return far;
+    }
+    std::size_t count() const { return shapes_.size(); }
+
+private:
+    Transform& Root() { return level_.Find(kGeneric).transform(); }
+    ShippedLevel& level_;
+    std::vector<GameObject*> shapes_;
+};
+
+const char* const kWheels[] = {"Left Front", "Left Back", "Right Front", "Right Back"};
+
+std::string WheelOf(const std::string& wheel) {
+    const std::string side = wheel.substr(0, wheel.find(' '));
+    return "Hips/" + side + " Leg/" + side + " Shin/" + wheel + " Wheel/Tyre";
+}
+
+TEST(ShippedLevelForms, TheGenericModelFoldsIntoALowBodyOnItsWheelsInOnePiece) {
+    ShippedLevel level;
+    GenericParts parts(level);
+    ASSERT_GT(parts.count(), 20u);
+    GameObject& generic = level.Find(kGeneric);
+    level.Click("robot/Shape Buttons/Dragon");
+    ASSERT_TRUE(generic.activeSelf());
+    // Standing at the start of the change, as tall as the robot.
+    EXPECT_GT(parts.Highest(), 5.5f);
+    auto& clank = generic.Require<AudioSource>();
+    float lowest = 1e9f, widest = 0;
+    double clankAt = -1;
+    for (int i = 1; i <= 200 && generic.activeSelf(); ++i) {
+        level.Run(0.02);
+        lowest = std::min(lowest, parts.Lowest());
+        widest = std::max(widest, parts.Widest());
+        if (clankAt < 0 && clank.isPlaying()) clankAt = i * 0.02;
+    }
+    ASSERT_FALSE(generic.activeSelf());
+    EXPECT_NEAR(clankAt, 0.5, 0.05);  // the legs lock under the body
+    // Nothing sank into the ground or flew off on the way.
+    EXPECT_GT(lowest, 0);
+    EXPECT_LT(widest, 3.5f);
+    // Folded (the pose stays as the last frame wrote it): low, the torso lying forward...
+    EXPECT_LT(parts.Highest(), 3.0f);
+    EXPECT_GT(parts.Axis("Hips/Torso", kUp).z, 0.95f);
+    // ...over the thighs, which point forward with the shins under them...
+    for (const char* side : {"Left", "Right"}) {
+        SCOPED_TRACE(side);
+        const std::string leg = std::string("Hips/") + side + " Leg";
+        EXPECT_GT(parts.Axis(leg, -kUp).z, 0.95f);
+        EXPECT_LT(parts.At(leg + "/Thigh").y, parts.At("Hips/Torso/Chest").y - 0.5f);
+        EXPECT_LT(parts.At(leg + "/" + side + " Shin/Shin").y, parts.At(leg + "/Thigh").y - 0.3f);
+    }
+    // ...the plates closed together over the head...
+    const Vec3 left = parts.At("Hips/Torso/Left Plate/Plate");
+    const Vec3 right = parts.At("Hips/Torso/Right Plate/Plate");
+    const Vec3 head = parts.At("Hips/Torso/Neck/Helmet");
+    EXPECT_LT(glm::distance(left, right), 1.2f);
+    EXPECT_LT(glm::distance((left + right) * 0.5f, head), 0.8f);
+    // ...and the wheels out at the sides, upright and on the ground.
+    for (const char* wheel : kWheels) {
+        SCOPED_TRACE(wheel);
+        const Vec3 at = parts.At(WheelOf(wheel));
+        EXPECT_GT(std::abs(parts.Axis(WheelOf(wheel), kUp).x), 0.95f);
+        EXPECT_GT(std::abs(at.x), 1.0f);
+        EXPECT_NEAR(at.y, 0.55f, 0.1f);
+    }
+
+    // Back: the same model starts folded, plays the way back and ends standing.
+    level.Click("Shapes/Shape Controls/Shape Canvas/Back");
+    ASSERT_TRUE(generic.activeSelf());
+    EXPECT_LT(parts.Highest(), 3.0f);  // from its first frame
+    EXPECT_GT(parts.Axis("Hips/Torso", kUp).z, 0.95f);
+    for (int i = 0; i < 200 && generic.activeSelf(); ++i)
+        level.Run(0.02);
+    EXPECT_GT(parts.Highest(), 5.5f);
+    for (const char* wheel : kWheels)
+        EXPECT_GT(std::abs(parts.Axis(WheelOf(wheel), kUp).z), 0.95f) << wheel;  // shin guards
+}
+
+TEST(ShippedLevelForms, EachChangeShowsTheModelForItsClipThenCompletesOnceWithTheNewShape) {
+    ShippedLevel level;
+    GameObject& robot = level.Find("robot");
+    GameObject& generic = level.Find(kGeneric);
+    GameObject& dragon = level.Find("Shapes/Dragon");
+    auto& police = level.Find("Police Spawner").Require<game::PoliceAISpawner>();
+    struct Frame {
+        bool robot, generic, dragon;
+        GameObject* target;
+    };
+    std::vector<Frame> frames;
+    auto record = [&] {
+        frames.push_back({robot.activeSelf(), generic.activeSelf(), dragon.activeSelf(),
+                          police.Target.TryGet()});
+    };
+    level.Click("robot/Shape Buttons/Dragon");
+    record();
+    for (int i = 0; i < 150; ++i) {
+        level.Run(0.02);
+        record();
+    }
+    level.Click("Shapes/Shape Controls/Shape Canvas/Back");
+    record();
+    for (int i = 0; i < 150; ++i) {
+        level.Run(0.02);
+        record();
+    }
+    // Exactly one of the robot, the model and the shape is on screen in every frame.
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        EXPECT_EQ(frames[i].robot + frames[i].generic + frames[i].dragon, 1) << "frame " << i;
+    // The model shows twice, each time for as long as its clip plays.
+    std::vector<int> shown;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (frames[i].generic && (i == 0 || !frames[i - 1].generic)) shown.push_back(0);
+        if (frames[i].generic) ++shown.back();
+    }
+    auto& library = level.world->Get<AnimatorLibrary>();
+    const int toShape = static_cast<int>(std::lround(library.LoadClip(kToShape)->length / 0.02));
+    const int toRobot = static_cast<int>(std::lround(library.LoadClip(kToRobot)->length / 0.02));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NEAR(shown[0], toShape, 2);
+    EXPECT_NEAR(shown[1], toRobot, 2);
+    // The spawners follow each completed change once: the dragon, then the robot.
+    std::vector<GameObject*> targets;
+    for (const Frame& f : frames)
+        if (targets.empty() || targets.back() != f.target) targets.push_back(f.target);
+    EXPECT_EQ(targets, (std::vector<GameObject*>{&robot, &dragon, &robot}));
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].target != frames[i - 1].target) {
+            EXPECT_FALSE(frames[i].generic) << "retargeted at frame " << i << " before the end";
+        }
+    }
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBringsThemBack) {
+    struct Row {
+        int level;  // the bike opens at level 3
+        const char* button;
+        int panel;  // in the controller's playercanvas
+    };
+    for (const Row& row : {Row{1, "Car", 0}, Row{3, "Bike", 1}}) {
+        SCOPED_TRACE(row.button);
+        ShippedLevel level(row.level);
+        auto& controller = level.Find("Robot Controls").Require<RO888RoboTransformControler>();
+        level.Click(std::string("Canvas/Controls/Forms/") + row.button);
+        level.Run(2.6);
+        GameObject& panel = *controller.playercanvas[row.panel];
+        ASSERT_TRUE(panel.activeInHierarchy());
+        game::Manager::instance->ClearUI();
+        EXPECT_FALSE(panel.activeInHierarchy());
+        game::Manager::instance->ShowUI();
+        EXPECT_TRUE(panel.activeInHierarchy());
+        level.Click("Canvas/Controls/Ground/TakeOff");
+        GameObject& flight = *controller.flyuibtns[1];
+        ASSERT_TRUE(flight.activeInHierarchy());
+        game::Manager::instance->ClearUI();
+        EXPECT_FALSE(flight.activeInHierarchy());
+    }
+}
+
+TEST(ShippedLevelForms, TheDragonsFireBreathsAreRemovedOnceTheirFlamesAreOut) {
+    ShippedLevel level;
+    level.Click("robot/Shape Buttons/Dragon");
+    level.Run(2.5);
+    auto copies = [&] {
+        int n = 0;
+        level.world->scene().ForEachObject([&](GameObject& o) {
+            if (o.name() == "DragonFire") ++n;
+        });
+        return n;
+    };
+    int most = 0;
+    for (int i = 0; i < 20; ++i) {
+        level.Click("Shapes/Shape Controls/Shape Canvas/Bite");
+        most = std::max(most, copies());
+        level.Run(0.3);
+    }
+    EXPECT_GE(most, 2);  // breaths overlap...
+    EXPECT_LE(most, 5);  // ...but twenty in six seconds do not pile up
+    level.Run(1.5);
+    EXPECT_EQ(copies(), 0);
 }
 
 }  // namespace
