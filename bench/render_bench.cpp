@@ -6,13 +6,16 @@
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
-//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move;
+//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move (the sync visits only
+//   what moved or changed, so next to nothing);
 //   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
 //   alone seen from the same place, interleaved so both see the same machine load: from the
 //   demo's starting view high over the city (goal: ratio at most 8) and from a street crossing
 //   at eye height (goal: at most 3); shadows on. Processor time of the drawing thread, so run
 //   it with LP_NUM_THREADS=0 (Mesa then draws on that thread) for figures the machine's load
 //   does not move.
+//   DemoOcclusion/street:0 and :1: frames of the demo with occlusion culling off and on,
+//   interleaved, processor time as above; instances_occluded counts what the walls hid.
 // Without a display (no Xvfb) it says so and exits 0.
 #include <benchmark/benchmark.h>
 
@@ -238,6 +241,43 @@ BENCHMARK(DemoAgainstGround)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+void DemoOcclusion(benchmark::State& state) {
+    Stage demo("demo");
+    PlaceCamera(demo, state.range(0) == 1);
+    demo.Frame();
+    std::vector<double> offTimes, onTimes;
+    RenderStats stats;
+    auto timed = [&](bool occlusion) {
+        demo.renderer->SetOcclusionCulling(occlusion);
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        stats = demo.Frame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return static_cast<double>(end.tv_sec - start.tv_sec) +
+               static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        offTimes.push_back(timed(false));
+        onTimes.push_back(timed(true));
+    }
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    const double off = median(offTimes), on = median(onTimes);
+    state.counters["ms_off"] = off * 1e3;
+    state.counters["ms_on"] = on * 1e3;
+    state.counters["ratio_on_to_off"] = on / off;
+    state.counters["instances_occluded"] = stats.occluded;
+    state.counters["occluders"] = stats.occluders;
+}
+BENCHMARK(DemoOcclusion)
+    ->ArgName("street")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
