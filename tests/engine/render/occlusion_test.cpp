@@ -70,6 +70,19 @@ TEST(OcclusionBuffer, TurnedOrMirroredWallsHideAsTheyStand) {
     EXPECT_FALSE(mirrored.Hides(BoxAt({0, 10, 40}, Vec3(2)), Vec3(0.5f)));
 }
 
+// The wall's right edge falls at 150.6 pixels across the buffer; a box behind it that reaches
+// past the edge by a fraction of a buffer pixel still shows in the full picture.
+TEST(OcclusionBuffer, AnEdgeCoversOnlyThePixelsItCoversWhole) {
+    const float edgeX = (150.6f / 128 - 1) * kTanHalf * kAspect * 19.5f;  // at the wall's front
+    OcclusionBuffer buffer;
+    buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
+    ASSERT_TRUE(buffer.AddOccluder(BoxAt({(edgeX - 10) / 2, 0, 20}, {edgeX + 10, 10, 1})));
+    EXPECT_GT(buffer.NearestAt(149, 72), 0);
+    EXPECT_EQ(buffer.NearestAt(150, 72), 0) << "covered only in part";
+    EXPECT_TRUE(buffer.Hides(BoxAt({6, 0, 40}, {2, 2, 0.4f}), Vec3(0.5f)));  // up to 7 m across
+    EXPECT_FALSE(buffer.Hides(BoxAt({6.15f, 0, 40}, {2.3f, 2, 0.4f}), Vec3(0.5f)));  // to 7.3 m
+}
+
 TEST(OcclusionBuffer, BoxesAtTheEyeOrFlatAreNotDrawn) {
     OcclusionBuffer buffer;
     buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
@@ -80,9 +93,9 @@ TEST(OcclusionBuffer, BoxesAtTheEyeOrFlatAreNotDrawn) {
     EXPECT_FALSE(buffer.Hides(BoxAt({0, 0, 40}, Vec3(1)), Vec3(0.5f)));
 }
 
-// Where a ray from the eye along `to` enters the box `model` (1 at `to`), or a large number.
-float Entry(const Mat4& model, const Vec3& to) {
-    const Mat4 inverse = glm::inverse(model);
+// Where a ray from the eye along `to` enters the box whose inverse model matrix is `inverse`
+// (1 at `to`), or a large number.
+float Entry(const Mat4& inverse, const Vec3& to) {
     const Vec3 origin(inverse * Vec4(0, 0, 0, 1));
     const Vec3 direction(inverse * Vec4(to, 0));
     float enter = -1e30f, leave = 1e30f;
@@ -119,10 +132,11 @@ TEST(OcclusionBuffer, NeverHidesAPointThatAnOccluderDoesNotCover) {
     for (int scene = 0; scene < 40; ++scene) {
         OcclusionBuffer buffer;
         buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
-        std::vector<Mat4> occluders;
+        std::vector<Mat4> inverses;
         for (int i = 0; i < 6; ++i) {
-            occluders.push_back(randomBox(8, 40, 25));
-            buffer.AddOccluder(occluders.back());
+            const Mat4 occluder = randomBox(8, 40, 25);
+            buffer.AddOccluder(occluder);
+            inverses.push_back(glm::inverse(occluder));
         }
         for (int i = 0; i < 60; ++i, ++tested) {
             const Mat4 box = randomBox(10, 90, 6);
@@ -137,8 +151,8 @@ TEST(OcclusionBuffer, NeverHidesAPointThatAnOccluderDoesNotCover) {
                                     std::abs(point.y) <= kTanHalf * point.z;
                 if (!inView) continue;
                 bool covered = false;
-                for (const Mat4& o : occluders)
-                    covered = covered || Entry(o, point) < 1 + 1e-4f;
+                for (const Mat4& inverse : inverses)
+                    covered = covered || Entry(inverse, point) < 1 + 1e-4f;
                 ASSERT_TRUE(covered) << "scene " << scene << " box " << i << " point " << point.x
                                      << " " << point.y << " " << point.z;
             }
