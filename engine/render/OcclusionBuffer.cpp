@@ -38,9 +38,10 @@ int Hull(std::array<Vec2, 8> points, std::array<Vec2, 16>& hull) {
 
 }  // namespace
 
-void OcclusionBuffer::Begin(const Mat4& view, float tanHalfHeight, float aspect, int width,
-                            int height) {
+void OcclusionBuffer::Begin(const Mat4& view, float tanHalfHeight, float aspect, float nearPlane,
+                            int width, int height) {
     view_ = view;
+    near_ = std::max(nearPlane, 1e-4f);
     tanY_ = tanHalfHeight;
     tanX_ = tanHalfHeight * aspect;
     width_ = std::max(width, 1);
@@ -67,7 +68,7 @@ bool OcclusionBuffer::AddOccluder(const Mat4& model) {
     for (int i = 0; i < 8; ++i) {
         const Vec3 p = centre + axes[0] * ((i & 1) ? 0.5f : -0.5f) +
                        axes[1] * ((i & 2) ? 0.5f : -0.5f) + axes[2] * ((i & 4) ? 0.5f : -0.5f);
-        if (!(p.z > kNearestDepth)) return false;
+        if (!(p.z > near_)) return false;
         corners[static_cast<std::size_t>(i)] = ToPixel(p);
     }
 
@@ -171,7 +172,7 @@ bool OcclusionBuffer::Hides(const Mat4& model, const Vec3& halfExtents) const {
         const Vec3 p = centre + Vec3(m[0]) * ((i & 1) ? halfExtents.x : -halfExtents.x) +
                        Vec3(m[1]) * ((i & 2) ? halfExtents.y : -halfExtents.y) +
                        Vec3(m[2]) * ((i & 4) ? halfExtents.z : -halfExtents.z);
-        if (!(p.z > kNearestDepth)) return false;
+        if (!(p.z > near_)) return false;
         nearest = std::max(nearest, 1 / p.z);
         const Vec2 pixel = ToPixel(p);
         low = glm::min(low, pixel);

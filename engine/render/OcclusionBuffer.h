@@ -15,15 +15,17 @@ namespace engine {
 class OcclusionBuffer {
 public:
     // Starts a frame, empty: the camera's view matrix (left-handed, +Z forward), the tangent of
-    // half its vertical field of view (> 0), its aspect (width over height, > 0) and the buffer's
-    // size in pixels (each >= 1).
-    void Begin(const Mat4& view, float tanHalfHeight, float aspect, int width, int height);
+    // half its vertical field of view (> 0), its aspect (width over height, > 0), its near
+    // plane (metres, > 0) and the buffer's size in pixels (each >= 1).
+    void Begin(const Mat4& view, float tanHalfHeight, float aspect, float nearPlane, int width,
+               int height);
     // Draws the box that the unit cube centred on the origin becomes under `model` (any affine
-    // map: rotated, scaled, mirrored). A box that reaches to within kNearestDepth of the eye or
-    // behind it, or that is flat, is not drawn; returns whether it was.
+    // map: rotated, scaled, mirrored). A box that reaches nearer than the near plane (the picture
+    // shows through where it is clipped) or behind the eye, or that is flat, is not drawn;
+    // returns whether it was.
     bool AddOccluder(const Mat4& model);
     // Whether the box [-halfExtents, halfExtents] under `model` is hidden behind what was drawn
-    // at every pixel it may touch. One that reaches near the eye or behind it never is.
+    // at every pixel it may touch. One that reaches nearer than the near plane never is.
     bool Hides(const Mat4& model, const Vec3& halfExtents) const;
 
     int width() const { return width_; }
@@ -35,14 +37,13 @@ public:
                         static_cast<std::size_t>(x)];
     }
 
-    static constexpr float kNearestDepth = 0.05f;  // metres
-
 private:
     // Pixel coordinates (x right, y up, 0 to width/height) of a point in view space.
     Vec2 ToPixel(const Vec3& view) const;
 
     Mat4 view_{1};
-    float tanX_ = 1;  // tangents of half the field of view across and up
+    float near_ = 0.1f;  // metres, > 0
+    float tanX_ = 1;     // tangents of half the field of view across and up
     float tanY_ = 1;
     int width_ = 0;
     int height_ = 0;

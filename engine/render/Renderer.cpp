@@ -508,7 +508,8 @@ void Renderer::DrawOccluders(const RenderSystem& scene, const Camera& camera,
                              const Mat4& viewProjection, float tanHalfHeight) {
     const int height = std::max(
         1, static_cast<int>(std::lround(static_cast<float>(kOcclusionWidth) / camera.aspect())));
-    occlusion_.Begin(camera.viewMatrix(), tanHalfHeight, camera.aspect(), kOcclusionWidth, height);
+    occlusion_.Begin(camera.viewMatrix(), tanHalfHeight, camera.aspect(), camera.nearClipPlane,
+                     kOcclusionWidth, height);
     const Frustum view(viewProjection);
     const Vec3 eye = camera.transform().position();
     occluderCandidates_.clear();

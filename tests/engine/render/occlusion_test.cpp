@@ -16,6 +16,7 @@ namespace {
 constexpr int kWidth = 256, kHeight = 144;
 const float kTanHalf = std::tan(glm::radians(30.0f));
 constexpr float kAspect = 16.0f / 9.0f;
+constexpr float kNear = 0.3f;
 
 Mat4 BoxAt(const Vec3& centre, const Vec3& size, float yawDegrees = 0) {
     return glm::scale(glm::rotate(glm::translate(Mat4(1), centre), glm::radians(yawDegrees), kUp),
@@ -26,7 +27,7 @@ Mat4 BoxAt(const Vec3& centre, const Vec3& size, float yawDegrees = 0) {
 // is 19.5 m ahead.
 OcclusionBuffer BehindAWall(float yawDegrees = 0, Vec3 scale = Vec3(20, 10, 1)) {
     OcclusionBuffer buffer;
-    buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
+    buffer.Begin(Mat4(1), kTanHalf, kAspect, kNear, kWidth, kHeight);
     EXPECT_TRUE(buffer.AddOccluder(BoxAt({0, 0, 20}, scale, yawDegrees)));
     return buffer;
 }
@@ -75,7 +76,7 @@ TEST(OcclusionBuffer, TurnedOrMirroredWallsHideAsTheyStand) {
 TEST(OcclusionBuffer, AnEdgeCoversOnlyThePixelsItCoversWhole) {
     const float edgeX = (150.6f / 128 - 1) * kTanHalf * kAspect * 19.5f;  // at the wall's front
     OcclusionBuffer buffer;
-    buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
+    buffer.Begin(Mat4(1), kTanHalf, kAspect, kNear, kWidth, kHeight);
     ASSERT_TRUE(buffer.AddOccluder(BoxAt({(edgeX - 10) / 2, 0, 20}, {edgeX + 10, 10, 1})));
     EXPECT_GT(buffer.NearestAt(149, 72), 0);
     EXPECT_EQ(buffer.NearestAt(150, 72), 0) << "covered only in part";
@@ -83,10 +84,12 @@ TEST(OcclusionBuffer, AnEdgeCoversOnlyThePixelsItCoversWhole) {
     EXPECT_FALSE(buffer.Hides(BoxAt({6.15f, 0, 40}, {2.3f, 2, 0.4f}), Vec3(0.5f)));  // to 7.3 m
 }
 
-TEST(OcclusionBuffer, BoxesAtTheEyeOrFlatAreNotDrawn) {
+TEST(OcclusionBuffer, BoxesAtTheEyeClippedByTheNearPlaneOrFlatAreNotDrawn) {
     OcclusionBuffer buffer;
-    buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
+    buffer.Begin(Mat4(1), kTanHalf, kAspect, kNear, kWidth, kHeight);
     EXPECT_FALSE(buffer.AddOccluder(BoxAt({0, 0, 2}, Vec3(10))));  // around the eye
+    // Reaching nearer than the near plane, where it is clipped and the picture shows through.
+    EXPECT_FALSE(buffer.AddOccluder(BoxAt({0, 0, 0.45f}, {10, 10, 0.4f})));
     EXPECT_FALSE(buffer.AddOccluder(BoxAt({0, 0, 20}, {20, 10, 0})));
     EXPECT_FALSE(buffer.AddOccluder(BoxAt({0, 0, -20}, Vec3(10))));  // behind the eye
     EXPECT_EQ(buffer.occluders(), 0);
@@ -131,7 +134,7 @@ TEST(OcclusionBuffer, NeverHidesAPointThatAnOccluderDoesNotCover) {
     int hidden = 0, tested = 0;
     for (int scene = 0; scene < 40; ++scene) {
         OcclusionBuffer buffer;
-        buffer.Begin(Mat4(1), kTanHalf, kAspect, kWidth, kHeight);
+        buffer.Begin(Mat4(1), kTanHalf, kAspect, kNear, kWidth, kHeight);
         std::vector<Mat4> inverses;
         for (int i = 0; i < 6; ++i) {
             const Mat4 occluder = randomBox(8, 40, 25);
