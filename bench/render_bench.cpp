@@ -7,7 +7,7 @@
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
 //   SyncStatic/5000: the per-frame cost of 5,000 props that do not move (the sync visits only
-//   what moved or changed, so next to nothing);
+//   what moved or changed, so next to nothing); SyncMoving: the same with 50 of them moving;
 //   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
 //   alone seen from the same place, interleaved so both see the same machine load: from the
 //   demo's starting view high over the city (goal: ratio at most 8) and from a street crossing
@@ -179,6 +179,25 @@ void SyncStatic(benchmark::State& state) {
     }
 }
 BENCHMARK(SyncStatic)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// 50 of the 5,000 props moved before each sync: the sync costs what moved, not what stands.
+void SyncMoving(benchmark::State& state) {
+    Stage stage("city", City(5000));
+    stage.system->Sync();
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 50; ++i)
+        movers.push_back(&stage.world->Find("P" + std::to_string(i * 100))->transform());
+    float lift = 0;
+    for (auto _ : state) {
+        lift = lift > 0 ? 0 : 0.5f;
+        for (Transform* t : movers)
+            t->SetPosition(Vec3(t->position().x, 1 + lift, t->position().z));
+        stage.system->Sync();
+        benchmark::DoNotOptimize(stage.system->lastRewrites());
+    }
+    state.counters["rewrites"] = static_cast<double>(stage.system->lastRewrites());
+}
+BENCHMARK(SyncMoving)->Unit(benchmark::kMicrosecond);
 
 // The demo's camera, sun and ground, and nothing else.
 const char* kDemoGround = R"({"objects": [
