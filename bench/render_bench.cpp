@@ -6,13 +6,16 @@
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
-//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move;
+//   SyncStatic/5000: the per-frame cost of 5,000 props that do not move (the sync visits only
+//   what moved or changed, so next to nothing); SyncMoving: the same with 50 of them moving;
 //   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
 //   alone seen from the same place, interleaved so both see the same machine load: from the
 //   demo's starting view high over the city (goal: ratio at most 8) and from a street crossing
 //   at eye height (goal: at most 3); shadows on. Processor time of the drawing thread, so run
 //   it with LP_NUM_THREADS=0 (Mesa then draws on that thread) for figures the machine's load
 //   does not move.
+//   DemoOcclusion/street:0 and :1: frames of the demo with occlusion culling off and on,
+//   interleaved, processor time as above; instances_occluded counts what the walls hid.
 // Without a display (no Xvfb) it says so and exits 0.
 #include <benchmark/benchmark.h>
 
@@ -177,6 +180,25 @@ void SyncStatic(benchmark::State& state) {
 }
 BENCHMARK(SyncStatic)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// 50 of the 5,000 props moved before each sync: the sync costs what moved, not what stands.
+void SyncMoving(benchmark::State& state) {
+    Stage stage("city", City(5000));
+    stage.system->Sync();
+    std::vector<Transform*> movers;
+    for (int i = 0; i < 50; ++i)
+        movers.push_back(&stage.world->Find("P" + std::to_string(i * 100))->transform());
+    float lift = 0;
+    for (auto _ : state) {
+        lift = lift > 0 ? 0 : 0.5f;
+        for (Transform* t : movers)
+            t->SetPosition(Vec3(t->position().x, 1 + lift, t->position().z));
+        stage.system->Sync();
+        benchmark::DoNotOptimize(stage.system->lastRewrites());
+    }
+    state.counters["rewrites"] = static_cast<double>(stage.system->lastRewrites());
+}
+BENCHMARK(SyncMoving)->Unit(benchmark::kMicrosecond);
+
 // The demo's camera, sun and ground, and nothing else.
 const char* kDemoGround = R"({"objects": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 80, -250.0], "rotation": [32, 0, 0],
@@ -238,6 +260,43 @@ BENCHMARK(DemoAgainstGround)
     ->Arg(0)
     ->Arg(1)
     ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
+
+void DemoOcclusion(benchmark::State& state) {
+    Stage demo("demo");
+    PlaceCamera(demo, state.range(0) == 1);
+    demo.Frame();
+    std::vector<double> offTimes, onTimes;
+    RenderStats stats;
+    auto timed = [&](bool occlusion) {
+        demo.renderer->SetOcclusionCulling(occlusion);
+        timespec start{}, end{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+        stats = demo.Frame();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+        return static_cast<double>(end.tv_sec - start.tv_sec) +
+               static_cast<double>(end.tv_nsec - start.tv_nsec) * 1e-9;
+    };
+    for (auto _ : state) {
+        offTimes.push_back(timed(false));
+        onTimes.push_back(timed(true));
+    }
+    auto median = [](std::vector<double>& times) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        return times[times.size() / 2];
+    };
+    const double off = median(offTimes), on = median(onTimes);
+    state.counters["ms_off"] = off * 1e3;
+    state.counters["ms_on"] = on * 1e3;
+    state.counters["ratio_on_to_off"] = on / off;
+    state.counters["instances_occluded"] = stats.occluded;
+    state.counters["occluders"] = stats.occluders;
+}
+BENCHMARK(DemoOcclusion)
+    ->ArgName("street")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -15,9 +17,11 @@ Scene::~Scene() {
     // each transform's parent valid while it detaches.
     roots_.clear();
     tags_.clear();
-    for (Transform* t : moved_)
-        t->queuedMove_ = false;
-    moved_.clear();
+    for (auto& list : moved_) {
+        for (Transform* t : list)
+            t->queuedFor_ = 0;
+        list.clear();
+    }
     for (auto& o : objects_)
         o->transform_.ForgetLinks();
     objects_.clear();
@@ -78,15 +82,43 @@ void Scene::RootChanged(GameObject& object, bool isRoot) {
     }
 }
 
-void Scene::TakeMovedTransforms(std::vector<Transform*>& out) {
+namespace {
+std::uint8_t ReaderBit(int reader) {
+    if (reader < 0 || reader >= kMovedListReaders) {
+        throw std::out_of_range("moved list reader " + std::to_string(reader) + " is not one of " +
+                                std::to_string(kMovedListReaders));
+    }
+    return static_cast<std::uint8_t>(1u << reader);
+}
+}  // namespace
+
+void Scene::TakeMovedTransforms(int reader, std::vector<Transform*>& out) {
+    const std::uint8_t bit = ReaderBit(reader);
     out.clear();
-    out.swap(moved_);
+    out.swap(moved_[static_cast<std::size_t>(reader)]);
     for (Transform* t : out)
-        t->queuedMove_ = false;
+        t->queuedFor_ &= static_cast<std::uint8_t>(~bit);
+}
+
+void Scene::MuteMoved(int reader, bool muted) {
+    const std::uint8_t bit = ReaderBit(reader);
+    mutedReaders_ = muted ? mutedReaders_ | bit : mutedReaders_ & static_cast<std::uint8_t>(~bit);
+}
+
+void Scene::QueueMoved(Transform& transform, std::uint8_t readers) {
+    transform.queuedFor_ |= readers;
+    for (int r = 0; r < kMovedListReaders; ++r) {
+        if (readers & (1u << r)) moved_[static_cast<std::size_t>(r)].push_back(&transform);
+    }
 }
 
 void Scene::ForgetMoved(Transform& transform) {
-    moved_.erase(std::remove(moved_.begin(), moved_.end(), &transform), moved_.end());
+    for (int r = 0; r < kMovedListReaders; ++r) {
+        if (!(transform.queuedFor_ & (1u << r))) continue;
+        auto& list = moved_[static_cast<std::size_t>(r)];
+        list.erase(std::remove(list.begin(), list.end(), &transform), list.end());
+    }
+    transform.queuedFor_ = 0;
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,6 +13,10 @@ namespace engine {
 class GameObject;
 class Transform;
 class World;
+
+// Systems that mirror transforms (physics, the renderer) each read a moved list of their own
+// (see Transform::Watch), numbered from 0 by World::AddMovedListReader.
+inline constexpr int kMovedListReaders = 4;
 
 // The objects of one loaded scene. A live scene is the one the world plays; a scene that is not
 // live (templates, a scene still loading) holds objects that never wake or update.
@@ -46,17 +52,20 @@ public:
     // "Root/Child/Name": the first root of that name, then children by name.
     GameObject* Find(std::string_view path) const;
 
-    // Watched transforms that moved since the last call, each once; the list starts afresh.
-    void TakeMovedTransforms(std::vector<Transform*>& out);
-    // While muted, changes are not listed (a watcher writing back its own results).
-    void MuteMoved(bool muted) { moveListMuted_ = muted; }
+    // Transforms that `reader` watches and that moved since its last call, each once; its list
+    // starts afresh. The other readers' lists are left as they are.
+    void TakeMovedTransforms(int reader, std::vector<Transform*>& out);
+    // While muted, changes are not put on `reader`'s list (it is writing back its own results);
+    // the other readers still see them.
+    void MuteMoved(int reader, bool muted);
 
 private:
     friend class World;
     friend class GameObject;
     friend class Transform;
 
-    void QueueMoved(Transform& transform) { moved_.push_back(&transform); }
+    // Puts the transform on the lists of the readers in `readers` (one bit each).
+    void QueueMoved(Transform& transform, std::uint8_t readers);
     void ForgetMoved(Transform& transform);
 
     // Takes the object out of every index and hands over its ownership.
@@ -72,8 +81,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, std::vector<GameObject*>> tags_;
-    std::vector<Transform*> moved_;
-    bool moveListMuted_ = false;
+    std::array<std::vector<Transform*>, kMovedListReaders> moved_;  // by reader
+    std::uint8_t mutedReaders_ = 0;                                 // one bit each
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace engine {
 Transform::Transform(GameObject& owner) : Object(owner.anchor()), owner_(owner) {}
 
 Transform::~Transform() {
-    if (queuedMove_) owner_.scene().ForgetMoved(*this);
+    if (queuedFor_) owner_.scene().ForgetMoved(*this);
     Detach();
     for (Transform* child : children_)
         child->parent_ = nullptr;
@@ -100,29 +100,32 @@ void Transform::MarkDirty() {
     // must follow every change of an ancestor.
     dirty_ = true;
     ++version_;
-    if (watchers_ > 0 && !queuedMove_ && !owner_.scene().moveListMuted_) {
-        queuedMove_ = true;
-        owner_.scene().QueueMoved(*this);
+    if (watchedBy_) {
+        Scene& scene = owner_.scene();
+        const auto readers =
+            static_cast<std::uint8_t>(watchedBy_ & ~queuedFor_ & ~scene.mutedReaders_);
+        if (readers) scene.QueueMoved(*this, readers);
     }
     for (Transform* child : children_)
         child->MarkDirty();
 }
 
-void Transform::QueueWatchedSubtree() {
-    if (watchers_ > 0 && !queuedMove_) {
-        queuedMove_ = true;
-        owner_.scene().QueueMoved(*this);
-    }
+void Transform::QueueWatchedSubtree(int reader) {
+    const auto bit = static_cast<std::uint8_t>(1u << reader);
+    if ((watchedBy_ & bit) && !(queuedFor_ & bit)) owner_.scene().QueueMoved(*this, bit);
     for (Transform* child : children_)
-        child->QueueWatchedSubtree();
+        child->QueueWatchedSubtree(reader);
 }
 
-void Transform::Watch() const {
-    ++watchers_;
+void Transform::Watch(int reader) const {
+    const auto r = static_cast<std::size_t>(reader);
+    if (++watchers_.at(r) == 1) watchedBy_ |= static_cast<std::uint8_t>(1u << reader);
 }
 
-void Transform::Unwatch() const {
-    if (watchers_ > 0) --watchers_;
+void Transform::Unwatch(int reader) const {
+    const auto r = static_cast<std::size_t>(reader);
+    if (watchers_.at(r) == 0) return;
+    if (--watchers_[r] == 0) watchedBy_ &= static_cast<std::uint8_t>(~(1u << reader));
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -78,14 +80,15 @@ public:
     // value they last saw to sync only what moved.
     std::uint64_t version() const { return version_; }
 
-    // A system that mirrors this transform (physics) watches it: every change of a watched
-    // transform, or of an ancestor, puts it once on its scene's moved list until the list is
-    // taken, so the system looks only at what moved. Counted: one Unwatch per Watch.
-    void Watch() const;
-    void Unwatch() const;
-    // Lists this transform and every watched one below it as moved (after the scene's moved
-    // list was muted while a watcher wrote its own results).
-    void QueueWatchedSubtree();
+    // A system that mirrors this transform (physics, the renderer) watches it as its reader of
+    // the moved lists: every change of a watched transform, or of an ancestor, puts it once on
+    // that reader's list in its scene until the reader takes the list, so the system looks only
+    // at what moved. Counted per reader: one Unwatch per Watch.
+    void Watch(int reader) const;
+    void Unwatch(int reader) const;
+    // Lists this transform and every one below it that `reader` watches as moved for `reader`
+    // (after its list was muted while it wrote its own results).
+    void QueueWatchedSubtree(int reader);
 
 private:
     friend class Scene;
@@ -109,8 +112,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;  // world values are worked out on first use
     std::uint64_t version_ = 0;
-    mutable int watchers_ = 0;
-    bool queuedMove_ = false;
+    mutable std::array<int, kMovedListReaders> watchers_{};  // watches by reader, >= 0
+    mutable std::uint8_t watchedBy_ = 0;                     // readers with watches, one bit each
+    std::uint8_t queuedFor_ = 0;  // readers whose moved list holds this transform
 };
 
 }  // namespace engine

@@ -339,6 +339,14 @@ void World::ProcessDestroys() {
 
 // ---- scenes -------------------------------------------------------------------------------
 
+int World::AddMovedListReader() {
+    if (movedListReaders_ == kMovedListReaders) {
+        throw std::logic_error("the world has no moved list reader left: " +
+                               std::to_string(kMovedListReaders) + " are taken");
+    }
+    return movedListReaders_++;
+}
+
 void World::ReplaceScene(std::unique_ptr<Scene> next) {
     if (!next) throw std::invalid_argument("ReplaceScene needs a scene");
     for (System* s : systems_)

@@ -96,6 +96,9 @@ public:
 
     // The scene being played.
     Scene& scene() { return *scene_; }
+    // A new reader of the scenes' moved lists, for a system that watches transforms (see
+    // Transform::Watch); at most kMovedListReaders (std::logic_error past them).
+    int AddMovedListReader();
     // Tears the live scene down (OnDisable, OnDestroy) and makes `next` live, waking it.
     void ReplaceScene(std::unique_ptr<Scene> next);
     // Wakes the objects of a scene built while it was not live.
@@ -201,6 +204,7 @@ private:
     std::unique_ptr<Scene> scene_;
     std::unordered_map<std::type_index, std::shared_ptr<void>> parts_;
     std::vector<System*> systems_;
+    int movedListReaders_ = 0;  // handed out, <= kMovedListReaders
     std::unique_ptr<HookList> hooks_[4];
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Ref<GameObject>> destroyObjects_;

@@ -96,7 +96,7 @@ int PhysicsWorld::Watch(const physics::Tracked& tracked) {
     const int slot = static_cast<int>(tracked_.size());
     tracked_.push_back(tracked);
     trackedBy_.emplace(tracked.transform, slot);
-    tracked.transform->Watch();
+    tracked.transform->Watch(movedReader_);
     return slot;
 }
 
@@ -118,7 +118,7 @@ void PhysicsWorld::Untrack(int& slot) {
     const auto at = static_cast<std::size_t>(slot);
     const Transform* gone = tracked_[at].transform;
     EraseSlot(trackedBy_, gone, slot);
-    gone->Unwatch();
+    gone->Unwatch(movedReader_);
     if (at + 1 != tracked_.size()) {
         const int last = static_cast<int>(tracked_.size() - 1);
         tracked_[at] = tracked_.back();
@@ -137,7 +137,7 @@ void PhysicsWorld::TakeInMoves(float deltaTime) {
     // Only transforms that moved since the last step are looked at, so idle objects cost nothing
     // here; the version still tells an outside move from our own write-back.
     std::vector<physics::Tracked> changed;
-    world_.scene().TakeMovedTransforms(movedScratch_);
+    world_.scene().TakeMovedTransforms(movedReader_, movedScratch_);
     for (Transform* moved : movedScratch_) {
         auto [first, last] = trackedBy_.equal_range(moved);
         for (auto it = first; it != last; ++it) {

@@ -169,7 +169,8 @@ bool ValidLayer(int layer) {
 
 // ---- set-up -------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(World& world) : world_(world), meshes_(MeshLibraryOf(world)) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : world_(world), movedReader_(world.AddMovedListReader()), meshes_(MeshLibraryOf(world)) {
     layerNames_[0] = "Default";
     layerNames_[1] = "TransparentFX";
     layerNames_[2] = "Ignore Raycast";
@@ -225,7 +226,7 @@ void PhysicsWorld::ForgetAll() {
     bodies_.clear();
     colliders_.clear();
     for (const physics::Tracked& t : tracked_)
-        t.transform->Unwatch();
+        t.transform->Unwatch(movedReader_);
     tracked_.clear();
     trackedBy_.clear();
     pending_.clear();
@@ -468,7 +469,7 @@ void PhysicsWorld::WriteBack() {
     // Our own writes are no outside moves: the moved list stays quiet while they happen, and only
     // what else watches a written transform or sits below it is listed afterwards.
     Scene& scene = world_.scene();
-    scene.MuteMoved(true);
+    scene.MuteMoved(movedReader_, true);
     std::vector<Transform*> written;
     for (int i = 0; i < simulated.size(); ++i) {
         btRigidBody* body = simulated[i];
@@ -498,9 +499,9 @@ void PhysicsWorld::WriteBack() {
         b->moveQueued = false;
     }
     moves_.clear();
-    scene.MuteMoved(false);
+    scene.MuteMoved(movedReader_, false);
     for (Transform* t : written)
-        t->QueueWatchedSubtree();
+        t->QueueWatchedSubtree(movedReader_);
     // Contacts of a body that is parked now would vanish with its pairs: hold them, so that a
     // contact it keeps through its sleep is not reported again when it wakes.
     for (BodyEntry* b : parking)

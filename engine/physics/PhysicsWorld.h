@@ -156,6 +156,7 @@ private:
     void Untrack(int& slot);
 
     World& world_;
+    int movedReader_;  // ours of the scenes' moved lists
     MeshLibrary& meshes_;
     Vec3 gravity_{0, -9.81f, 0};
     std::array<std::string, kLayerCount> layerNames_;

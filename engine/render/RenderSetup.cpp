@@ -14,11 +14,7 @@
 namespace engine {
 
 void RegisterRenderClasses(ClassRegistry& registry) {
-    Class<MeshRenderer>(registry, "MeshRenderer")
-        .Field("mesh", &MeshRenderer::mesh)
-        .Field("color", &MeshRenderer::color)
-        .Field("texture", &MeshRenderer::texture)
-        .Field("castShadows", &MeshRenderer::castShadows);
+    MeshRenderer::Bind(registry);
     Class<Camera>(registry, "Camera")
         .Field("fieldOfView", &Camera::fieldOfView)
         .Field("nearClipPlane", &Camera::nearClipPlane)

@@ -26,13 +26,17 @@ void Erase(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-RenderSystem::RenderSystem(World& world) : world_(world) {}
+RenderSystem::RenderSystem(World& world)
+    : world_(world), movedReader_(world.AddMovedListReader()) {}
 
 void RenderSystem::Add(MeshRenderer& renderer) {
     if (renderer.system_ == this) return;
     renderer.system_ = this;
     renderer.index_ = renderers_.size();
     renderers_.push_back(&renderer);
+    const Transform& transform = renderer.transform();
+    transform.Watch(movedReader_);
+    byTransform_.emplace(&transform, &renderer);
     Place(renderer, KeyOf(renderer));
 }
 
@@ -42,6 +46,19 @@ void RenderSystem::Remove(MeshRenderer& renderer) {
     if (renderer.moving_) {
         Erase(moving_, &renderer);
         renderer.moving_ = false;
+    }
+    if (renderer.changed_) {
+        Erase(changed_, &renderer);
+        renderer.changed_ = false;
+    }
+    const Transform& transform = renderer.transform();
+    transform.Unwatch(movedReader_);
+    auto [begin, end] = byTransform_.equal_range(&transform);
+    for (auto it = begin; it != end; ++it) {
+        if (it->second == &renderer) {
+            byTransform_.erase(it);
+            break;
+        }
     }
     MeshRenderer* last = renderers_.back();
     renderers_[renderer.index_] = last;
@@ -69,15 +86,21 @@ void RenderSystem::Remove(ParticleBurst& burst) {
     Erase(bursts_, &burst);
 }
 
+void RenderSystem::Changed(MeshRenderer& renderer) {
+    if (renderer.system_ != this || renderer.changed_) return;
+    renderer.changed_ = true;
+    changed_.push_back(&renderer);
+}
+
 BatchKey RenderSystem::KeyOf(const MeshRenderer& renderer) {
     BatchKey key;
-    key.mesh = renderer.mesh;
-    key.castShadows = renderer.castShadows;
-    key.transparent = renderer.color.a < 1;
-    if (!renderer.texture.empty()) {
-        auto it = std::find(textureNames_.begin(), textureNames_.end(), renderer.texture);
+    key.mesh = renderer.mesh_;
+    key.castShadows = renderer.castShadows_;
+    key.transparent = renderer.color_.a < 1;
+    if (!renderer.texture_.empty()) {
+        auto it = std::find(textureNames_.begin(), textureNames_.end(), renderer.texture_);
         key.texture = static_cast<int>(it - textureNames_.begin());
-        if (it == textureNames_.end()) textureNames_.push_back(renderer.texture);
+        if (it == textureNames_.end()) textureNames_.push_back(renderer.texture_);
     }
     return key;
 }
@@ -101,7 +124,6 @@ void RenderSystem::Place(MeshRenderer& renderer, const BatchKey& key) {
     batch.bounds.emplace_back();
     batch.moving.push_back(renderer.moving_ ? 1 : 0);
     batch.owners.push_back(&renderer);
-    renderer.written_ = false;
     Write(renderer);
     if (!renderer.moving_ && CastsShadow(renderer)) ++staticCasterRevision_;
 }
@@ -132,7 +154,7 @@ void RenderSystem::Write(MeshRenderer& renderer) {
     const Transform& t = renderer.transform();
     Batch& batch = batches_[static_cast<std::size_t>(renderer.batch_)];
     const Mat4 model = t.localToWorld();
-    batch.instances[renderer.slot_] = InstanceData{model, renderer.color};
+    batch.instances[renderer.slot_] = InstanceData{model, renderer.color_};
     // Every primitive is centred on its origin; the longest scaled axis bounds the rest.
     const float x = glm::length(Vec3(model[0]));
     const float y = glm::length(Vec3(model[1]));
@@ -143,8 +165,7 @@ void RenderSystem::Write(MeshRenderer& renderer) {
         Vec3(model[3]), BoundingRadius(batch.key.mesh) * std::max({x, y, z}), 0.5f * across};
     ++batch.revision;
     renderer.seenVersion_ = t.version();
-    renderer.seenColor_ = renderer.color;
-    renderer.written_ = true;
+    renderer.seenColor_ = renderer.color_;
     ++lastRewrites_;
 }
 
@@ -168,23 +189,36 @@ void RenderSystem::SettleStill() {
     moving_.erase(std::remove_if(moving_.begin(), moving_.end(), still), moving_.end());
 }
 
+void RenderSystem::Refresh(MeshRenderer& renderer) {
+    const BatchKey& current = batches_[static_cast<std::size_t>(renderer.batch_)].key;
+    BatchKey key = KeyOf(renderer);
+    if (!(key == current)) {
+        TakeOut(renderer);
+        Place(renderer, key);
+        return;
+    }
+    const bool moved = renderer.transform().version() != renderer.seenVersion_;
+    if (moved || !(renderer.color_ == renderer.seenColor_)) {
+        Write(renderer);
+        if (moved) StartMoving(renderer);
+    }
+}
+
 void RenderSystem::Sync() {
     lastRewrites_ = 0;
     ++frame_;
-    for (MeshRenderer* renderer : renderers_) {
-        const BatchKey& current = batches_[static_cast<std::size_t>(renderer->batch_)].key;
-        BatchKey key = KeyOf(*renderer);
-        if (!(key == current)) {
-            TakeOut(*renderer);
-            Place(*renderer, key);
-            continue;
-        }
-        const bool moved = renderer->transform().version() != renderer->seenVersion_;
-        if (moved || !(renderer->color == renderer->seenColor_) || !renderer->written_) {
-            const bool placed = renderer->written_;
-            Write(*renderer);
-            if (moved && placed) StartMoving(*renderer);
-        }
+    for (MeshRenderer* renderer : changed_) {
+        renderer->changed_ = false;
+        Refresh(*renderer);
+    }
+    changed_.clear();
+    // A renderer both changed and moved was brought up to date above; Refresh finds nothing
+    // more to do for it here.
+    world_.scene().TakeMovedTransforms(movedReader_, movedScratch_);
+    for (const Transform* moved : movedScratch_) {
+        auto [first, last] = byTransform_.equal_range(moved);
+        for (auto it = first; it != last; ++it)
+            Refresh(*it->second);
     }
     SettleStill();
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -13,6 +14,7 @@ namespace engine {
 class Camera;
 class Light;
 class ParticleBurst;
+class Transform;
 class World;
 
 // What one instance of a batch needs on the GPU: its model matrix and its colour.
@@ -56,6 +58,8 @@ struct RenderStats {
     int batches = 0;          // batches with at least one instance
     int instances = 0;        // mesh instances in the batches, and particles drawn
     int culled = 0;           // mesh instances left out of the camera passes, outside the view
+    int occluded = 0;         // mesh instances left out of the camera passes, hidden behind others
+    int occluders = 0;        // boxes drawn into the camera passes' occlusion buffers
     int shadowCasters = 0;    // instances drawn into the shadow map this frame
     int uploads = 0;          // batches whose instances were sent to the GPU this frame
     int uiDrawCalls = 0;
@@ -64,8 +68,10 @@ struct RenderStats {
 // The scene as the renderer sees it: the enabled renderers of objects active in the hierarchy
 // (they join when enabled and leave when disabled), grouped into batches, with their cameras,
 // their light and their particle bursts. It keeps each object's instance data and rewrites it
-// only when the object's transform version or colour changed. It needs no GPU, so headless runs
-// and tests can have one.
+// only when the object moved (it reads its own moved list of the scene, which also lists what
+// physics wrote back and the children of whatever moved) or the renderer was changed through
+// its setters: still objects cost nothing per frame. It needs no GPU, so headless runs and
+// tests can have one.
 class RenderSystem {
 public:
     explicit RenderSystem(World& world);
@@ -80,9 +86,12 @@ public:
     void Remove(Light& light);
     void Add(ParticleBurst& burst);
     void Remove(ParticleBurst& burst);
+    // A renderer's mesh, colour, texture or shadows changed (its setters call this).
+    void Changed(MeshRenderer& renderer);
 
     // Brings the batches up to date: moves renderers whose mesh, texture or flags changed, and
-    // rewrites the instances whose transform or colour changed.
+    // rewrites the instances whose transform or colour changed. Visits only the renderers
+    // changed and the objects moved since the last Sync.
     void Sync();
     // Instances rewritten by the last Sync.
     std::size_t lastRewrites() const { return lastRewrites_; }
@@ -109,13 +118,19 @@ private:
     int BatchFor(const BatchKey& key);
     void Place(MeshRenderer& renderer, const BatchKey& key);
     void TakeOut(MeshRenderer& renderer);
+    // Brings one renderer's instance up to date, if it changed or moved.
+    void Refresh(MeshRenderer& renderer);
     void Write(MeshRenderer& renderer);
     void StartMoving(MeshRenderer& renderer);
     void SettleStill();
     bool CastsShadow(const MeshRenderer& renderer) const;
 
     World& world_;
+    int movedReader_;  // ours of the scenes' moved lists
     std::vector<MeshRenderer*> renderers_;
+    std::unordered_multimap<const Transform*, MeshRenderer*> byTransform_;
+    std::vector<MeshRenderer*> changed_;  // renderers changed since the last Sync
+    std::vector<Transform*> movedScratch_;
     std::vector<Batch> batches_;
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;

@@ -120,6 +120,27 @@ constexpr float kShadowCasterMargin = 100;
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
 // shadow-map texels) of the true outline.
 constexpr float kOutlineTolerance = 1;
+// The occlusion buffer: this many pixels across (its height follows the camera's aspect), drawn
+// from at most kMaxOccluders opaque boxes, the largest on screen first, none smaller than
+// kMinOccluderSize (bounding radius over distance).
+constexpr int kOcclusionWidth = 256;
+constexpr std::size_t kMaxOccluders = 32;
+constexpr float kMinOccluderSize = 0.04f;
+
+// Half the size of each primitive's bounding box, along its own axes.
+Vec3 HalfExtents(PrimitiveMesh mesh) {
+    switch (mesh) {
+        case PrimitiveMesh::Cylinder:
+        case PrimitiveMesh::Capsule:
+            return {0.5f, 1, 0.5f};
+        case PrimitiveMesh::Plane:
+            return {5, 0, 5};
+        case PrimitiveMesh::Box:
+        case PrimitiveMesh::Sphere:
+            break;
+    }
+    return {0.5f, 0.5f, 0.5f};
+}
 
 // The six planes of a view, pointing inwards, from its view-projection matrix.
 struct Frustum {
@@ -381,6 +402,11 @@ int Renderer::Gather(const RenderSystem& scene, Pass& pass, const Selection& how
                     if (!casters) ++stats.culled;
                     continue;
                 }
+                if (how.occlusion &&
+                    how.occlusion->Hides(batch.instances[j].model, HalfExtents(batch.key.mesh))) {
+                    ++stats.occluded;
+                    continue;
+                }
                 const auto level =
                     static_cast<std::size_t>(DetailFor(batch.key.mesh, batch.bounds[j], how));
                 lists[level].slots.push_back(static_cast<std::uint32_t>(j));
@@ -478,6 +504,38 @@ GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow
     return map;
 }
 
+void Renderer::DrawOccluders(const RenderSystem& scene, const Camera& camera,
+                             const Mat4& viewProjection, float tanHalfHeight) {
+    const int height = std::max(
+        1, static_cast<int>(std::lround(static_cast<float>(kOcclusionWidth) / camera.aspect())));
+    occlusion_.Begin(camera.viewMatrix(), tanHalfHeight, camera.aspect(), camera.nearClipPlane,
+                     kOcclusionWidth, height);
+    const Frustum view(viewProjection);
+    const Vec3 eye = camera.transform().position();
+    occluderCandidates_.clear();
+    const std::vector<Batch>& batches = scene.batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        const Batch& batch = batches[i];
+        if (batch.key.mesh != PrimitiveMesh::Box || batch.key.transparent) continue;
+        for (std::size_t j = 0; j < batch.bounds.size(); ++j) {
+            const InstanceBounds& b = batch.bounds[j];
+            const float distance = glm::distance(eye, b.centre);
+            if (!(distance > b.radius) || b.radius < kMinOccluderSize * distance) continue;
+            if (!view.Touches(b)) continue;
+            occluderCandidates_.push_back({b.radius / distance, static_cast<std::uint32_t>(i),
+                                           static_cast<std::uint32_t>(j)});
+        }
+    }
+    const std::size_t taken = std::min(kMaxOccluders, occluderCandidates_.size());
+    std::partial_sort(occluderCandidates_.begin(), occluderCandidates_.begin() + taken,
+                      occluderCandidates_.end(),
+                      [](const Candidate& a, const Candidate& b) { return a.size > b.size; });
+    for (std::size_t k = 0; k < taken; ++k) {
+        const Candidate& c = occluderCandidates_[k];
+        occlusion_.AddOccluder(batches[c.batch].instances[c.slot].model);
+    }
+}
+
 void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
                           GLuint shadowMap, bool first, RenderStats& stats) {
     const Mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
@@ -486,6 +544,11 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     how.eye = camera.transform().position();
     const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
     how.pixelsPerRadian = static_cast<float>(camera.pixelHeight()) * 0.5f / std::tan(fov * 0.5f);
+    if (occlusionCulling_) {
+        DrawOccluders(scene, camera, viewProjection, std::tan(fov * 0.5f));
+        stats.occluders += occlusion_.occluders();
+        if (occlusion_.occluders() > 0) how.occlusion = &occlusion_;
+    }
     Gather(scene, pass, how, stats);
 
     if (first) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
+#include "engine/render/OcclusionBuffer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
@@ -26,6 +27,9 @@ class Light;
 // that stand still is kept until they, the light or the shadow's view change; moving casters are
 // drawn over a copy of it each frame. Needs a current GL context for its whole life; it sends a
 // pass's instances of a batch again only when the batch or the instances chosen changed.
+// Camera passes also leave out instances hidden behind the largest opaque boxes in view (see
+// OcclusionBuffer); shadow passes do not, as a caster hidden from the camera may still throw a
+// shadow that shows.
 class Renderer {
 public:
     Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize = 2048);
@@ -36,6 +40,8 @@ public:
     // Brings the scene's batches up to date and draws every enabled camera into `target`.
     // Without a camera the picture is cleared to dark grey.
     RenderStats Render(RenderSystem& scene, RenderTarget& target);
+    // On by default; off draws everything in view, for comparing pictures and costs.
+    void SetOcclusionCulling(bool on) { occlusionCulling_ = on; }
 
 private:
     // One primitive at one level of detail, with the vertex array that draws it; the
@@ -72,6 +78,7 @@ private:
         Vec3 eye{0};                // camera passes: detail by distance from here
         float pixelsPerRadian = 0;  // camera passes: pixels per radian at the picture's centre
         float unitsPerPixel = 0;    // shadow passes: metres per shadow-map texel
+        const OcclusionBuffer* occlusion = nullptr;  // camera passes: what hides instances
     };
 
     void BuildMeshes();
@@ -83,6 +90,9 @@ private:
     GLuint TextureFor(const RenderSystem& scene, int id);
     ShadowView FitShadow(const Camera& camera, const Light& light) const;
     int DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds, const Selection& how) const;
+    // Draws the opaque boxes that look largest from the camera into the occlusion buffer.
+    void DrawOccluders(const RenderSystem& scene, const Camera& camera, const Mat4& viewProjection,
+                       float tanHalfHeight);
     void SortNearestFirst(const Batch& batch, const Vec3& eye, std::vector<std::uint32_t>& slots);
     // Fills `pass` with the instances `how` takes; returns how many it took.
     int Gather(const RenderSystem& scene, Pass& pass, const Selection& how, RenderStats& stats);
@@ -109,6 +119,13 @@ private:
     std::vector<InstanceData> particleInstances_;
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
+    bool occlusionCulling_ = true;
+    OcclusionBuffer occlusion_;
+    struct Candidate {
+        float size;  // bounding radius over distance
+        std::uint32_t batch, slot;
+    };
+    std::vector<Candidate> occluderCandidates_;
     GlTexture white_;
     std::vector<GlTexture> textures_;  // by texture id; 0 until loaded
     std::vector<bool> textureTried_;

@@ -123,24 +123,91 @@ TEST(Transform, WatchedTransformsThatMoveAreListedOnceUntilTaken) {
     GameObject& parent = t.world->CreateObject("Parent");
     GameObject& child = t.world->CreateObject("Child", &parent.transform());
     GameObject& other = t.world->CreateObject("Other");
-    child.transform().Watch();
-    other.transform().Watch();
+    const int reader = t.world->AddMovedListReader();
+    child.transform().Watch(reader);
+    other.transform().Watch(reader);
     std::vector<Transform*> moved;
 
     parent.transform().SetPosition(Vec3(1, 0, 0));  // moves the watched child with it
     parent.transform().SetPosition(Vec3(2, 0, 0));
-    t.world->scene().TakeMovedTransforms(moved);
+    t.world->scene().TakeMovedTransforms(reader, moved);
     EXPECT_EQ(moved, (std::vector<Transform*>{&child.transform()}));
-    t.world->scene().TakeMovedTransforms(moved);
+    t.world->scene().TakeMovedTransforms(reader, moved);
     EXPECT_TRUE(moved.empty());
 
-    other.transform().Unwatch();
+    other.transform().Unwatch(reader);
     other.transform().SetPosition(Vec3(0, 1, 0));
     child.transform().SetLocalPosition(Vec3(0, 0, 1));
     t.world->Destroy(child);
     t.Step();  // the destroyed child leaves the list with it
-    t.world->scene().TakeMovedTransforms(moved);
+    t.world->scene().TakeMovedTransforms(reader, moved);
     EXPECT_TRUE(moved.empty());
+}
+
+// Two systems read the moved lists (physics and the renderer): taking, muting or re-listing
+// for one must leave the other's list as it was.
+TEST(Transform, EachReaderOfTheMovedListsHasItsOwnList) {
+    TestWorld t;
+    Scene& scene = t.world->scene();
+    GameObject& body = t.world->CreateObject("Body");
+    GameObject& wheel = t.world->CreateObject("Wheel", &body.transform());
+    GameObject& prop = t.world->CreateObject("Prop");
+    const int physics = t.world->AddMovedListReader();
+    const int render = t.world->AddMovedListReader();
+    EXPECT_NE(physics, render);
+    body.transform().Watch(physics);
+    body.transform().Watch(render);
+    wheel.transform().Watch(render);
+    prop.transform().Watch(render);
+    std::vector<Transform*> moved;
+
+    // One reader taking its list leaves the other's.
+    prop.transform().SetPosition(Vec3(1, 0, 0));
+    scene.TakeMovedTransforms(physics, moved);
+    EXPECT_TRUE(moved.empty()) << "physics does not watch the prop";
+    scene.TakeMovedTransforms(render, moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&prop.transform()}));
+
+    // A reader writing back its own results with its list muted: the others still see them.
+    scene.MuteMoved(physics, true);
+    body.transform().SetPosition(Vec3(0, 5, 0));
+    scene.MuteMoved(physics, false);
+    scene.TakeMovedTransforms(physics, moved);
+    EXPECT_TRUE(moved.empty());
+    scene.TakeMovedTransforms(render, moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&body.transform(), &wheel.transform()}));
+
+    // Re-listing a subtree for one reader lists it for that reader alone.
+    body.transform().QueueWatchedSubtree(physics);
+    scene.TakeMovedTransforms(render, moved);
+    EXPECT_TRUE(moved.empty());
+    scene.TakeMovedTransforms(physics, moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&body.transform()}));
+
+    // Watches are counted per reader: the renderer's last Unwatch leaves physics watching.
+    body.transform().Unwatch(render);
+    body.transform().SetPosition(Vec3(0, 6, 0));
+    scene.TakeMovedTransforms(render, moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&wheel.transform()}));
+    scene.TakeMovedTransforms(physics, moved);
+    EXPECT_EQ(moved, (std::vector<Transform*>{&body.transform()}));
+
+    // A transform destroyed while on both lists leaves both.
+    wheel.transform().SetLocalPosition(Vec3(1, 0, 0));
+    body.transform().SetPosition(Vec3(0, 7, 0));
+    t.world->Destroy(body);
+    t.Step();
+    scene.TakeMovedTransforms(physics, moved);
+    EXPECT_TRUE(moved.empty());
+    scene.TakeMovedTransforms(render, moved);
+    EXPECT_TRUE(moved.empty());
+}
+
+TEST(Transform, AWorldHandsOutALimitedNumberOfMovedListReaders) {
+    TestWorld t;
+    for (int i = 0; i < kMovedListReaders; ++i)
+        EXPECT_EQ(t.world->AddMovedListReader(), i);
+    EXPECT_THROW(t.world->AddMovedListReader(), std::logic_error);
 }
 
 }  // namespace

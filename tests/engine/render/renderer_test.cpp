@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "GlFixture.h"
@@ -174,7 +177,7 @@ TEST_F(Renderer, DrawsRoundShapesAsFinelyAsTheirSizeOnScreenNeeds) {
 
 TEST_F(Renderer, ObjectsSwitchedOffOrWithDisabledRenderersAreNotDrawn) {
     GlScene scene(WithShadows(false));
-    scene.Find("Box").GetComponent<MeshRenderer>()->color = Color{1, 0, 0, 1};
+    scene.Find("Box").GetComponent<MeshRenderer>()->SetColor(Color{1, 0, 0, 1});
     Picture shown = scene.Draw();
     Vec2 box = Project(scene, {0, 2, 1});  // the middle of its sunlit top
     EXPECT_GT(MeanAround(shown, box, 2).r, 0.8f);
