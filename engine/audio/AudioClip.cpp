@@ -4,8 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 #include <optional>
+
+#include "engine/core/Files.h"
 
 namespace engine {
 
@@ -179,8 +180,7 @@ AudioClip AudioClip::LoadWav(const std::filesystem::path& path, std::string name
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw AudioLoadError(path.string(), "cannot be opened");
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = ReadAll(in);
     if (in.bad()) throw AudioLoadError(path.string(), "cannot be read");
     return FromWav(bytes, std::move(name), path.string());
 }

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "engine/core/Files.h"
+
 namespace engine::json {
 
 const char* TypeName(Type type) {
@@ -584,17 +586,9 @@ Value ParseFile(const std::filesystem::path& path) {
     const std::string fileName = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ParseError(fileName, 0, 0, "cannot read file");
-    // Read in chunks rather than asking for the size: a directory opens fine and only fails here.
-    constexpr std::size_t kChunk = 1 << 16;
-    std::string text;
-    std::size_t size = 0;
-    while (in) {
-        text.resize(size + kChunk);
-        in.read(text.data() + size, kChunk);
-        size += static_cast<std::size_t>(in.gcount());
-    }
+    const std::vector<std::uint8_t> bytes = ReadAll(in);
     if (in.bad()) throw ParseError(fileName, 0, 0, "cannot read file");
-    text.resize(size);
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return Parse(text, fileName);
 }
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <fstream>
 #include <iomanip>
-#include <iterator>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include "engine/core/Files.h"
 #include "engine/nav/Fnv1a.h"
 
 namespace engine {
@@ -121,8 +121,7 @@ NavMeshCache::Loaded NavMeshCache::Load(std::uint64_t key) const {
         loaded.problem = "it cannot be opened";
         return loaded;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes = ReadAll(in);
     if (in.bad()) {
         loaded.problem = "it cannot be read";
         return loaded;
