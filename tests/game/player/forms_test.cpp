@@ -577,28 +577,28 @@ private:
 
 TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTakesOff) {
     ShippedLevel level;
-    level.Click("Canvas/Controls/Forms/Car");
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Car");
     level.Run(2.6);
     EXPECT_TRUE(level.Find("car").activeSelf());
-    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/VehiclePanel").activeInHierarchy());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Robot Buttons/Form Controls/VehiclePanel").activeInHierarchy());
     const Vec3 start = level.At("car");
     level.input().SetVirtualAxis("Vertical", 1);
     level.Run(3);
     level.input().SetVirtualAxis("Vertical", 0);
     EXPECT_GT(glm::distance(level.At("car"), start), 10);
 
-    level.Click("Canvas/Controls/Ground/TakeOff");
-    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/Flight").activeInHierarchy());
+    level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
+    EXPECT_TRUE(level.Find("Canvas/Controls/Robot Buttons/Form Controls/Flight").activeInHierarchy());
     level.input().SetVirtualButton("Up", true);
     level.Run(2);
     level.input().SetVirtualButton("Up", false);
     EXPECT_GT(level.At("car").y, 15);
-    level.Click("Canvas/Controls/Form Controls/Flight/Land");
+    level.Click("Canvas/Controls/Robot Buttons/Form Controls/Flight/Land");
     level.Run(4);
     EXPECT_LT(level.At("car").y, 3);
     EXPECT_TRUE(level.Find("car").Require<VehicleController>().enabled());
 
-    level.Click("Canvas/Controls/Forms/Heli");  // from a vehicle form: form to form
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Heli");  // from a vehicle form: form to form
     level.Run(3.6);
     EXPECT_TRUE(level.Find("helicopter").activeSelf());
     EXPECT_FALSE(level.Find("car").activeSelf());
@@ -614,7 +614,7 @@ TEST(ShippedLevelForms, TheLeopardOpensAtLevelTwoAndTheBikeAtLevelThree) {
         SCOPED_TRACE(row.level);
         for (const char* button : {"Leopard", "Bike"}) {
             ShippedLevel level(row.level);
-            level.Click(std::string("Canvas/Controls/Forms/") + button);
+            level.Click(std::string("Canvas/Controls/Robot Buttons/Forms/") + button);
             const bool opens = std::string(button) == "Leopard" ? row.leopard : row.bike;
             EXPECT_EQ(level.Find("Canvas/LockText").activeSelf(), !opens) << button;
             level.Run(2.6);
@@ -631,7 +631,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     EXPECT_FALSE(level.Find("robot").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
-    EXPECT_FALSE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
+    EXPECT_FALSE(level.Find("Canvas/Controls/Robot Buttons/Attack/robot").activeInHierarchy());
     EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
               &level.Find("Shapes/Dragon"));
     EXPECT_EQ(
@@ -650,7 +650,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     level.Run(2.5);
     EXPECT_TRUE(level.Find("robot").activeSelf());
     EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
-    EXPECT_TRUE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Robot Buttons/Attack/robot").activeInHierarchy());
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
 
@@ -877,7 +877,7 @@ TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBrings
         SCOPED_TRACE(row.button);
         ShippedLevel level(row.level);
         auto& controller = level.Find("Robot Controls").Require<RO888RoboTransformControler>();
-        level.Click(std::string("Canvas/Controls/Forms/") + row.button);
+        level.Click(std::string("Canvas/Controls/Robot Buttons/Forms/") + row.button);
         level.Run(2.6);
         GameObject& panel = *controller.playercanvas[row.panel];
         ASSERT_TRUE(panel.activeInHierarchy());
@@ -885,7 +885,7 @@ TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBrings
         EXPECT_FALSE(panel.activeInHierarchy());
         game::Manager::instance->ShowUI();
         EXPECT_TRUE(panel.activeInHierarchy());
-        level.Click("Canvas/Controls/Ground/TakeOff");
+        level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
         GameObject& flight = *controller.flyuibtns[1];
         ASSERT_TRUE(flight.activeInHierarchy());
         game::Manager::instance->ClearUI();
