@@ -14,6 +14,9 @@
 //   at eye height (goal: at most 3); shadows on. Processor time of the drawing thread, so run
 //   it with LP_NUM_THREADS=0 (Mesa then draws on that thread) for figures the machine's load
 //   does not move.
+//   CoveredCamera/0 and /1: Frame/5000 with a second camera at the same place over the first,
+//   clearing only depth (both drawn) and clearing its colour too (the first not drawn: goal,
+//   the cost of Frame/5000 and half the draw calls of /0);
 //   DemoOcclusion/street:0 and :1: frames of the demo with occlusion culling off and on,
 //   interleaved, processor time as above; instances_occluded counts what the walls hid.
 // Without a display (no Xvfb) it says so and exits 0.
@@ -159,6 +162,22 @@ void Frame(benchmark::State& state) {
     state.counters["props"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(Frame)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void CoveredCamera(benchmark::State& state) {
+    std::string json = City(5000);
+    const std::string flags = state.range(0) ? "SolidColor" : "Depth";
+    json.insert(json.size() - 2,
+                R"(, {"name": "Over", "position": [0, 60, -120], "rotation": [28, 0, 0],
+      "components": [{"type": "Camera", "fields": {"depth": 1, "clearFlags": ")" +
+                    flags + R"("}}]})");
+    Stage stage("city", json);
+    stage.Frame();
+    RenderStats stats;
+    for (auto _ : state)
+        stats = stage.Frame();
+    state.counters["drawCalls"] = stats.drawCalls;
+}
+BENCHMARK(CoveredCamera)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void Present(benchmark::State& state) {
     RenderTarget target(window->drawableWidth(), window->drawableHeight());

@@ -2,10 +2,20 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/data/Codec.h"
 
 namespace engine {
 
 class RenderSystem;
+
+// What a camera clears before it draws: "SolidColor" its colour and depth (it paints the whole
+// picture), "Depth" only depth (it draws over the cameras before it).
+enum class CameraClearFlags { SolidColor, Depth };
+
+template <>
+struct EnumNames<CameraClearFlags> {
+    static constexpr const char* names[] = {"SolidColor", "Depth"};
+};
 
 // A ray from the camera through a point of the screen, in world space.
 struct CameraRay {
@@ -16,7 +26,9 @@ struct CameraRay {
 // Draws the scene from its object's transform, looking along its +Z with +Y up. Our axes make a
 // left-handed frame (+X right, +Y up, +Z forward), so the view keeps +Z pointing into the
 // screen and the projection is the left-handed one. Cameras draw in order of `depth`; the first
-// clears to its `clearColor`, later ones draw over it.
+// always clears to its `clearColor`, later ones clear as their `clearFlags` say. Every camera
+// draws the whole picture, so the renderer leaves out the cameras before the last "SolidColor"
+// one: it would paint over all they drew.
 class Camera : public Component {
 public:
     float fieldOfView = 60;  // vertical, degrees
@@ -24,6 +36,7 @@ public:
     float farClipPlane = 1000;
     Color clearColor{0.45f, 0.6f, 0.8f, 1};
     float depth = 0;
+    CameraClearFlags clearFlags = CameraClearFlags::Depth;  // the first camera clears colour too
 
     void OnEnable() override;
     void OnDisable() override;

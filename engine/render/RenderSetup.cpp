@@ -20,7 +20,8 @@ void RegisterRenderClasses(ClassRegistry& registry) {
         .Field("nearClipPlane", &Camera::nearClipPlane)
         .Field("farClipPlane", &Camera::farClipPlane)
         .Field("clearColor", &Camera::clearColor)
-        .Field("depth", &Camera::depth);
+        .Field("depth", &Camera::depth)
+        .Field("clearFlags", &Camera::clearFlags);
     Class<Light>(registry, "Light")
         .Field("color", &Light::color)
         .Field("intensity", &Light::intensity)

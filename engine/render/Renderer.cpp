@@ -536,6 +536,15 @@ void Renderer::DrawOccluders(const RenderSystem& scene, const Camera& camera,
     }
 }
 
+std::size_t Renderer::FirstCameraShown(const std::vector<Camera*>& cameras) {
+    // Every camera draws the whole picture: a later one that clears its colour hides all the
+    // ones before it.
+    for (std::size_t i = cameras.size(); i-- > 1;) {
+        if (cameras[i]->clearFlags == CameraClearFlags::SolidColor) return i;
+    }
+    return 0;
+}
+
 void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
                           GLuint shadowMap, bool first, RenderStats& stats) {
     const Mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
@@ -551,7 +560,7 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     }
     Gather(scene, pass, how, stats);
 
-    if (first) {
+    if (first || camera.clearFlags == CameraClearFlags::SolidColor) {
         const Color& c = camera.clearColor;
         glClearColor(c.r, c.g, c.b, c.a);
         glDepthMask(GL_TRUE);
@@ -664,14 +673,15 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     }
     for (Camera* camera : cameras)
         camera->SetPixelSize(target.width(), target.height());
+    const std::size_t start = FirstCameraShown(cameras);
     ShadowView shadow;
-    if (const Light* light = scene.light()) shadow = FitShadow(*cameras.front(), *light);
+    if (const Light* light = scene.light()) shadow = FitShadow(*cameras[start], *light);
     GLuint shadowMap = shadowMap_.get();
     if (shadow.enabled) shadowMap = DrawShadows(scene, shadow, stats);
     target.Bind();
     cameraPasses_.resize(cameras.size());
-    for (std::size_t i = 0; i < cameras.size(); ++i)
-        DrawCamera(scene, *cameras[i], cameraPasses_[i], shadow, shadowMap, i == 0, stats);
+    for (std::size_t i = start; i < cameras.size(); ++i)
+        DrawCamera(scene, *cameras[i], cameraPasses_[i], shadow, shadowMap, i == start, stats);
     return stats;
 }
 

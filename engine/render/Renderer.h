@@ -37,8 +37,9 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Brings the scene's batches up to date and draws every enabled camera into `target`.
-    // Without a camera the picture is cleared to dark grey.
+    // Brings the scene's batches up to date and draws every enabled camera into `target`, but
+    // for those a later "SolidColor" camera paints over. Without a camera the picture is
+    // cleared to dark grey.
     RenderStats Render(RenderSystem& scene, RenderTarget& target);
     // On by default; off draws everything in view, for comparing pictures and costs.
     void SetOcclusionCulling(bool on) { occlusionCulling_ = on; }
@@ -100,6 +101,8 @@ private:
     // The shadow map the camera passes read: the kept one of still casters, with the moving
     // ones drawn over a copy of it.
     GLuint DrawShadows(const RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
+    // Index in `cameras` (in draw order) of the first camera whose picture shows.
+    static std::size_t FirstCameraShown(const std::vector<Camera*>& cameras);
     void DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
                     GLuint shadowMap, bool first, RenderStats& stats);
 

@@ -168,10 +168,10 @@ def spawner():
     game-mode-3 target display in game mode 3 ("guri1")."""
     fields = {
         "Players": [robot_path(f) for f in FORMS],
-        "gori": f"{hud.CONTROLS}/Forms",
+        "gori": f"{hud.ROBOT_BUTTONS}/Forms",
         "guri1": f"{hud.CANVAS}/Targets",
         "CameraTarget": [f"{robot_path(f)}/CameraTarget" for f in FORMS],
-        "Attack": [f"{hud.CONTROLS}/Attack/{f}" for f in FORMS],
+        "Attack": [f"{hud.ROBOT_BUTTONS}/Attack/{f}" for f in FORMS],
     }
     for array in ARRAYS:
         fields[array] = [f"SpawnPoints/{array}/{n}" for n in range(1, LEVELS + 1)]
@@ -191,7 +191,7 @@ def controller():
         playercanvas=[f"{FORM_CANVAS}/VehiclePanel", f"{FORM_CANVAS}/BikePanel"],
         transformeffects=[f"Transform Effects/Effect {i}"
                           for i in range(len(EFFECT_COLOURS))],
-        flyuibtns=[f"{hud.CONTROLS}/Ground", f"{FORM_CANVAS}/Flight"],
+        flyuibtns=[f"{hud.ROBOT_BUTTONS}/Ground", f"{FORM_CANVAS}/Flight"],
         p_joystick=f"{hud.CONTROLS}/Joystick",
         p_jJoystick2=f"{hud.CONTROLS}/Joystick2",
         current_obj=robot_path("robot"),
@@ -200,23 +200,25 @@ def controller():
         transformsound=TRANSFORM_SOUND),
         component("AudioSource", playOnAwake=False),
         # The leopard's button gives the lock hint before level 2, the bike's before level 3.
-        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Leopard", openFromLevel=2),
-        component("FormButtonLock", button=f"{hud.CONTROLS}/Forms/Bike", openFromLevel=3),
+        component("FormButtonLock", button=f"{hud.ROBOT_BUTTONS}/Forms/Leopard", openFromLevel=2),
+        component("FormButtonLock", button=f"{hud.ROBOT_BUTTONS}/Forms/Bike", openFromLevel=3),
         weapons.selector(robot_path("robot"))],
         children=[weapons.launchers()])
 
 
 def with_form_controls(canvas):
-    """The level's canvas with the form controls added last to its controls group, so that
-    they draw over the rest and whatever hides the controls (clearing the display at the end
-    of the level, pausing, a timed break) hides them too."""
-    name = hud.CONTROLS.split("/")[-1]
-    group = next(c for c in canvas["children"] if c["name"] == name)
+    """The level's canvas with the form controls added last to the robot's buttons in its
+    controls group, so that they draw over the rest, whatever hides the controls (clearing the
+    display at the end of the level, pausing, a timed break) hides them too, and so does a live
+    shape of the object transformation."""
+    group = canvas
+    for name in hud.ROBOT_BUTTONS.split("/")[1:]:
+        group = next(c for c in group["children"] if c["name"] == name)
     group["children"].append(form_canvas())
     return canvas
 
 
-FORM_CANVAS = f"{hud.CONTROLS}/Form Controls"
+FORM_CANVAS = f"{hud.ROBOT_BUTTONS}/Form Controls"
 SHAPES = "Shapes"
 HELD = [0.95, 0.55, 0.12, 0.75]
 
@@ -366,8 +368,9 @@ def object_shapes(at, yaw):
         "FreeLookCam", target=f"{robot_path('robot')}/CameraTarget",
         cameraTransform=f"{SHAPES}/Shape Controls/Free Look/Camera", distance=22, height=4)],
         children=[obj("Camera", components=[
+            # Over the main camera, which it paints over whole: that one is then not drawn.
             component("Camera", fieldOfView=60, farClipPlane=1200, depth=1,
-                      clearColor=[0.58, 0.72, 0.88])])])
+                      clearColor=[0.58, 0.72, 0.88], clearFlags="SolidColor")])])
     controls = obj("Shape Controls", active=False,
                    children=[camera_rig, shape_controls_canvas()])
     rig = f"{SHAPES}/Shape Controls/Free Look"
@@ -379,8 +382,9 @@ def object_shapes(at, yaw):
         Robot=robot_path("robot"), GenericObj=f"{SHAPES}/Generic",
         GenericAnim=f"{SHAPES}/Generic", GenericHead=f"{SHAPES}/Generic/Head",
         RobotHead=f"{robot_path('robot')}/CameraTarget", TransformedList=shape_list,
-        # The walking robot's action buttons: the shape's own take their place on screen.
-        Controls=f"{hud.CONTROLS}/Attack/{robot_path('robot')}",
+        # All the robot's buttons (its actions, forms and weapons): the shape's own take their
+        # place on screen, and the hidden robot must not change form or fire.
+        Controls=hud.ROBOT_BUTTONS,
         AISpawnerRobot="AI Robot Spawner", AiSpawnerPolice="Police Spawner")],
         children=[generic_model(), dragon(at, yaw), rover(at, yaw), controls,
                   obj("Camera Pivot")])

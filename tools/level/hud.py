@@ -13,6 +13,9 @@ CANVAS = "Canvas"
 RULES = "Level Rules"
 FLOW = "Level Flow"
 CONTROLS = f"{CANVAS}/Controls"
+# Inside the controls, all but the joysticks: what only the robot's forms use. The object
+# transformation switches it off while a shape is live, so the hidden robot takes no orders.
+ROBOT_BUTTONS = f"{CONTROLS}/Robot Buttons"
 HEALTH = f"{CANVAS}/ScoreBar/Health"
 HEALTH_FILL = f"{CANVAS}/ScoreBar/Health/Fill"
 FAILED_PANEL = f"{CANVAS}/FailedPanel"
@@ -153,12 +156,12 @@ def robot_call(method, argument=None):
 
 
 def controls(forms, extra=()):
-    """The in-level controls: the fire button (the score checker hides it in game modes 1 and
-    2), the form buttons (the spawner shows them for robots 0 and 1), the take-off and landing
-    sets, one attack set per robot with its rocket button (the spawner shows the selected
-    robot's), and the `extra` widgets (the weapon selector's buttons). Touch joysticks and the
-    walking robot's action buttons join this group as their classes arrive (see
-    docs/level.md)."""
+    """The in-level controls: the two joysticks, which the shapes of the object transformation
+    read too, and the robot's buttons (ROBOT_BUTTONS): the fire button (the score checker hides
+    it in game modes 1 and 2), the form buttons (the spawner shows them for robots 0 and 1), the
+    take-off and landing sets, one attack set per robot with its rocket button and, for the
+    walking robot, its action buttons (the spawner shows the selected robot's), and the `extra`
+    widgets (the weapon selector's buttons)."""
     def rocket(form):
         return button("Rocket", "ROCKET", [1, 0], [1, 0], [0, 0], [100, 100],
                       [robot_call("onfire")], colour=[0.85, 0.3, 0.15, 0.85], font=22)
@@ -183,9 +186,8 @@ def controls(forms, extra=()):
     form_buttons = [button(name, name, [0, 0.5], [0, 0.5], [i * 92, 0], [84, 44],
                            [robot_call(method, argument)], font=20)
                     for i, (name, method, argument) in enumerate(FORM_BUTTONS)]
-    return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
-        joystick("Joystick", [40, 40], "Horizontal", "Vertical"),
-        joystick("Joystick2", [260, 40], "Horizontal2", "Vertical2", active=False),
+    robot_buttons = widget(ROBOT_BUTTONS.split("/")[-1], [0, 0], [0, 0], [0, 0], [0, 0],
+                           anchor_max=[1, 1], children=[
         button("Shoot", "FIRE", [1, 0], [1, 0], [-40, 300], [120, 120], [robot_call("onfire")],
                colour=[0.85, 0.2, 0.15, 0.8]),
         widget("Forms", [0.5, 0], [0.5, 0], [0, 16], [6 * 92 - 8, 44], children=form_buttons,
@@ -198,6 +200,11 @@ def controls(forms, extra=()):
                    [robot_call("onflymode", False)], font=20)]),
         widget("Attack", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=attack),
         *extra,
+    ])
+    return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
+        joystick("Joystick", [40, 40], "Horizontal", "Vertical"),
+        joystick("Joystick2", [260, 40], "Horizontal2", "Vertical2", active=False),
+        robot_buttons,
     ])
 
 
@@ -295,7 +302,7 @@ def rules(heli):
                   SText2=f"{CANVAS}/ScoreBar/SText2", Level=f"{CANVAS}/ScoreBar/Level",
                   Level1=f"{CANVAS}/ScoreBar/Level1", Level2=f"{CANVAS}/ScoreBar/Level2",
                   coinimage=f"{CANVAS}/ScoreBar/Coin", health=HEALTH,
-                  shootbtn=f"{CONTROLS}/Shoot", enemyleft1=f"{CANVAS}/ScoreBar/EnemyLeft1",
+                  shootbtn=f"{ROBOT_BUTTONS}/Shoot", enemyleft1=f"{CANVAS}/ScoreBar/EnemyLeft1",
                   enemyleft2=f"{CANVAS}/Targets", heli=heli),
         component("LevelTargets", LevelBasedText=TARGET_TEXTS,
                   targettext=f"{CANVAS}/Targets/TargetText",

@@ -39,7 +39,7 @@ def on_foot(name, model, hud):
             "Striker", tag="Head", layer=LAYER, position=[0, -0.35, 0],
             components=[component("BoxCollider", size=[0.9, 0.9, 0.9])]))
     controls = hud.CONTROLS
-    attack = f"{controls}/Attack/{name}"
+    attack = f"{hud.ROBOT_BUTTONS}/Attack/{name}"
     return [
         component("MyThirdPersonCharacter", Camera_="Main Camera",
                   JumpEffect=template("level_jump_dust"),
@@ -53,7 +53,7 @@ def on_foot(name, model, hud):
         component("WeaponController", enabled=False),
         component("MyThirdPersonUserControl", WC=root),
         component("UIControlsHandler", Anim=root, Character=root, CharacterInput=root,
-                  TransformBtn=f"{controls}/Forms", sprintBtn=f"{attack}/Sprint",
+                  TransformBtn=f"{hud.ROBOT_BUTTONS}/Forms", sprintBtn=f"{attack}/Sprint",
                   KickBtn=f"{attack}/kick", JumpBtn=f"{attack}/Jump",
                   MoveJoystick=f"{controls}/Joystick", AimJoystick=f"{controls}/Joystick2",
                   CarPickBtn=f"{attack}/CarPick", CarThrowBtn=f"{attack}/CarThrow",

@@ -20,8 +20,8 @@ SHOT_LAYER = 10  # the robot's shots: they pass through the robot and each other
 
 WEAPONS_PATH = f"{hud.CONTROLLER}/Weapons"
 MOUNT = "Weapons"  # under the walking robot's right upper arm
-SWITCH = f"{hud.CONTROLS}/WeaponSwitch"
-FIRE = f"{hud.CONTROLS}/WeaponFire"
+SWITCH = f"{hud.ROBOT_BUTTONS}/WeaponSwitch"
+FIRE = f"{hud.ROBOT_BUTTONS}/WeaponFire"
 
 STEEL = [0.22, 0.23, 0.26]
 GUNMETAL = [0.4, 0.42, 0.46]
@@ -159,7 +159,7 @@ def templates():
 
 def buttons(call, held_colour):
     """The switch button (its image is the selected weapon's icon) and the hold-to-fire button,
-    on the level's controls beside the attack set; the keys, mouse and pad buttons
+    among the robot's buttons beside the attack set; the keys, mouse and pad buttons
     "NextWeapon" and "WeaponFire" do the same while the buttons are on screen."""
     switch = [call(hud.CONTROLLER, "WeaponController", "changeweaponsystem")]
     press = [call(hud.CONTROLLER, "WeaponController", "onfireweapon", True)]

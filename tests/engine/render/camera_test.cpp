@@ -75,4 +75,30 @@ TEST(Camera, DepthRunsFromNearToFarClipPlane) {
     EXPECT_LT(depth(10), depth(20));
 }
 
+TEST(Camera, ClearFlagsLoadByNameAndABadNameFailsTheLoad) {
+    TestWorld t(RegisterRenderClasses);
+    t.Load(R"({"objects": [
+      {"name": "Plain", "components": [{"type": "Camera"}]},
+      {"name": "Solid", "components": [{"type": "Camera", "fields": {"clearFlags": "SolidColor"}}]},
+      {"name": "Over", "components": [{"type": "Camera", "fields": {"clearFlags": "Depth"}}]}]})");
+    EXPECT_EQ(t.Find("Plain").GetComponent<Camera>()->clearFlags, CameraClearFlags::Depth);
+    EXPECT_EQ(t.Find("Solid").GetComponent<Camera>()->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(t.Find("Over").GetComponent<Camera>()->clearFlags, CameraClearFlags::Depth);
+
+    TestWorld bad(RegisterRenderClasses);
+    bad.scenes().AddSource("bad", R"({"objects": [{"name": "Rig", "children": [
+      {"name": "Eye", "components": [{"type": "Camera", "fields": {
+        "clearFlags": "Skybox"}}]}]}]})");
+    try {
+        bad.scenes().LoadNow("bad");
+        ADD_FAILURE() << "loaded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_NE(std::string(error.what())
+                      .find("scene bad:3: Rig/Eye: unknown value \"Skybox\" (one of: "
+                            "SolidColor, Depth)"),
+                  std::string::npos)
+            << error.what();
+    }
+}
+
 }  // namespace

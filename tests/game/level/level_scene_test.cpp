@@ -230,11 +230,11 @@ TEST_P(Spawn, TheSelectedRobotStandsAtItsModesMarkerFollowedByTheCamera) {
     auto* follow = level.Find("Main Camera").GetComponent<engine::FollowCamera>();
     EXPECT_EQ(follow->target.TryGet(), &level.Find(form + "/CameraTarget").transform());
     // Under the mission panel the controls wait hidden; the attack set is switched on in them.
-    EXPECT_TRUE(level.Find(std::string("Canvas/Controls/Attack/") + c.attack).activeSelf());
+    EXPECT_TRUE(level.Find(std::string("Canvas/Controls/Robot Buttons/Attack/") + c.attack).activeSelf());
     // The walking robot's context buttons take the form buttons away while it is off the
     // ground, so only the other forms show the spawner's choice alone.
     if (c.robot != 0) {
-        EXPECT_EQ(level.Find("Canvas/Controls/Forms").activeSelf(), c.formButtons);
+        EXPECT_EQ(level.Find("Canvas/Controls/Robot Buttons/Forms").activeSelf(), c.formButtons);
     }
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
@@ -317,13 +317,13 @@ TEST(LevelScene, EscapeOpensAndClosesThePausePanelOnlyWhileThereIsOne) {
 TEST(LevelScene, LockedFormButtonsShowTheirHintForTwoSeconds) {
     Level level;
     level.Start();
-    level.Click("Canvas/Controls/Forms/Bike");
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Bike");
     ASSERT_TRUE(level.Shown("Canvas/LockText"));
     EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
               "Will be unlocked at level 3");
     level.Run(2.1);
     EXPECT_FALSE(level.Shown("Canvas/LockText"));
-    level.Click("Canvas/Controls/Forms/Leopard");
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Leopard");
     EXPECT_EQ(level.Find("Canvas/LockText").GetComponent<engine::Text>()->text,
               "Will be unlocked at level 2");
 }
@@ -332,7 +332,7 @@ TEST(LevelScene, TheRocketButtonFiresFromTheRobotsNozzle) {
     Level level;
     level.Start();
     const engine::Vec3 nozzle = level.Find("robot/rocketnozzle").transform().position();
-    level.Click("Canvas/Controls/Attack/robot/Rocket");
+    level.Click("Canvas/Controls/Robot Buttons/Attack/robot/Rocket");
     GameObject* rocket = nullptr;
     for (GameObject* root : level.world->scene().roots())
         if (root->name() == "Rocket") rocket = root;

@@ -126,11 +126,11 @@ public:
         return *Find("Robot Controls").GetComponent<game::WeaponController>();
     }
     std::string icon() {
-        return Find("Canvas/Controls/WeaponSwitch").GetComponent<engine::Image>()->sprite.name;
+        return Find("Canvas/Controls/Robot Buttons/WeaponSwitch").GetComponent<engine::Image>()->sprite.name;
     }
     void ClickSwitch() {
-        ASSERT_TRUE(Find("Canvas/Controls/WeaponSwitch").activeInHierarchy());
-        Find("Canvas/Controls/WeaponSwitch").GetComponent<engine::Button>()->Click();
+        ASSERT_TRUE(Find("Canvas/Controls/Robot Buttons/WeaponSwitch").activeInHierarchy());
+        Find("Canvas/Controls/Robot Buttons/WeaponSwitch").GetComponent<engine::Button>()->Click();
         Run(kFrame);
     }
     void Key(engine::Key key, bool down) {

@@ -21,10 +21,12 @@
 #include "engine/packages/Minimap.h"
 #include "engine/packages/VehicleController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
 #include "game/enemies/PoliceAISpawner.h"
@@ -577,28 +579,30 @@ private:
 
 TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTakesOff) {
     ShippedLevel level;
-    level.Click("Canvas/Controls/Forms/Car");
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Car");
     level.Run(2.6);
     EXPECT_TRUE(level.Find("car").activeSelf());
-    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/VehiclePanel").activeInHierarchy());
+    EXPECT_TRUE(
+        level.Find("Canvas/Controls/Robot Buttons/Form Controls/VehiclePanel").activeInHierarchy());
     const Vec3 start = level.At("car");
     level.input().SetVirtualAxis("Vertical", 1);
     level.Run(3);
     level.input().SetVirtualAxis("Vertical", 0);
     EXPECT_GT(glm::distance(level.At("car"), start), 10);
 
-    level.Click("Canvas/Controls/Ground/TakeOff");
-    EXPECT_TRUE(level.Find("Canvas/Controls/Form Controls/Flight").activeInHierarchy());
+    level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
+    EXPECT_TRUE(
+        level.Find("Canvas/Controls/Robot Buttons/Form Controls/Flight").activeInHierarchy());
     level.input().SetVirtualButton("Up", true);
     level.Run(2);
     level.input().SetVirtualButton("Up", false);
     EXPECT_GT(level.At("car").y, 15);
-    level.Click("Canvas/Controls/Form Controls/Flight/Land");
+    level.Click("Canvas/Controls/Robot Buttons/Form Controls/Flight/Land");
     level.Run(4);
     EXPECT_LT(level.At("car").y, 3);
     EXPECT_TRUE(level.Find("car").Require<VehicleController>().enabled());
 
-    level.Click("Canvas/Controls/Forms/Heli");  // from a vehicle form: form to form
+    level.Click("Canvas/Controls/Robot Buttons/Forms/Heli");  // from a vehicle form: form to form
     level.Run(3.6);
     EXPECT_TRUE(level.Find("helicopter").activeSelf());
     EXPECT_FALSE(level.Find("car").activeSelf());
@@ -614,7 +618,7 @@ TEST(ShippedLevelForms, TheLeopardOpensAtLevelTwoAndTheBikeAtLevelThree) {
         SCOPED_TRACE(row.level);
         for (const char* button : {"Leopard", "Bike"}) {
             ShippedLevel level(row.level);
-            level.Click(std::string("Canvas/Controls/Forms/") + button);
+            level.Click(std::string("Canvas/Controls/Robot Buttons/Forms/") + button);
             const bool opens = std::string(button) == "Leopard" ? row.leopard : row.bike;
             EXPECT_EQ(level.Find("Canvas/LockText").activeSelf(), !opens) << button;
             level.Run(2.6);
@@ -631,7 +635,7 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     EXPECT_FALSE(level.Find("robot").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
     EXPECT_TRUE(level.Find("Shapes/Shape Controls/Shape Canvas/Jump").activeInHierarchy());
-    EXPECT_FALSE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
+    EXPECT_FALSE(level.Find("Canvas/Controls/Robot Buttons/Attack/robot").activeInHierarchy());
     EXPECT_EQ(level.Find("Police Spawner").Require<game::PoliceAISpawner>().Target.TryGet(),
               &level.Find("Shapes/Dragon"));
     EXPECT_EQ(
@@ -650,7 +654,68 @@ TEST(ShippedLevelForms, TheRobotBecomesTheDragonThatFliesAndComesBack) {
     level.Run(2.5);
     EXPECT_TRUE(level.Find("robot").activeSelf());
     EXPECT_FALSE(level.Find("Shapes/Dragon").activeSelf());
-    EXPECT_TRUE(level.Find("Canvas/Controls/Attack/robot").activeInHierarchy());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Robot Buttons/Attack/robot").activeInHierarchy());
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+// While the dragon is live the robot is hidden: none of the buttons that give it orders may be
+// on screen or take a press, or it would change form or fire beside the dragon.
+TEST(ShippedLevelForms, TheRobotsButtonsLeaveTheScreenWhileAShapeIsLive) {
+    ShippedLevel level;
+    auto& ui = level.world->Get<UISystem>();
+    ui.SetScreenSize(1280, 720);
+    const std::string group = "Canvas/Controls/Robot Buttons/";
+    std::vector<std::string> buttons;
+    for (const char* form : {"Robot", "Car", "Leopard", "Bike", "Heli", "Plane"})
+        buttons.push_back(group + "Forms/" + form);
+    for (const char* other : {"WeaponSwitch", "WeaponFire", "Ground/TakeOff", "Attack/robot/Rocket",
+                              "Attack/robot/Jump", "Attack/robot/kick"})
+        buttons.push_back(group + other);
+    std::vector<Vec2> spots;
+    auto topmostAt = [&](Vec2 spot) {
+        const auto hits = ui.RaycastAll(spot);
+        return hits.empty() ? nullptr : hits.front().gameObject;
+    };
+    for (const std::string& path : buttons) {
+        const auto rect = ui.ScreenRect(level.Find(path));
+        ASSERT_TRUE(rect) << path << " is not on screen";
+        spots.push_back(rect->center());
+        EXPECT_EQ(topmostAt(spots.back()), &level.Find(path)) << path;
+    }
+
+    level.Click("robot/Shape Buttons/Dragon");
+    level.Run(2.5);
+    ASSERT_TRUE(level.Find("Shapes/Dragon").activeSelf());
+    EXPECT_TRUE(level.Find("Canvas/Controls/Joystick").activeInHierarchy()) << "the dragon's stick";
+    // The shape's camera paints the whole picture: the follow camera under it is not drawn.
+    const auto& shapeCamera =
+        level.Find("Shapes/Shape Controls/Free Look/Camera").Require<Camera>();
+    EXPECT_EQ(shapeCamera.clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_GT(shapeCamera.depth, level.Find("Main Camera").Require<Camera>().depth);
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        EXPECT_FALSE(level.Find(buttons[i]).activeInHierarchy()) << buttons[i];
+        EXPECT_NE(topmostAt(spots[i]), &level.Find(buttons[i])) << buttons[i];
+    }
+    // A tap where the car's button stood changes nothing.
+    ui.PointerDown(spots[1]);
+    ui.PointerUp(spots[1]);
+    level.Run(3);
+    EXPECT_FALSE(level.Find("car").activeSelf());
+    EXPECT_FALSE(level.Find("robot").activeSelf());
+    EXPECT_TRUE(level.Find("Shapes/Dragon").activeSelf());
+
+    level.Click("Shapes/Shape Controls/Shape Canvas/Back");
+    level.Run(2.5);
+    ASSERT_TRUE(level.Find("robot").activeSelf());
+    // The robot first settles where the generic model stood; the form row shows only while it
+    // is on the ground.
+    level.Run(1);
+    for (std::size_t i = 0; i < buttons.size(); ++i)
+        EXPECT_EQ(topmostAt(spots[i]), &level.Find(buttons[i])) << buttons[i];
+    ui.PointerDown(spots[1]);
+    ui.PointerUp(spots[1]);
+    level.Run(2.6);
+    EXPECT_TRUE(level.Find("car").activeSelf()) << "the robot's buttons work again";
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
 }
 
@@ -877,7 +942,7 @@ TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBrings
         SCOPED_TRACE(row.button);
         ShippedLevel level(row.level);
         auto& controller = level.Find("Robot Controls").Require<RO888RoboTransformControler>();
-        level.Click(std::string("Canvas/Controls/Forms/") + row.button);
+        level.Click(std::string("Canvas/Controls/Robot Buttons/Forms/") + row.button);
         level.Run(2.6);
         GameObject& panel = *controller.playercanvas[row.panel];
         ASSERT_TRUE(panel.activeInHierarchy());
@@ -885,7 +950,7 @@ TEST(ShippedLevelForms, ClearingTheDisplayHidesTheFormControlsAndShowingItBrings
         EXPECT_FALSE(panel.activeInHierarchy());
         game::Manager::instance->ShowUI();
         EXPECT_TRUE(panel.activeInHierarchy());
-        level.Click("Canvas/Controls/Ground/TakeOff");
+        level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
         GameObject& flight = *controller.flyuibtns[1];
         ASSERT_TRUE(flight.activeInHierarchy());
         game::Manager::instance->ClearUI();
