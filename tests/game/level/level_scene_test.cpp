@@ -230,7 +230,8 @@ TEST_P(Spawn, TheSelectedRobotStandsAtItsModesMarkerFollowedByTheCamera) {
     auto* follow = level.Find("Main Camera").GetComponent<engine::FollowCamera>();
     EXPECT_EQ(follow->target.TryGet(), &level.Find(form + "/CameraTarget").transform());
     // Under the mission panel the controls wait hidden; the attack set is switched on in them.
-    EXPECT_TRUE(level.Find(std::string("Canvas/Controls/Robot Buttons/Attack/") + c.attack).activeSelf());
+    EXPECT_TRUE(
+        level.Find(std::string("Canvas/Controls/Robot Buttons/Attack/") + c.attack).activeSelf());
     // The walking robot's context buttons take the form buttons away while it is off the
     // ground, so only the other forms show the spawner's choice alone.
     if (c.robot != 0) {

@@ -126,7 +126,9 @@ public:
         return *Find("Robot Controls").GetComponent<game::WeaponController>();
     }
     std::string icon() {
-        return Find("Canvas/Controls/Robot Buttons/WeaponSwitch").GetComponent<engine::Image>()->sprite.name;
+        return Find("Canvas/Controls/Robot Buttons/WeaponSwitch")
+            .GetComponent<engine::Image>()
+            ->sprite.name;
     }
     void ClickSwitch() {
         ASSERT_TRUE(Find("Canvas/Controls/Robot Buttons/WeaponSwitch").activeInHierarchy());
