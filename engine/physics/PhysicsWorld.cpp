@@ -236,6 +236,7 @@ void PhysicsWorld::ForgetAll() {
     unparkAfterStep_.clear();
     touching_.clear();
     released_.clear();
+    shapes_.clear();
     parkedCount_ = 0;
     CreateBulletWorld();
 }
@@ -475,8 +476,9 @@ void PhysicsWorld::WriteBack() {
         const bool asleep = body->getActivationState() == ISLAND_SLEEPING;
         if (!asleep && !body->isActive()) continue;
         auto& b = *static_cast<BodyEntry*>(body->getUserPointer());
-        const btTransform pose = body->getWorldTransform() * b.offset.inverse();
-        Transform& t = b.rigidbody->transform();
+        const btTransform& frame = body->getWorldTransform();
+        const btTransform pose = b.centred ? frame : frame * b.offset.inverse();
+        Transform& t = b.object->transform();
         t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
         tracked_[static_cast<std::size_t>(b.tracked)].version = t.version();
         if (t.childCount() > 0 || !b.triggers.empty()) written.push_back(&t);
