@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeLimits.h"
+#include "engine/physics/SplitBroadphase.h"
 
 namespace engine {
 
@@ -185,7 +186,9 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::CreateBulletWorld() {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Resting static and kinematic things pair with neither kind: a tree of their own.
+    broadphase_ = std::make_unique<physics::SplitBroadphase>(physics::kKinematicGroup |
+                                                             physics::kStaticGroup);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), configuration_.get());
