@@ -10,7 +10,7 @@ namespace engine::physics {
 
 // A collider's Bullet shape at the scale it was built for. Internal to the physics layer.
 struct ColliderShape {
-    std::unique_ptr<btCollisionShape> shape;  // null when the collider cannot be built
+    std::shared_ptr<btCollisionShape> shape;  // null when the collider cannot be built
     std::shared_ptr<const PhysicsMesh> mesh;  // keeps triangles alive while shape uses them
     bool concave = false;                     // a triangle mesh: static or kinematic only
 };

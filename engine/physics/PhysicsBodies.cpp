@@ -5,6 +5,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -38,6 +39,7 @@ void PhysicsWorld::AddBody(Rigidbody& rigidbody) {
     BodyEntry& b = *made;
     b.physics = this;
     b.rigidbody = &rigidbody;
+    b.object = &rigidbody.gameObject();
     b.index = bodies_.size();
     b.mode = rigidbody.isKinematic_ ? Mode::Kinematic : Mode::Dynamic;
     b.empty = std::make_unique<btEmptyShape>();
@@ -364,6 +366,7 @@ void PhysicsWorld::Attach(ColliderEntry& c) {
         Report(collider, problem);
     }
     if (!c.shape.shape) return;
+    c.shape.shape = Share(std::move(c.shape.shape));
     const btTransform pose = physics::ColliderPose(collider);
     if (collider.isTrigger_ || !body) {
         auto object = std::make_unique<btCollisionObject>();
@@ -439,11 +442,57 @@ void PhysicsWorld::Rebuild(BodyEntry& b) {
     b.body->setCollisionShape(shape);
     b.compound = std::move(compound);
     b.retired.clear();
+    b.centred = b.offset == btTransform::getIdentity();
+    b.colliderObjects.clear();
+    for (const ColliderEntry* c : b.colliders) {
+        const GameObject* object = &c->collider->gameObject();
+        if (object != b.object && std::find(b.colliderObjects.begin(), b.colliderObjects.end(),
+                                            object) == b.colliderObjects.end())
+            b.colliderObjects.push_back(object);
+    }
+    b.listenStep = -1;
     const btTransform pose = physics::ObjectFrame(t) * b.offset;
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     ApplyMass(b);
     AddToWorld(b);
+}
+
+// A primitive already built at the same size is used in place of `built`; other shapes are
+// kept as they are.
+std::shared_ptr<btCollisionShape> PhysicsWorld::Share(std::shared_ptr<btCollisionShape> built) {
+    ShapeKey key{built->getShapeType(), 0, {0, 0, 0, built->getMargin()}};
+    switch (key.type) {
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 half =
+                static_cast<const btBoxShape&>(*built).getHalfExtentsWithMargin();
+            key.size = {half.x(), half.y(), half.z(), built->getMargin()};
+            break;
+        }
+        case SPHERE_SHAPE_PROXYTYPE:
+            key.size[0] = static_cast<const btSphereShape&>(*built).getRadius();
+            break;
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            const auto& capsule = static_cast<const btCapsuleShape&>(*built);
+            key.axis = capsule.getUpAxis();
+            key.size[0] = capsule.getRadius();
+            key.size[1] = capsule.getHalfHeight();
+            break;
+        }
+        default:
+            return built;
+    }
+    // A size that is not a number would break the map's order.
+    if (!std::all_of(key.size.begin(), key.size.end(), [](float v) { return std::isfinite(v); }))
+        return built;
+    std::weak_ptr<btCollisionShape>& slot = shapes_[key];
+    if (std::shared_ptr<btCollisionShape> shared = slot.lock()) return shared;
+    slot = built;
+    if (shapes_.size() >= pruneShapesAt_) {
+        std::erase_if(shapes_, [](const auto& entry) { return entry.second.expired(); });
+        pruneShapesAt_ = 2 * shapes_.size() + 64;
+    }
+    return built;
 }
 
 }  // namespace engine

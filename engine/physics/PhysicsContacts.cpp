@@ -31,10 +31,30 @@ namespace {
 // Whether a behaviour on the collider's object, or on its body's object, takes contacts or
 // trigger entries: the only ones told of a contact, so pairs with none on either side are
 // neither tracked nor described.
+constexpr std::uint32_t kContactHooks = kHookCollision | kHookTrigger;
+
 bool Listens(const ColliderEntry& c) {
-    constexpr std::uint32_t kContactHooks = kHookCollision | kHookTrigger;
     if (c.collider->gameObject().componentHooks() & kContactHooks) return true;
     return c.body && (c.body->rigidbody->gameObject().componentHooks() & kContactHooks);
+}
+
+// Whether any collider of the Bullet object may listen: false means none does. A body answers
+// once a step (behaviours may be added between steps), sparing its many manifolds the walk to
+// each collider's object.
+bool MayListen(const btCollisionObject* object, std::int64_t step) {
+    if (BodyEntry* b = physics::AsBody(object)) {
+        if (b->listenStep != step) {
+            auto listens = [](const GameObject* o) {
+                return (o->componentHooks() & kContactHooks) != 0;
+            };
+            b->listenStep = step;
+            b->mayListen = listens(b->object) || std::any_of(b->colliderObjects.begin(),
+                                                             b->colliderObjects.end(), listens);
+        }
+        return b->mayListen;
+    }
+    const ColliderEntry* c = physics::AsCollider(object);
+    return c && Listens(*c);
 }
 
 }  // namespace
@@ -42,15 +62,16 @@ bool Listens(const ColliderEntry& c) {
 std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
     std::vector<physics::ManifoldItem>& items = items_;
     items.clear();
+    // Every awake body answers here, all at once, rather than one by one along the manifolds:
+    // the memory reads of their objects then overlap.
+    const btAlignedObjectArray<btRigidBody*>& simulated = dynamics_->getNonStaticRigidBodies();
+    for (int i = 0; i < simulated.size(); ++i)
+        MayListen(simulated[i], stepIndex_);
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) continue;
-        const btManifoldPoint& p = m->getContactPoint(0);
-        ColliderEntry* a = physics::ColliderOf(m->getBody0(), p.m_partId0, p.m_index0);
-        ColliderEntry* b = physics::ColliderOf(m->getBody1(), p.m_partId1, p.m_index1);
-        if (!a || !b || a == b) continue;
         // A parked body that something moving runs into joins the simulation again.
         BodyEntry* body0 = physics::AsBody(m->getBody0());
         BodyEntry* body1 = physics::AsBody(m->getBody1());
@@ -59,7 +80,14 @@ std::vector<physics::PendingEvent> PhysicsWorld::FindNewContacts() {
         };
         const bool wake0 = body0 && body0->mode == Mode::Parked && moving(body1);
         const bool wake1 = body1 && body1->mode == Mode::Parked && moving(body0);
-        const bool listened = Listens(*a) || Listens(*b);
+        const bool mayListen =
+            MayListen(m->getBody0(), stepIndex_) || MayListen(m->getBody1(), stepIndex_);
+        if (!mayListen && !wake0 && !wake1) continue;
+        const btManifoldPoint& p = m->getContactPoint(0);
+        ColliderEntry* a = physics::ColliderOf(m->getBody0(), p.m_partId0, p.m_index0);
+        ColliderEntry* b = physics::ColliderOf(m->getBody1(), p.m_partId1, p.m_index1);
+        if (!a || !b || a == b) continue;
+        const bool listened = mayListen && (Listens(*a) || Listens(*b));
         if (!listened && !wake0 && !wake1) continue;
         const bool trigger = physics::IsTrigger(m->getBody0()) || physics::IsTrigger(m->getBody1());
         const float limit = trigger ? 0 : physics::kTouchDistance;

@@ -15,6 +15,7 @@
 // The physics world's record of each registered component. Internal to the physics layer.
 namespace engine {
 class Collider;
+class GameObject;
 class PhysicsWorld;
 class Rigidbody;
 class Transform;
@@ -71,8 +72,16 @@ struct BodyEntry {
     std::vector<ColliderEntry*> triggers;   // triggers riding with the body
     std::vector<ColliderShape> retired;     // shapes of colliders that left, until the rebuild
     std::vector<PairKey> heldContacts;      // contacts it had when parked
+    // Where behaviours hear the body's contacts: its own object, and its solid colliders'
+    // objects other than that one.
+    GameObject* object = nullptr;
+    std::vector<const GameObject*> colliderObjects;
     btTransform offset = btTransform::getIdentity();  // body frame in the object's frame
     Mode mode = Mode::Dynamic;
+    bool centred = true;  // offset is the identity
+    // Whether one of contactObjects took contacts or triggers at step listenStep.
+    bool mayListen = false;
+    std::int64_t listenStep = -1;
     int tracked = -1;
     Vec3 scale{1, 1, 1};
     Vec3 lastVelocity{0, 0, 0};  // before the latest step, for contact reports

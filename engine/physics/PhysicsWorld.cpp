@@ -21,6 +21,7 @@
 #include "engine/physics/PhysicsMesh.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/ShapeLimits.h"
+#include "engine/physics/SplitBroadphase.h"
 
 namespace engine {
 
@@ -186,7 +187,9 @@ PhysicsWorld::~PhysicsWorld() {
 void PhysicsWorld::CreateBulletWorld() {
     configuration_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    // Resting static and kinematic things pair with neither kind: a tree of their own.
+    broadphase_ = std::make_unique<physics::SplitBroadphase>(physics::kKinematicGroup |
+                                                             physics::kStaticGroup);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
                                                           solver_.get(), configuration_.get());
@@ -237,6 +240,7 @@ void PhysicsWorld::ForgetAll() {
     unparkAfterStep_.clear();
     touching_.clear();
     released_.clear();
+    shapes_.clear();
     parkedCount_ = 0;
     CreateBulletWorld();
 }
@@ -476,8 +480,9 @@ void PhysicsWorld::WriteBack() {
         const bool asleep = body->getActivationState() == ISLAND_SLEEPING;
         if (!asleep && !body->isActive()) continue;
         auto& b = *static_cast<BodyEntry*>(body->getUserPointer());
-        const btTransform pose = body->getWorldTransform() * b.offset.inverse();
-        Transform& t = b.rigidbody->transform();
+        const btTransform& frame = body->getWorldTransform();
+        const btTransform pose = b.centred ? frame : frame * b.offset.inverse();
+        Transform& t = b.object->transform();
         t.SetPositionAndRotation(ToVec3(pose.getOrigin()), ToQuat(pose.getRotation()));
         tracked_[static_cast<std::size_t>(b.tracked)].version = t.version();
         if (t.childCount() > 0 || !b.triggers.empty()) written.push_back(&t);

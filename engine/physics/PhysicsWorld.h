@@ -1,8 +1,10 @@
 #pragma once
 
 #include <array>
+#include <compare>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +18,7 @@
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
+class btCollisionShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -123,6 +126,7 @@ private:
     void Detach(ColliderEntry& collider);
     void Attach(ColliderEntry& collider);
     void Rebuild(BodyEntry& body);
+    std::shared_ptr<btCollisionShape> Share(std::shared_ptr<btCollisionShape> built);
     void AddToWorld(BodyEntry& body);
     void RemoveFromWorld(BodyEntry& body);
     void Unpark(BodyEntry& body);
@@ -191,7 +195,17 @@ private:
         std::shared_ptr<const physics::PhysicsMesh> mesh;
     };
     mutable std::unordered_map<std::string, BuiltMesh> built_;
-    std::size_t meshesSeen_ = 0;  // registrations of the library taken in
+    // Boxes, spheres and capsules by kind and size: colliders of the same one share it, so that
+    // Bullet's narrow phase reads one shape for all of them.
+    struct ShapeKey {
+        int type;
+        int axis;
+        std::array<float, 4> size;
+        friend auto operator<=>(const ShapeKey&, const ShapeKey&) = default;
+    };
+    std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
+    std::size_t pruneShapesAt_ = 64;  // forgotten sizes are dropped when the map grows to this
+    std::size_t meshesSeen_ = 0;      // registrations of the library taken in
     std::uint64_t nextSerial_ = 1;
     std::int64_t stepIndex_ = 0;  // the step being taken, or the next one between steps
     std::size_t parkedCount_ = 0;

@@ -257,6 +257,55 @@ INSTANTIATE_TEST_SUITE_P(
                    {20, 0, 10}}),
     [](const testing::TestParamInfo<BoundsCase>& info) { return std::string(info.param.name); });
 
+// The body turns about its collider's centre; the scene sees the object it belongs to.
+TEST(Bodies, ABodyWithAnOffCentreColliderLandsWithItsObjectBelowTheCollider) {
+    PhysicsScene s(SceneJson(
+        {kGround, ObjectJson("Crate", "[0, 2, 0]",
+                             R"({"type": "Rigidbody"}, {"type": "BoxCollider", "fields": )"
+                             R"({"center": [0, 1, 0]}})")}));
+    s.Step(100);
+    EXPECT_NEAR(s.Position("Crate").y, -0.5f, 0.02f);
+    EXPECT_NEAR(s.Get<BoxCollider>("Crate").bounds().center.y, 0.5f, 0.02f);
+}
+
+// Colliders of one kind and size share their shape; each keeps its own size and axis.
+TEST(Bodies, CollidersOfOneSizeKeepTheirOwnShapeWhenOneChanges) {
+    auto capsule = [](int direction) {
+        return R"({"type": "CapsuleCollider", "fields": {"radius": 0.5, "height": 3, "direction": )" +
+               std::to_string(direction) + "}}";
+    };
+    const std::string box = R"({"type": "BoxCollider", "fields": {"size": [1, 2, 3]}})";
+    PhysicsScene s(SceneJson({ObjectJson("A", "[0, 0, 0]", box),
+                              ObjectJson("B", "[10, 0, 0]",
+                                         std::string(R"({"type": "Rigidbody", "fields": )"
+                                                     R"({"isKinematic": true}}, )") +
+                                             box),
+                              ObjectJson("AlongX", "[20, 0, 0]", capsule(0)),
+                              ObjectJson("AlongY", "[30, 0, 0]", capsule(1)),
+                              ObjectJson("AlongZ", "[40, 0, 0]", capsule(2))}));
+    s.Step();
+    auto size = [&](const std::string& name) {
+        return s.Find(name).GetComponent<Collider>()->bounds().size;
+    };
+    const Vec3 sizes[] = {size("AlongX"), size("AlongY"), size("AlongZ")};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(sizes[axis][i], axis == i ? 3 : 1, 0.05f)
+                << "capsule " << axis << ", " << i;
+    }
+
+    s.Get<BoxCollider>("A").SetSize({4, 4, 4});
+    s.Step();
+    EXPECT_NEAR(size("A").x, 4, 0.05f);
+    EXPECT_NEAR(size("B").x, 1, 0.05f);
+    EXPECT_NEAR(size("B").z, 3, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(s.physics.Raycast({10, 0, -10}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 8.5f, 1e-3f);
+    ASSERT_TRUE(s.physics.Raycast({0, 0, -10}, {0, 0, 1}, hit));
+    EXPECT_NEAR(hit.distance, 8, 1e-3f);
+}
+
 TEST(Bodies, MeshCollidersHoldBodiesUpAndCanBeRegistered) {
     PhysicsScene s(SceneJson(
         {ObjectJson("Floor", "[0, 0, 0]",

@@ -239,6 +239,43 @@ TEST(Contacts, OnlyPairsWithAListenerAreFollowedAndALateListenerHearsItsContactO
     EXPECT_EQ(s.Calls().size(), 2u) << "once";
 }
 
+struct ListenerCase {
+    const char* name;
+    const char* listener;  // the one object with a recorder
+    const char* heard;     // what it is told
+};
+
+// Names the case in test listings, in place of its bytes.
+void PrintTo(const ListenerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ListenerPlaces : public testing::TestWithParam<ListenerCase> {};
+
+// A body whose only colliders sit on its children flies into a wall; one object listens.
+TEST_P(ListenerPlaces, AListenerAloneHearsItsContactWhereverItSits) {
+    const ListenerCase& c = GetParam();
+    auto object = [&](const std::string& name, const std::string& position, std::string components,
+                      const std::string& extra = "") {
+        if (name == c.listener) components += std::string(", ") + kRecorder;
+        return ObjectJson(name, position, components, extra);
+    };
+    PhysicsScene s(SceneJson({object("Craft", "[0, 0, -4]", kFloatingBody,
+                                     R"(, "children": [)" + object("Nose", "[0, 0, 1]", kBall) +
+                                         ", " + object("Tail", "[0, 0, -1]", kBall) + "]"),
+                              object("Wall", "[0, 0, 0]", kBox)}));
+    s.Get<Rigidbody>("Craft").SetVelocity({0, 0, 5});
+    s.Step(40);
+    EXPECT_EQ(s.Calls(), Calls{c.heard});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contacts, ListenerPlaces,
+    testing::Values(ListenerCase{"OnTheBodysObject", "Craft", "Craft.OnCollisionEnter(Wall)"},
+                    ListenerCase{"OnTheChildThatTouches", "Nose", "Nose.OnCollisionEnter(Wall)"},
+                    ListenerCase{"OnTheStaticSide", "Wall", "Wall.OnCollisionEnter(Nose)"}),
+    [](const testing::TestParamInfo<ListenerCase>& info) { return std::string(info.param.name); });
+
 TEST(Contacts, AContactKeptThroughSleepIsNotReportedAgainButANewLandingIs) {
     PhysicsScene s(SceneJson({kGround, ObjectJson("Crate", "[0, 1, 0]",
                                                   std::string(R"({"type": "Rigidbody"}, )") + kBox +
