@@ -127,11 +127,17 @@ void MyThirdPersonCharacter::CheckGroundStatus() {
         m_GroundNormal = hit.normal;
         m_IsGrounded = true;
         m_RootMotion = true;
-    } else {
-        m_IsGrounded = false;
-        m_GroundNormal = engine::kUp;
-        m_RootMotion = false;
+        m_HeldStill = 0;
+        return;
     }
+    // Held up by edges the ray between them misses (a notch in a wreck, a gap between two
+    // crates), the robot has stopped falling: after a moment it stands there, so that it can
+    // walk or jump off instead of hanging for ever without any control.
+    const bool still = std::abs(m_Rigidbody->velocity().y) < kHeldStillSpeed;
+    m_HeldStill = still ? m_HeldStill + world().time().deltaTime : 0;
+    m_IsGrounded = m_HeldStill >= kHeldStillTime;
+    m_GroundNormal = engine::kUp;
+    m_RootMotion = m_IsGrounded;
 }
 
 void MyThirdPersonCharacter::ApplyExtraTurnRotation() {

@@ -107,6 +107,9 @@ private:
     engine::Ref<engine::CapsuleCollider> m_Capsule;
     bool m_Crouching = false;
     bool m_RootMotion = false;  // the ground check lets the animation move the body
+    float m_HeldStill = 0;      // seconds in the air without falling (held up by edges)
+    static constexpr float kHeldStillSpeed = 0.3f;  // units per second, vertical
+    static constexpr float kHeldStillTime = 0.25f;  // seconds
 };
 
 }  // namespace game

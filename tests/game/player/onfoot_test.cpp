@@ -198,3 +198,29 @@ TEST(OnFootControl, TheHeadLooksTheGunAimsAndAHandReachesWhereTheCameraLooks) {
 }
 
 }  // namespace
+
+// Dropped into a notch between two crates, the robot rests on both edges while its ground ray
+// goes down the gap between them: it must not hang there without control.
+TEST(OnFootControl, ARobotHeldUpByEdgesItsRayMissesStandsThereAndCanJumpOff) {
+    RobotWorld w;
+    w.AddAnimator("Robot", robot_testing::kRobotAnimator);
+    w.AddTemplate("Shock", R"({"name": "Shock"})");
+    std::string scene = WalkScene();
+    const std::string crates =
+        R"({"name": "Left", "position": [-1.3, 1, 0], "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 4]}}]},
+      {"name": "Right", "position": [1.3, 1, 0], "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 4]}}]},
+      {"name": "Robot", "position": [0, 2.3, 0], "layer": 8,)";
+    scene.replace(scene.find(R"({"name": "Robot", "layer": 8,)"),
+                  std::string(R"({"name": "Robot", "layer": 8,)").size(), crates);
+    w.LoadLevel(scene);
+    w.Step(120);
+    auto& character = w.Get<MyThirdPersonCharacter>("Robot");
+    const float held = w.Find("Robot").transform().position().y;
+    EXPECT_GT(held, 1.5f) << "the robot fell through the notch";
+    EXPECT_TRUE(character.grounded()) << "resting on the edges at " << held;
+    w.input().SetVirtualButton("Jump", true);
+    w.Step();
+    w.input().SetVirtualButton("Jump", false);
+    w.Step(15);
+    EXPECT_GT(w.Find("Robot").transform().position().y, held + 1) << "the jump did not lift it";
+}
