@@ -205,6 +205,10 @@ void PhysicsWorld::DestroyBulletWorld() {
     // Dropping every pair first makes each removal below cheap.
     physics::DropAll all;
     broadphase_->getOverlappingPairCache()->processAllOverlappingPairs(&all, dispatcher_.get());
+    // Every body leaves: the awake list is emptied at once, not searched once per body.
+    for (physics::BodyEntry* b : awakeKinematic_)
+        b->awake = false;
+    awakeKinematic_.clear();
     for (auto& body : bodies_) {
         if (body->inWorld) RemoveFromWorld(*body);
     }
