@@ -30,10 +30,9 @@
 namespace app {
 
 namespace {
-// How long the loop has to end by itself after a stop signal before the process is ended; the
-// rest of the second is for the process to go (freeing a big scene's memory on a busy machine
-// takes a few hundred milliseconds).
-constexpr auto kStopGrace = std::chrono::milliseconds(500);
+// How long the loop has to end by itself after a stop signal before the process is ended (a
+// window frame of the sanitizer build on a busy two-core machine has taken over half a second).
+constexpr auto kStopGrace = std::chrono::milliseconds(800);
 constexpr double kAutoplayGameSeconds = 15 * 60;
 
 // Set from the signal handler (the signal's number); the only state a handler may touch, with

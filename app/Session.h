@@ -30,7 +30,7 @@ std::filesystem::path AssetsDir(const Options& options);
 std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 
 // SIGTERM and SIGINT ask the run to end normally (its quit step still runs); a run that has
-// not ended 0.5 s after the signal (a frame or a load running long) is ended there, with exit
+// not ended 0.8 s after the signal (a frame or a load running long) is ended there, with exit
 // code 128 + the signal. Throws std::runtime_error when the watch cannot be set up.
 void CatchStopSignals();
 bool StopRequested();
