@@ -388,23 +388,8 @@ void RO888RoboTransformControler::off_playertranslate() {
 
 void RO888RoboTransformControler::onfire() {
     engine::GameObject& form = *current_obj;
-    engine::Transform* nozzle = nullptr;
-    for (engine::Transform* child : form.transform().children()) {
-        if (child->gameObject().name() == kNozzle) {
-            nozzle = child;
-            break;
-        }
-    }
-    if (!nozzle) throw engine::MissingReference("no child rocketnozzle on " + form.Path());
-    auto* launcher = nozzle->gameObject().GetComponent<Rocketbombing>();
-    if (!launcher)
-        throw engine::MissingReference("no Rocketbombing on " + nozzle->gameObject().Path());
-    launcher->onfirerocket();
-    if (form.name() == kRobotForm) {
-        auto* animator = form.GetComponent<engine::Animator>();
-        if (!animator) throw engine::MissingReference("no Animator on " + form.Path());
-        animator->SetTrigger("fireplay");
-    }
+    form.RequireChild(kNozzle).Require<Rocketbombing>().onfirerocket();
+    if (form.name() == kRobotForm) form.Require<engine::Animator>().SetTrigger("fireplay");
 }
 
 void RO888RoboTransformControler::onfirewithweaponsystem() {}
