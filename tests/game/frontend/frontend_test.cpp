@@ -19,7 +19,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/ads/VantrelAds.h"
 #include "game/frontend/DA666_CameraController.h"
-#include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/level/Manager.h"
