@@ -1,3 +1,7 @@
+// Index: binding and class-wide state, Start and Update; the form-change requests
+// (start_transformationto_Obj, transform_robotoobj, transform_objto_obj) and their timed
+// sequences (starttransformation, FinishTransformation, starttransformation2); camera, drive and
+// minimap helpers; onflymode; the translate switches; onfire; the lock hints; the live form.
 #include "game/player/RO888RoboTransformControler.h"
 
 #include "engine/anim/Animator.h"

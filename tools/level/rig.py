@@ -31,6 +31,10 @@ axes: +X swings a hanging limb backward (so legs step forward with negative X, k
 positive X, elbows with negative X, and a spine leans forward with positive X); +Z swings a
 hanging limb toward +X, the robot's right. Everything is computed, nothing is
 random, numbers are rounded: the same code always writes the same files.
+
+Index: bones and the model (BONES, robot_model) at the top; "---- clips" (keys, gaits, poses,
+robot_clips); "---- the controller" (parameters, transitions, robot_controller); "---- files"
+(write_robot_animation).
 """
 
 import math

@@ -1,3 +1,6 @@
+// Index: Frontend, the front-end scenes in a headless world pressed where a player presses;
+// then Splash (consent), StoreLinks, MainMenu, LevelSelection, RobotSelection and
+// ShowcaseCamera, GameFlow (splash to a won level and back), DisplayUtilities and Settings.
 #include <gtest/gtest.h>
 
 #include <array>
