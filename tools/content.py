@@ -12,7 +12,7 @@ ASSETS = TREE / "assets"
 def arguments(doc, add=None):
     """Parses --out DIR (the assets folder to write into, default the tree's); `add` may add
     a generator's own options to the parser first."""
-    parser = argparse.ArgumentParser(description=doc.strip().splitlines()[0])
+    parser = argparse.ArgumentParser(description=" ".join(doc.strip().split("\n\n")[0].split()))
     parser.add_argument("--out", type=Path, default=ASSETS, metavar="DIR",
                         help=f"the assets folder to write into (default {ASSETS})")
     if add:

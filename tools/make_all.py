@@ -20,7 +20,8 @@ ORDER = ["make_level_scene.py", "make_form_assets.py", "make_robot_animation.py"
 
 def main():
     args = arguments(__doc__, lambda parser: parser.add_argument(
-        "--fixtures", type=Path, default=TREE / "tests" / "fixtures", metavar="DIR"))
+        "--fixtures", type=Path, default=TREE / "tests" / "fixtures", metavar="DIR",
+        help="the folder of the generated test scenes (default the tree's tests/fixtures)"))
     for script in ORDER:
         command = [sys.executable, str(TOOLS / script), "--out", str(args.out)]
         if script == "make_robot_animation.py":
