@@ -59,7 +59,8 @@ def main():
         for name in sorted(files(fixtures)):
             committed = source / "tests" / "fixtures" / name
             if not committed.is_file():
-                found.append(f"tests/fixtures/{name} is written by the generators but not committed")
+                found.append(f"tests/fixtures/{name} is written by the generators but not "
+                             "committed")
             elif committed.read_bytes() != (fixtures / name).read_bytes():
                 found.append(f"tests/fixtures/{name} differs from what the generators write, "
                              f"from {first_difference(committed, fixtures / name)}")

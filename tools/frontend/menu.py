@@ -67,9 +67,9 @@ def level_grid(mode):
         buttons.append(button(f"Level{level}", f"Play {level}",
                               [-320 + 160 * column, 60 - 130 * row], [140, 100], calls,
                               font=30, children=[lock()]))
-    return obj(f"Grid{mode}", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                         sizeDelta=[0, 0])], children=buttons,
-               active=mode == 1)
+    return obj(f"Grid{mode}", components=[component("RectTransform", anchorMin=[0, 0],
+                                                    anchorMax=[1, 1], sizeDelta=[0, 0])],
+               children=buttons, active=mode == 1)
 
 
 def level_panel():
@@ -114,8 +114,8 @@ def mode_panel():
 
 
 def main_panel():
-    return obj("MainPanel", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                       sizeDelta=[0, 0])], children=[
+    return obj("MainPanel", components=[component("RectTransform", anchorMin=[0, 0],
+                                                  anchorMax=[1, 1], sizeDelta=[0, 0])], children=[
         button("Play", "Play", [-420, 90], [320, 86], [hide(MAIN), show(MODES)], font=40),
         button("Settings", "Settings", [-420, -10], [320, 64], [show(SETTINGS)],
                sprite="button_blue"),
@@ -132,9 +132,9 @@ def main_panel():
 
 
 def exit_dialog():
-    return obj("ExitDialog", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                        sizeDelta=[0, 0]),
-                              component("Image", color=SHADE)], children=[
+    return obj("ExitDialog", components=[component("RectTransform", anchorMin=[0, 0],
+                                                   anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                         component("Image", color=SHADE)], children=[
         panel("Box", [0, 0], [560, 260], [
             label("Question", "Leave Mechtown?", [0, 60], [500, 50], 36, WHITE),
             button("Yes", "Yes", [-120, -50], [200, 64], [call(MENU, "MainMenu", "ButtonYes")]),
@@ -187,7 +187,8 @@ def scene(addresses):
 
 
 def slider(name, caption, position, method):
-    return obj(name, components=[component("RectTransform", anchoredPosition=position, sizeDelta=[420, 60])],
+    return obj(name, components=[component("RectTransform", anchoredPosition=position,
+                                           sizeDelta=[420, 60])],
                children=[
         label("Caption", caption, [-300, 0], [200, 40], 26, WHITE, align="MiddleRight"),
         obj("Bar", components=[component("RectTransform", sizeDelta=[400, 28]),

@@ -54,8 +54,8 @@ def buy_button(robot):
 
 
 def selection_panel():
-    return obj("Selection", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                       sizeDelta=[0, 0])], children=[
+    return obj("Selection", components=[component("RectTransform", anchorMin=[0, 0],
+                                                  anchorMax=[1, 1], sizeDelta=[0, 0])], children=[
         label("Title", "Choose your robot", [0, 300], [800, 60], 44, WHITE),
         panel("Points", [480, 290], [260, 70], [
             image("Coin", [-90, 0], [40, 40], "coin"),
@@ -81,9 +81,10 @@ def loading_panel():
         image("Dot1", [200, 70], [14, 14], colour=GOLD, active=False),
         image("Dot2", [225, 70], [14, 14], colour=GOLD, active=False),
         image("Dot3", [250, 70], [14, 14], colour=GOLD, active=False),
-        obj("Bar", components=[rect([0, 0], [800, 36]), component("Image", color=[0.15, 0.16, 0.2, 1]),
-                    component("Slider", value=0, interactable=False,
-                              fillRect=f"{LOADING}/Bar/Fill")], children=[
+        obj("Bar", components=[rect([0, 0], [800, 36]),
+                               component("Image", color=[0.15, 0.16, 0.2, 1]),
+                               component("Slider", value=0, interactable=False,
+                                         fillRect=f"{LOADING}/Bar/Fill")], children=[
             obj("Fill", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1],
                                    pivot=[0, 0.5], sizeDelta=[0, 0]),
                          component("Image", sprite="button", raycastTarget=False)])]),

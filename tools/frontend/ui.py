@@ -28,8 +28,8 @@ def text(value, size=26, colour=WHITE, align="MiddleCenter"):
 
 def label(name, value, position, size, font=26, colour=WHITE, align="MiddleCenter",
           anchor=CENTRE, active=True):
-    return obj(name, components=[rect(position, size, anchor, anchor), text(value, font, colour, align)],
-               active=active)
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 text(value, font, colour, align)], active=active)
 
 
 def image(name, position, size, sprite=None, colour=WHITE, anchor=CENTRE, children=None,
@@ -37,7 +37,8 @@ def image(name, position, size, sprite=None, colour=WHITE, anchor=CENTRE, childr
     fields = {"color": colour, "raycastTarget": target}
     if sprite:
         fields["sprite"] = sprite
-    return obj(name, components=[rect(position, size, anchor, anchor), component("Image", **fields)],
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 component("Image", **fields)],
                children=children, active=active)
 
 
@@ -49,9 +50,11 @@ def backdrop(name, sprite, colour=WHITE):
 def button(name, caption, position, size, calls, sprite="button", font=28, anchor=CENTRE,
            active=True, extra=(), children=()):
     """A button whose label is its caption: the words a player (or the autoplay) reads."""
-    return obj(name, components=[rect(position, size, anchor, anchor), component("Image", sprite=sprite),
-                      component("Button", onClick=calls)] + list(extra),
-               children=[obj("Label", components=[stretch(), text(caption, font, INK)])] + list(children),
+    shown = obj("Label", components=[stretch(), text(caption, font, INK)])
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 component("Image", sprite=sprite),
+                                 component("Button", onClick=calls)] + list(extra),
+               children=[shown] + list(children),
                active=active)
 
 
