@@ -40,6 +40,9 @@ start_display() {  # a 1280 x 720 display on a free number; exits the test when 
     fi
     export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+    # Under the sanitizers: SDL unloads Mesa and libX11 when the window closes, and libdbus
+    # keeps its connection, so the leak checker would report their memory at exit, not ours
+    # (render_tests checks our drawing code for leaks with those libraries kept loaded).
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 }
 
