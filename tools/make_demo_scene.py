@@ -4,13 +4,14 @@
 A city of a few thousand boxes and cylinders in blocks and rows on a ground plane, under a sun,
 with a free camera to look around, a burning building, and a canvas with a button whose clicks a
 text counts. The same input always gives the same file (a fixed seed, numbers rounded), so the
-scene can be regenerated and diffed: python3 tools/make_demo_scene.py
+scene can be regenerated and diffed: python3 tools/make_demo_scene.py [--out DIR]
 """
 
 import json
 import random
 import sys
-from pathlib import Path
+
+from content import arguments, write_text
 
 SEED = 20240611
 BLOCKS = 9            # blocks along each side of the city
@@ -153,7 +154,7 @@ def scene():
 
 
 def main():
-    out = Path(__file__).resolve().parent.parent / "assets" / "scenes" / "demo.json"
+    out = arguments(__doc__).out / "scenes" / "demo.json"
     data = scene()
     # One object per line at the top levels, so that a change shows as a small diff.
     lines = []
@@ -167,7 +168,7 @@ def main():
         else:
             lines.append("  " + json.dumps(obj))
     text = '{"objects": [\n' + ",\n".join(lines) + "\n]}\n"
-    out.write_text(text)
+    write_text(out, text)
     count = sum(len(b["children"]) for b in data["objects"][3]["children"])
     print(f"wrote {out} ({count} props)", file=sys.stderr)
 

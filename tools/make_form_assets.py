@@ -4,30 +4,25 @@ level scene refers to: the dragon's and the generic transforming model's control
 (assets/animators/level_dragon.json, level_generic.json), the generic model's two clips
 (assets/animations/generic_*.json) and the dragon's fire breath
 (assets/templates/level_dragon_fire.json). Their content lives in tools/level/forms.py; run
-after tools/make_level_scene.py: python3 tools/make_form_assets.py
+after tools/make_level_scene.py: python3 tools/make_form_assets.py [--out DIR]
 """
 
-import json
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from level import forms, generic  # noqa: E402
-
-
-def write_json(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
+from content import arguments, write_json, write_text  # noqa: E402
+from level import forms  # noqa: E402
+from level.scene import clip_text  # noqa: E402
 
 
 def main():
-    root = Path(__file__).resolve().parent.parent / "assets"
+    root = arguments(__doc__).out
     for name, controller in forms.animators().items():
         write_json(root / "animators" / f"{name}.json", controller)
     for name, clip in forms.clips().items():
-        path = root / "animations" / f"{name}.json"
-        path.write_text(generic.clip_text(clip))
+        write_text(root / "animations" / f"{name}.json", clip_text(clip))
     for name, t in forms.templates().items():
         write_json(root / "templates" / f"{name}.json", t)
 

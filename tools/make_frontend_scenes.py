@@ -2,14 +2,14 @@
 """Writes the front end's scenes and pictures: assets/scenes/splash.json (build index 0, the
 consent and splash screen), mainmenu.json (1, the main menu with the game-mode and level
 selection) and robotselection.json (2), and the pictures under assets/sprites/. The same input
-always gives the same files: python3 tools/make_frontend_scenes.py"""
+always gives the same files: python3 tools/make_frontend_scenes.py [--out DIR]"""
 
-import json
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from content import arguments, write_json  # noqa: E402
 from frontend import menu, pictures, robots, splash  # noqa: E402
 
 # The store pages the rating and games buttons open: configuration, kept here in one place.
@@ -19,18 +19,12 @@ ADDRESSES = {
 }
 
 
-def write(path, scene):
-    with open(path, "w") as out:
-        json.dump(scene, out, indent=1)
-        out.write("\n")
-
-
 def main():
-    assets = Path(sys.argv[1]) if len(sys.argv) > 1 else Path(__file__).resolve().parents[1] / "assets"
+    assets = arguments(__doc__).out
     scenes = assets / "scenes"
-    write(scenes / "splash.json", splash.scene(ADDRESSES))
-    write(scenes / "mainmenu.json", menu.scene(ADDRESSES))
-    write(scenes / "robotselection.json", robots.scene())
+    write_json(scenes / "splash.json", splash.scene(ADDRESSES))
+    write_json(scenes / "mainmenu.json", menu.scene(ADDRESSES))
+    write_json(scenes / "robotselection.json", robots.scene())
     names = pictures.write_all(assets / "sprites")
     print(f"wrote 3 scenes and {len(names)} pictures under {assets}")
 

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Writes the level scene assets/scenes/prewscenenew.json, its object templates
 (assets/templates/level_*.json) and animator controllers (assets/animators/level_*.json), the
-build list (assets/scenes/build.json) and the stand-ins for the menus before the level.
+build list (assets/scenes/build.json).
 
 The scene is put together from the modules of tools/level/: the city (city.py), the spawn
 markers (markers.py), the player's forms (forms.py, robots.py), the heads-up display and the
 level's rules objects (hud.py), the weapon selector with its launchers, models, buttons and
 icons (weapons.py, which also writes assets/sprites/weapon_*.png), templates and controllers
 (templates.py). The same input always
-gives the same files (a fixed seed, numbers rounded): python3 tools/make_level_scene.py
+gives the same files (a fixed seed, numbers rounded):
+python3 tools/make_level_scene.py [--out DIR]
 """
 
 import json
@@ -18,6 +19,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
+from content import arguments, write_json, write_text  # noqa: E402
 from level import (build_order, city, enemies, forms, hud, markers, robots,  # noqa: E402
                    templates, weapons)
 from level.scene import call, component, obj  # noqa: E402
@@ -73,11 +75,6 @@ def scene():
     return {"objects": objects}, counts
 
 
-def write_json(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
-
-
 def write_scene(path, data):
     # One object per line below the city's blocks, so that a change shows as a small diff.
     def dump(o, depth):
@@ -89,11 +86,11 @@ def write_scene(path, data):
             return f'{pad}{text}, "children": [\n{inner}]}}'
         return pad + json.dumps(o)
     body = ",\n".join(dump(o, 1) for o in data["objects"])
-    path.write_text('{"objects": [\n' + body + "\n]}\n")
+    write_text(path, '{"objects": [\n' + body + "\n]}\n")
 
 
 def main():
-    root = Path(__file__).resolve().parent.parent / "assets"
+    root = arguments(__doc__).out
     data, counts = scene()
     enemies.add_enemies(data["objects"], root)
     write_scene(root / "scenes" / f"{SCENE}.json", data)

@@ -3,16 +3,16 @@
 assets/animations/robot_*.json (its clips) and assets/avatars/robot.json (its bones), all made
 by tools/level/rig.py; and the test scene tests/fixtures/robot_rig.json, one robot on a ground
 plane, that the animation tests load. The same code always writes the same files:
-python3 tools/make_robot_animation.py
+python3 tools/make_robot_animation.py [--out DIR] [--fixtures DIR]
 """
 
-import json
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent / "level"))
+sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-import rig  # noqa: E402
+from content import TREE, arguments, write_json  # noqa: E402
+from level import rig  # noqa: E402
 
 
 def fixture_scene():
@@ -31,13 +31,15 @@ def fixture_scene():
 
 
 def main():
-    root = Path(__file__).resolve().parent.parent
-    written = rig.write_robot_animation(root / "assets")
-    fixture = root / "tests" / "fixtures" / "robot_rig.json"
-    fixture.write_text(json.dumps(fixture_scene(), indent=1) + "\n")
+    args = arguments(__doc__, lambda parser: parser.add_argument(
+        "--fixtures", type=Path, default=TREE / "tests" / "fixtures", metavar="DIR",
+        help="the folder of the test scenes (default the tree's tests/fixtures)"))
+    written = rig.write_robot_animation(args.out)
+    fixture = args.fixtures / "robot_rig.json"
+    write_json(fixture, fixture_scene())
     written.append(fixture)
     for path in written:
-        print(f"wrote {path.relative_to(root)}", file=sys.stderr)
+        print(f"wrote {path}", file=sys.stderr)
 
 
 if __name__ == "__main__":

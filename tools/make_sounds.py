@@ -4,15 +4,16 @@
 Every clip is made here from tones, noise and envelopes (16-bit mono, 22050 Hz), with a fixed
 random seed, so running the script again writes the same files byte for byte.
 
-    python3 tools/make_sounds.py [--out DIR]
+    python3 tools/make_sounds.py [--out DIR]   (writes DIR/sounds; DIR defaults to the assets)
 """
 
-import argparse
 import math
 import os
 import random
 import struct
 import wave
+
+from content import arguments
 
 RATE = 22050
 SEED = 20240611
@@ -193,14 +194,11 @@ def write(path, signal):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--out", default=os.path.join(root, "assets", "sounds"))
-    args = parser.parse_args()
-    os.makedirs(args.out, exist_ok=True)
+    sounds = arguments(__doc__).out / "sounds"
+    os.makedirs(sounds, exist_ok=True)
     total = 0
     for name, signal in sorted(build(random.Random(SEED)).items()):
-        path = os.path.join(args.out, name + ".wav")
+        path = os.path.join(sounds, name + ".wav")
         write(path, signal)
         total += os.path.getsize(path)
         print(f"{path}: {len(signal) / RATE:.2f} s")

@@ -1,3 +1,7 @@
+// Index: names and lookups of the controller types; ControllerReader, which checks a
+// controller file as it reads it: Read (the document), the shared checks (Expect, OnlyKeys,
+// Need, Number), ReadParameter, ReadLayer, ReadState, ClipIndex and FloatParameter, ReadBlend,
+// ReadEvent, ReadTransition, ReadCondition; then the public loading calls at the end.
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>

@@ -84,6 +84,11 @@ GameObject* GameObject::FindChild(std::string_view path) const {
     return t ? &t->gameObject() : nullptr;
 }
 
+GameObject& GameObject::RequireChild(std::string_view path) const {
+    if (GameObject* child = FindChild(path)) return *child;
+    throw MissingReference("no child " + std::string(path) + " on " + Path());
+}
+
 void GameObject::OnParentChanged(bool wasRoot) {
     bool isRoot = transform_.parent() == nullptr;
     if (wasRoot != isRoot) scene_->RootChanged(*this, isRoot);

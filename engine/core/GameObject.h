@@ -119,6 +119,9 @@ public:
 
     // A direct child by name, or a path of child names separated by '/'.
     GameObject* FindChild(std::string_view path) const;
+    // The child at `path` that the caller cannot do without: a missing one throws
+    // MissingReference "no child PATH on Path", which stops only the calling handler.
+    GameObject& RequireChild(std::string_view path) const;
 
 private:
     friend class Scene;

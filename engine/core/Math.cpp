@@ -1,5 +1,6 @@
 #include "engine/core/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
@@ -14,6 +15,17 @@ float NormalizeAngle(float degrees) {
     if (a < 0) a += 360.0f;
     // fmod can hand back 360 - epsilon rounded up to 360 after the add.
     return a >= 360.0f ? 0.0f : a;
+}
+
+float DeltaAngle(float from, float to) {
+    float d = std::fmod(to - from, 360.0f);
+    if (d > 180.0f) d -= 360.0f;
+    if (d <= -180.0f) d += 360.0f;
+    return d;
+}
+
+float LerpAngle(float from, float to, float t) {
+    return from + DeltaAngle(from, to) * std::clamp(t, 0.0f, 1.0f);
 }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {

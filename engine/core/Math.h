@@ -27,6 +27,12 @@ Vec3 EulerFromQuat(const Quat& rotation);
 Quat AngleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
+// The angle in [0, 360).
 float NormalizeAngle(float degrees);
+// The signed shortest turn from `from` to `to`, degrees in (-180, 180]: a half turn is +180.
+float DeltaAngle(float from, float to);
+// From `from` towards `to` along the shorter way round by the fraction `t`, clamped to 0..1 so
+// a long frame never overshoots; a half turn goes the positive way. Not wrapped to 0..360.
+float LerpAngle(float from, float to, float t);
 
 }  // namespace engine

@@ -1,3 +1,7 @@
+// Index: fault reporting (Gone, Report) at the top; then the sections marked "----":
+// activation (active flags, enabling, pending Starts), objects (create, copy, Instantiate,
+// Destroy and its end-of-frame processing), scenes (ReplaceScene, MakeLive), and the frame
+// (Step, its stages in order; RunFrames, RunGUI, Quit).
 #include "engine/core/World.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Index: Value accessors; error text and UTF-8 helpers; Parser (document, values, arrays,
+// objects, literals, numbers, strings and escapes, with line and column in every error); the
+// writer (strings, numbers, indenting); Parse, ParseFile and Write.
 #include "engine/data/Json.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// Index: Recast plumbing (log context, deleters) and the input geometry (box triangles,
+// TriangleSoup, footprints) at the top; CheckReach, the settings' sanity check; TileBuilder,
+// one tile through Recast's stages into Detour data; BuildNavMesh, the entry point, at the end.
 #include "engine/nav/NavMeshBuilder.h"
 
 #include <DetourAlloc.h>

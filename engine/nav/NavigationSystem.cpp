@@ -1,3 +1,7 @@
+// Index: conversions and Detour crowd parameters at the top; then the sections marked "----":
+// the mesh (collect, load from the cache or build), agents joining and leaving (placing on the
+// mesh, value checks), requests from the agents (destination, warp, path queries), and the
+// frame (LateStep: destinations sent, parameters, steering speed, moving the objects).
 #include "engine/nav/NavigationSystem.h"
 
 #include <DetourCommon.h>

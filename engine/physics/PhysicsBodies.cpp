@@ -1,3 +1,7 @@
+// Index: the physics world's bodies and colliders, in the sections marked "----":
+// registration (add and remove bodies and colliders), body state (mass, kinematic, waking,
+// parking, joining the Bullet world), and structure (pending colliders, Flush, attach, detach,
+// Rebuild of a body's compound shape, shared shapes).
 // Registration of bodies and colliders, body state, and the structure Bullet sees.
 #include "engine/physics/PhysicsWorld.h"
 

@@ -1,3 +1,6 @@
+// Index: Bullet callbacks for the broadphase, ray and overlap queries and the layer filter at
+// the top; then the sections marked "----": set-up, layers, queries (Raycast, OverlapSphere),
+// meshes, and the step (FixedStep, hidden bodies, WriteBack, SettleAwake).
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>

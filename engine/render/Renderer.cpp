@@ -1,3 +1,6 @@
+// Index: the GLSL sources and small helpers (frustum, matrices) at the top; BuildMeshes and
+// BuildShadowMaps; instance buffers, mesh lookup and textures; FitShadow (the sun's shadow
+// box); DrawShadowPass; FirstCameraShown and the scene pass; Render, the frame in order.
 #include "engine/render/Renderer.h"
 
 #include <algorithm>

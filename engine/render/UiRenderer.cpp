@@ -1,3 +1,6 @@
+// Index: the GLSL sources and colour, angle and text-layout helpers at the top; fonts
+// (BuildFonts, FontFor); colour names and sprite textures; AddImage (fills, sprites, borders)
+// and AddText (rich-text runs, alignment); Draw, one canvas pass; Submit, ImGui's draw data to GL.
 #include "engine/render/UiRenderer.h"
 
 #include <algorithm>

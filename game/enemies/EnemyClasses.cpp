@@ -1,6 +1,8 @@
 #include "game/enemies/EnemyClasses.h"
 
 #include "game/enemies/DamageManager.h"
+#include "game/enemies/DestroyObject.h"
+#include "game/enemies/DestroyP.h"
 #include "game/enemies/EnemyRoster.h"
 #include "game/enemies/EnemyShoot.h"
 #include "game/enemies/HealthText.h"
@@ -8,11 +10,16 @@
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/PoliceCar.h"
 #include "game/enemies/PoliceManAI.h"
+#include "game/enemies/Projectile.h"
 #include "game/enemies/RobotAI.h"
 #include "game/enemies/RocketColisionChecker.h"
 #include "game/enemies/ShootableBox.h"
-#include "game/enemies/Spawners.h"
+#include "game/enemies/Spawn.h"
+#include "game/enemies/Spawner.h"
+#include "game/enemies/Target.h"
+#include "game/enemies/TempExlosionDemo.h"
 #include "game/enemies/TransformableAISpawner.h"
+#include "game/enemies/TurretController.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 #include "engine/data/Reflect.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/Pursuit.h"
-#include "game/enemies/Spawners.h"
+#include "game/enemies/Spawner.h"
 #include "game/enemies/TransformableAISpawner.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"

@@ -85,7 +85,7 @@ void PoliceManAI::Update() {
                              world().time().deltaTime * pursuit::kTurnRate);
     }
     const float heading = self.eulerAngles().y;
-    m_Yaw = pursuit::DeltaAngle(YPrevAngle, heading);
+    m_Yaw = engine::DeltaAngle(YPrevAngle, heading);
     if (ThisAnim) ThisAnim->SetFloat("yaw", m_Yaw);
     if (agent && !dead) {
         distance = glm::distance(self.position(), Target->position());

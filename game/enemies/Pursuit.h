@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cmath>
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
@@ -15,20 +13,6 @@ namespace pursuit {
 inline constexpr float kTurnRate = 6;    // factor per second of the heading's interpolation
 inline constexpr float kRetryDelay = 1;  // seconds an agent waits after a target off the mesh
 
-// The signed shortest turn from `from` to `to`, degrees in (-180, 180].
-inline float DeltaAngle(float from, float to) {
-    float d = std::fmod(to - from, 360.0f);
-    if (d > 180) d -= 360;
-    if (d <= -180) d += 360;
-    return d;
-}
-
-// From `from` towards `to` along the shorter way, by `t` (clamped to 0..1).
-inline float LerpAngle(float from, float to, float t) {
-    t = t < 0 ? 0 : (t > 1 ? 1 : t);
-    return from + DeltaAngle(from, to) * t;
-}
-
 // The heading (Euler y) of the look rotation from `from` to `to`.
 inline float HeadingTo(const engine::Vec3& from, const engine::Vec3& to) {
     const engine::Vec3 d = to - from;
@@ -39,7 +23,7 @@ inline float HeadingTo(const engine::Vec3& from, const engine::Vec3& to) {
 // Turns `t` about the vertical towards `target` by the factor `amount`, keeping pitch and roll.
 inline void TurnTowards(engine::Transform& t, const engine::Vec3& target, float amount) {
     const engine::Vec3 euler = t.eulerAngles();
-    const float heading = LerpAngle(euler.y, HeadingTo(t.position(), target), amount);
+    const float heading = engine::LerpAngle(euler.y, HeadingTo(t.position(), target), amount);
     t.SetEulerAngles({euler.x, heading, euler.z});
 }
 

@@ -81,7 +81,7 @@ void RobotAI::Update() {
     if (robot) {
         if (agent) HumanoidAIAnim->SetFloat("speed", glm::length(agent->velocity()) / agent->speed);
         if (!dead) UpdateRotation();
-        m_Yaw = pursuit::DeltaAngle(YPrevAngle, self.eulerAngles().y);
+        m_Yaw = engine::DeltaAngle(YPrevAngle, self.eulerAngles().y);
         HumanoidAIAnim->SetFloat("yaw", m_Yaw);
     }
     if (agent && !dead) chase_.Follow(*agent, Target->position(), world().time().time);

@@ -1,12 +1,17 @@
 #include "game/frontend/FrontendClasses.h"
 
+#include "game/frontend/CrosshairMovment.h"
 #include "game/frontend/DA666_CameraController.h"
-#include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MenuPanels.h"
+#include "game/frontend/RobotMaterial.h"
+#include "game/frontend/Rotate.h"
+#include "game/frontend/csAnimationPlay.h"
+#include "game/frontend/rotation.h"
 
 namespace game {
 

@@ -12,12 +12,6 @@ namespace {
 
 constexpr int kCarLayer = 2;  // the animator layer of the car pick-up and throw
 
-engine::Rigidbody& BodyOf(engine::GameObject& car) {
-    auto* body = car.GetComponent<engine::Rigidbody>();
-    if (!body) throw engine::MissingReference("no Rigidbody on the car " + car.Path());
-    return *body;
-}
-
 }  // namespace
 
 void HandPickUp::Bind(engine::ClassRegistry& r) {
@@ -35,13 +29,13 @@ void HandPickUp::OnTriggerEnter(engine::Collider& col) {
     if (traffic) {
         held = &world().Instantiate(*traffic->ReplacementBody, struck.transform().position(),
                                     struck.transform().rotation());
-        engine::Rigidbody& body = BodyOf(*held);
+        engine::Rigidbody& body = held->Require<engine::Rigidbody>();
         body.SetUseGravity(false);
         // Held in the hand it moves with the hand; the throw hands it back to the simulation.
         body.SetIsKinematic(true);
     } else if (struck.CompareTag("TrafficCar") || struck.CompareTag("PoliceCar")) {
         held = &struck;
-        engine::Rigidbody& body = BodyOf(*held);
+        engine::Rigidbody& body = held->Require<engine::Rigidbody>();
         body.SetIsKinematic(true);
         body.SetMass(1);
         body.SetUseGravity(false);
@@ -69,7 +63,7 @@ void HandPickUp::Update() {
     }
     engine::GameObject* car = Car.TryGet();
     if (!car) return;
-    engine::Rigidbody& body = BodyOf(*car);
+    engine::Rigidbody& body = car->Require<engine::Rigidbody>();
     body.SetMass(kThrownMass);
     body.SetUseGravity(true);
     body.SetIsKinematic(false);

@@ -14,10 +14,8 @@ void KickImact::Bind(engine::ClassRegistry& r) {
 }
 
 void KickImact::Update() {
-    engine::GameObject& root = transform().root().gameObject();
-    auto* animator = root.GetComponent<engine::Animator>();
-    if (!animator) throw engine::MissingReference("no Animator on " + root.Path());
-    if (animator->IsInState("KB_p_MidKickFront_R") && animator->GetNormalizedTime() > kKickEnd) {
+    auto& animator = transform().root().gameObject().Require<engine::Animator>();
+    if (animator.IsInState("KB_p_MidKickFront_R") && animator.GetNormalizedTime() > kKickEnd) {
         Disarm();
     }
 }
@@ -44,10 +42,7 @@ void KickImact::OnTriggerEnter(engine::Collider& col) {
 }
 
 void KickImact::Disarm() {
-    auto* box = gameObject().GetComponent<engine::Collider>();
-    if (!box)
-        throw engine::MissingReference("no collider on the kick hit box " + gameObject().Path());
-    box->SetEnabled(false);
+    gameObject().Require<engine::Collider>().SetEnabled(false);
 }
 
 }  // namespace game

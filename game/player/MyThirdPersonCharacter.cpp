@@ -19,11 +19,6 @@ namespace {
 
 constexpr float kDeathFailDelay = 5;  // seconds
 
-float LerpAngle(float from, float to, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return from + engine::NormalizeAngle(to - from) * t;
-}
-
 }  // namespace
 
 void MyThirdPersonCharacter::Bind(engine::ClassRegistry& r) {
@@ -99,10 +94,11 @@ void MyThirdPersonCharacter::Move(engine::Vec3 move, bool crouch, bool jump) {
         m_ForwardAmount = move.z;
         if (engine::Transform* camera = Camera_.TryGet()) {
             engine::Vec3 angles = transform().eulerAngles();
-            angles.y = LerpAngle(angles.y, camera->eulerAngles().y, world().time().deltaTime * 6);
+            angles.y =
+                engine::LerpAngle(angles.y, camera->eulerAngles().y, world().time().deltaTime * 6);
             transform().SetEulerAngles(angles);
         }
-        m_Yaw = engine::NormalizeAngle(transform().eulerAngles().y - m_PrevAngleY);
+        m_Yaw = engine::DeltaAngle(m_PrevAngleY, transform().eulerAngles().y);
     }
 
     if (m_IsGrounded) {

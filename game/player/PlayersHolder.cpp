@@ -84,9 +84,7 @@ void PlayersHolder::Start() {
     robot.SetActive(true);
     engine::GameObject* camera = world().FindWithTag("MainCamera");
     if (!camera) throw engine::MissingReference("no object tagged MainCamera");
-    auto* follow = camera->GetComponent<engine::FollowCamera>();
-    if (!follow) throw engine::MissingReference("no FollowCamera on " + camera->Path());
-    follow->SetTarget(CameraTarget[sel].get());
+    camera->Require<engine::FollowCamera>().SetTarget(CameraTarget[sel].get());
     world().time().timeScale = 1;
 }
 

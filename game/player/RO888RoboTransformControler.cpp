@@ -1,3 +1,7 @@
+// Index: binding and class-wide state, Start and Update; the form-change requests
+// (start_transformationto_Obj, transform_robotoobj, transform_objto_obj) and their timed
+// sequences (starttransformation, FinishTransformation, starttransformation2); camera, drive and
+// minimap helpers; onflymode; the translate switches; onfire; the lock hints; the live form.
 #include "game/player/RO888RoboTransformControler.h"
 
 #include "engine/anim/Animator.h"
@@ -388,23 +392,8 @@ void RO888RoboTransformControler::off_playertranslate() {
 
 void RO888RoboTransformControler::onfire() {
     engine::GameObject& form = *current_obj;
-    engine::Transform* nozzle = nullptr;
-    for (engine::Transform* child : form.transform().children()) {
-        if (child->gameObject().name() == kNozzle) {
-            nozzle = child;
-            break;
-        }
-    }
-    if (!nozzle) throw engine::MissingReference("no child rocketnozzle on " + form.Path());
-    auto* launcher = nozzle->gameObject().GetComponent<Rocketbombing>();
-    if (!launcher)
-        throw engine::MissingReference("no Rocketbombing on " + nozzle->gameObject().Path());
-    launcher->onfirerocket();
-    if (form.name() == kRobotForm) {
-        auto* animator = form.GetComponent<engine::Animator>();
-        if (!animator) throw engine::MissingReference("no Animator on " + form.Path());
-        animator->SetTrigger("fireplay");
-    }
+    form.RequireChild(kNozzle).Require<Rocketbombing>().onfirerocket();
+    if (form.name() == kRobotForm) form.Require<engine::Animator>().SetTrigger("fireplay");
 }
 
 void RO888RoboTransformControler::onfirewithweaponsystem() {}

@@ -20,9 +20,7 @@ void Rocketbombing::onfirerocket() {
     player->PlayOneShot(rocketsound);
     engine::Transform& muzzle = *muzzlePoint;
     engine::GameObject& rocket = world().Instantiate(*bullet, muzzle.position(), muzzle.rotation());
-    auto* body = rocket.GetComponent<engine::Rigidbody>();
-    if (!body) throw engine::MissingReference("no Rigidbody on the rocket " + rocket.Path());
-    body->SetVelocity(muzzle.forward() * speed);
+    rocket.Require<engine::Rigidbody>().SetVelocity(muzzle.forward() * speed);
 }
 
 }  // namespace game

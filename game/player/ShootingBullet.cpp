@@ -25,9 +25,7 @@ void ShootingBullet::shooting() {
         return;
     }
     engine::GameObject& ball = world().Instantiate(*Ball, from, transform().rotation());
-    auto* body = ball.GetComponent<engine::Rigidbody>();
-    if (!body) throw engine::MissingReference("no Rigidbody on the ball " + ball.Path());
-    body->SetVelocity(glm::normalize(hit.point - from) * speed);
+    ball.Require<engine::Rigidbody>().SetVelocity(glm::normalize(hit.point - from) * speed);
     const engine::Vec3& p = hit.point;
     world().log().Debug("did Draw(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " +
                         std::to_string(p.z) + ")");

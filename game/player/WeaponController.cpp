@@ -14,24 +14,14 @@ namespace {
 // The live form's direct child "rocketnozzle", read through the controller beside the
 // selector.
 engine::Transform& LiveNozzle(const engine::Component& selector) {
-    auto* controller = selector.gameObject().GetComponent<RO888RoboTransformControler>();
-    if (!controller) {
-        throw engine::MissingReference("no RO888RoboTransformControler on " +
-                                       selector.gameObject().Path());
-    }
-    engine::GameObject& form = *controller->current_obj;
-    for (engine::Transform* child : form.transform().children()) {
-        if (child->gameObject().name() == "rocketnozzle") return *child;
-    }
-    throw engine::MissingReference("no child rocketnozzle on " + form.Path());
+    auto& controller = selector.gameObject().Require<RO888RoboTransformControler>();
+    return controller.current_obj->RequireChild("rocketnozzle").transform();
 }
 
 }  // namespace
 
 void ShootLauncher(engine::GameObject& launcher) {
-    auto* weapon = launcher.GetComponent<engine::WeaponLauncher>();
-    if (!weapon) throw engine::MissingReference("no WeaponLauncher on " + launcher.Path());
-    weapon->Shoot();
+    launcher.Require<engine::WeaponLauncher>().Shoot();
 }
 
 void WeaponController::Bind(engine::ClassRegistry& r) {
@@ -68,19 +58,14 @@ void WeaponController::onfireweapon(bool setcheckfire) {
 
 void WeaponController::changeweaponsystem() {
     CurrentWeapon = (CurrentWeapon + 1) % kCycledWeapons;
-    auto* controller = gameObject().GetComponent<RO888RoboTransformControler>();
-    if (!controller) {
-        throw engine::MissingReference("no RO888RoboTransformControler on " + gameObject().Path());
-    }
-    const std::string& form = controller->current_obj->name();
+    const std::string& form =
+        gameObject().Require<RO888RoboTransformControler>().current_obj->name();
     if (form == "robo" || form == "robot") {
         for (auto& model : roboweaponlist)
             model->SetActive(false);
         roboweaponlist[CurrentWeapon]->SetActive(true);
     }
-    auto* icon = weaponsbuttons->GetComponent<engine::Image>();
-    if (!icon) throw engine::MissingReference("no Image on " + weaponsbuttons->Path());
-    icon->sprite = images[CurrentWeapon];
+    weaponsbuttons->Require<engine::Image>().sprite = images[CurrentWeapon];
 }
 
 void WeaponController::LaunchWeapon(int index) {

@@ -4,29 +4,7 @@
 set -u
 game="$1"
 source_dir="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-passed=0
-
-report() {  # report NAME OK OUTPUT
-    if [ "$2" -eq 1 ]; then
-        echo "ok   $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $1, output:"
-        echo "$3" | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
-}
+source "$source_dir/tests/app/virtual_display.sh"
 
 check() {  # check NAME EXPECTED_CODE NEEDLE -- ARGS...  (the program runs with the test's env)
     local name="$1" want="$2" needle="$3"
@@ -46,25 +24,8 @@ ok=0
 if [ "$code" -ne 0 ] && [ "$lines" -eq 1 ] && grep -qF -- "--headless" <<<"$out"; then ok=1; fi
 report "without a display the program says so in one line naming --headless" "$ok" "$out"
 
-# A private X server on a free display number, which it writes to descriptor 3 when ready.
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    grep -q . "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" 2>/dev/null)
-if [ -z "$display" ]; then
-    echo "FAIL the virtual display (Xvfb) did not start"
-    echo "$passed passed, $((failures + 1)) failed"
-    exit 1
-fi
-export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# Under the sanitizers: SDL unloads Mesa and libX11 when the window closes, and libdbus keeps
-# its connection, so the leak checker would report their memory at exit, not ours (render_tests
-# checks our drawing code for leaks with those libraries kept loaded).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+# A private X server on a free display number.
+start_display
 
 mkdir -p "$work/assets/scenes" "$work/assets/templates"
 printf '{"scenes": ["shot"]}\n' >"$work/assets/scenes/build.json"

@@ -52,7 +52,7 @@ def level_operation(mode, level):
 
 def lock():
     """Dims a locked level's button and shows a padlock over it."""
-    return obj("Lock", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
+    return obj("Lock", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                   sizeDelta=[0, 0]),
                         component("Image", color=[0.05, 0.05, 0.08, 0.6], raycastTarget=False)],
                children=[image("Padlock", [44, 26], [40, 40], "lock")])
@@ -67,9 +67,9 @@ def level_grid(mode):
         buttons.append(button(f"Level{level}", f"Play {level}",
                               [-320 + 160 * column, 60 - 130 * row], [140, 100], calls,
                               font=30, children=[lock()]))
-    return obj(f"Grid{mode}", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                         sizeDelta=[0, 0])], children=buttons,
-               active=mode == 1)
+    return obj(f"Grid{mode}", components=[component("RectTransform", anchorMin=[0, 0],
+                                                    anchorMax=[1, 1], sizeDelta=[0, 0])],
+               children=buttons, active=mode == 1)
 
 
 def level_panel():
@@ -81,7 +81,7 @@ def level_panel():
     order = ["LevelLocks", "LevelLocks1", "LevelLocks2", "Levels", "Levels1", "Levels2"]
     titles = [label(f"Title{mode}", f"Mode {mode}: {MODE_NAMES[mode][0]} - choose a level",
                     [0, 230], [900, 50], 34, GOLD, active=mode == 1) for mode in (1, 2, 3)]
-    return obj("LevelPanel", [component("RectTransform", sizeDelta=[900, 560]),
+    return obj("LevelPanel", components=[component("RectTransform", sizeDelta=[900, 560]),
                               component("Image", sprite="panel"),
                               component("LevelSelection", **{k: fields[k] for k in order})],
                children=titles + [level_grid(mode) for mode in (1, 2, 3)] + [
@@ -114,8 +114,8 @@ def mode_panel():
 
 
 def main_panel():
-    return obj("MainPanel", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                       sizeDelta=[0, 0])], children=[
+    return obj("MainPanel", components=[component("RectTransform", anchorMin=[0, 0],
+                                                  anchorMax=[1, 1], sizeDelta=[0, 0])], children=[
         button("Play", "Play", [-420, 90], [320, 86], [hide(MAIN), show(MODES)], font=40),
         button("Settings", "Settings", [-420, -10], [320, 64], [show(SETTINGS)],
                sprite="button_blue"),
@@ -132,9 +132,9 @@ def main_panel():
 
 
 def exit_dialog():
-    return obj("ExitDialog", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                        sizeDelta=[0, 0]),
-                              component("Image", color=SHADE)], children=[
+    return obj("ExitDialog", components=[component("RectTransform", anchorMin=[0, 0],
+                                                   anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                         component("Image", color=SHADE)], children=[
         panel("Box", [0, 0], [560, 260], [
             label("Question", "Leave Mechtown?", [0, 60], [500, 50], 36, WHITE),
             button("Yes", "Yes", [-120, -50], [200, 64], [call(MENU, "MainMenu", "ButtonYes")]),
@@ -154,16 +154,16 @@ def privacy_panel():
 def garage_strip():
     portraits = [image(f"Robot{i}", [-240 + 120 * i, 0], [100, 100], f"robot_{i}")
                  for i in range(len(ROBOTS))]
-    return obj("Garage", [component("RectTransform", anchoredPosition=[300, -250],
+    return obj("Garage", components=[component("RectTransform", anchoredPosition=[300, -250],
                                     sizeDelta=[640, 120])], children=portraits)
 
 
 def scene(addresses):
     return {"objects": [
-        obj(ADS, [component("VantrelAds", RateUsAddress=addresses["rate"],
+        obj(ADS, components=[component("VantrelAds", RateUsAddress=addresses["rate"],
                             MoreAppsAddress=addresses["more"])]),
         camera([0.05, 0.06, 0.12], extra=[component("AudioSource")]),
-        obj(MENU, [component("AudioSource"),
+        obj(MENU, components=[component("AudioSource"),
                    component("MainMenu", dialogexit=EXIT, buttonSound="button_click",
                              Background=[f"menu_beacon_{i}" for i in range(3)],
                              playerobj1=BEACON),
@@ -187,21 +187,22 @@ def scene(addresses):
 
 
 def slider(name, caption, position, method):
-    return obj(name, [component("RectTransform", anchoredPosition=position, sizeDelta=[420, 60])],
+    return obj(name, components=[component("RectTransform", anchoredPosition=position,
+                                           sizeDelta=[420, 60])],
                children=[
         label("Caption", caption, [-300, 0], [200, 40], 26, WHITE, align="MiddleRight"),
-        obj("Bar", [component("RectTransform", sizeDelta=[400, 28]),
+        obj("Bar", components=[component("RectTransform", sizeDelta=[400, 28]),
                     component("Image", color=[0.15, 0.16, 0.2, 1]),
                     component("Slider", value=1, fillRect=f"{SETTINGS}/{name}/Bar/Fill",
                               onValueChanged=[call(SETTINGS, "SettingsPanel", method)])],
-            children=[obj("Fill", [component("RectTransform", anchorMin=[0, 0],
+            children=[obj("Fill", components=[component("RectTransform", anchorMin=[0, 0],
                                               anchorMax=[1, 1], pivot=[0, 0.5],
                                               sizeDelta=[0, 0]),
                                     component("Image", sprite="button", raycastTarget=False)])])])
 
 
 def settings_panel():
-    return obj("SettingsPanel", [component("RectTransform", sizeDelta=[760, 560]),
+    return obj("SettingsPanel", components=[component("RectTransform", sizeDelta=[760, 560]),
                                  component("Image", sprite="panel"),
                                  component("SettingsPanel",
                                            MusicSlider=f"{SETTINGS}/Music/Bar",

@@ -32,7 +32,7 @@ def robots():
         model["position"] = [i * SPACING, 0.6, 0]
         model["rotation"] = [0, 200, 0]
         stands.append(model)
-        stands.append(obj(f"Pedestal{i}", [component("MeshRenderer", mesh="cylinder",
+        stands.append(obj(f"Pedestal{i}", components=[component("MeshRenderer", mesh="cylinder",
                                                       color=[0.25, 0.27, 0.32])],
                           position=[i * SPACING, 0.3, 0], scale=[6, 0.3, 6]))
     return stands
@@ -54,8 +54,8 @@ def buy_button(robot):
 
 
 def selection_panel():
-    return obj("Selection", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
-                                       sizeDelta=[0, 0])], children=[
+    return obj("Selection", components=[component("RectTransform", anchorMin=[0, 0],
+                                                  anchorMax=[1, 1], sizeDelta=[0, 0])], children=[
         label("Title", "Choose your robot", [0, 300], [800, 60], 44, WHITE),
         panel("Points", [480, 290], [260, 70], [
             image("Coin", [-90, 0], [40, 40], "coin"),
@@ -74,17 +74,18 @@ def selection_panel():
 
 
 def loading_panel():
-    return obj("Loading", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
+    return obj("Loading", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                      sizeDelta=[0, 0]),
                            component("Image", color=[0.03, 0.04, 0.08, 0.85])], children=[
         label("Caption", "Loading the city", [-20, 80], [600, 60], 40, WHITE),
         image("Dot1", [200, 70], [14, 14], colour=GOLD, active=False),
         image("Dot2", [225, 70], [14, 14], colour=GOLD, active=False),
         image("Dot3", [250, 70], [14, 14], colour=GOLD, active=False),
-        obj("Bar", [rect([0, 0], [800, 36]), component("Image", color=[0.15, 0.16, 0.2, 1]),
-                    component("Slider", value=0, interactable=False,
-                              fillRect=f"{LOADING}/Bar/Fill")], children=[
-            obj("Fill", [component("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1],
+        obj("Bar", components=[rect([0, 0], [800, 36]),
+                               component("Image", color=[0.15, 0.16, 0.2, 1]),
+                               component("Slider", value=0, interactable=False,
+                                         fillRect=f"{LOADING}/Bar/Fill")], children=[
+            obj("Fill", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1],
                                    pivot=[0, 0.5], sizeDelta=[0, 0]),
                          component("Image", sprite="button", raycastTarget=False)])]),
         label("Percent", "<size=35>0%</size>", [0, -60], [300, 50], 30, GOLD),
@@ -113,13 +114,13 @@ def scene():
         "Dot3": f"{LOADING}/Dot3",
     }
     return {"objects": [
-        obj(RIG, [component("Camera", clearColor=[0.08, 0.09, 0.14], fieldOfView=50),
+        obj(RIG, components=[component("Camera", clearColor=[0.08, 0.09, 0.14], fieldOfView=50),
                   component("AudioSource"), component("HorseSelection", **rig_fields),
                   component("MenuPanels")],
             position=VIEW_OFFSET, rotation=[12, 0, 0], tag="MainCamera"),
-        obj("Sun", [component("Light", intensity=1.1, ambientColor=[0.35, 0.37, 0.45])],
+        obj("Sun", components=[component("Light", intensity=1.1, ambientColor=[0.35, 0.37, 0.45])],
             rotation=[50, 30, 0]),
-        obj("Floor", [component("MeshRenderer", mesh="plane", color=[0.16, 0.17, 0.21])],
+        obj("Floor", components=[component("MeshRenderer", mesh="plane", color=[0.16, 0.17, 0.21])],
             scale=[12, 1, 4], position=[28, 0, 0]),
         views(),
     ] + robots() + [canvas([selection_panel(), loading_panel()])]}

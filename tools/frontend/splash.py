@@ -16,7 +16,7 @@ CONSENT_TEXT = ("Between rounds Mechtown shows its own panels: a hint about anot
 
 def scene(addresses):
     return {"objects": [
-        obj(ADS, [component("VantrelAds", RateUsAddress=addresses["rate"],
+        obj(ADS, components=[component("VantrelAds", RateUsAddress=addresses["rate"],
                             MoreAppsAddress=addresses["more"], ConsentPanel=CONSENT,
                             SplashSeconds=SPLASH_SECONDS)]),
         camera([0.02, 0.03, 0.08]),

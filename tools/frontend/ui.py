@@ -1,5 +1,8 @@
 """Builders of scene JSON for the front end's screens: objects, components, click lists and
-the interface widgets, laid out on a 1280 x 720 canvas that scales with the window."""
+the interface widgets, laid out on a 1280 x 720 canvas that scales with the window. Objects,
+components and click lists are the level's builders (level/scene.py), so both round alike."""
+
+from level.scene import call, component, obj  # noqa: F401  (the screens build with these too)
 
 WHITE = [1, 1, 1, 1]
 INK = [0.08, 0.07, 0.05, 1]
@@ -7,41 +10,6 @@ DIM = [0.8, 0.82, 0.88, 1]
 GOLD = [1, 0.82, 0.3, 1]
 SHADE = [0, 0, 0, 0.55]
 CENTRE = [0.5, 0.5]
-
-
-def r3(x):
-    return round(float(x), 3)
-
-
-def component(type_name, **fields):
-    c = {"type": type_name}
-    if fields:
-        c["fields"] = fields
-    return c
-
-
-def obj(name, components=None, children=None, position=None, rotation=None, scale=None,
-        tag=None, active=True):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if not active:
-        o["active"] = False
-    for key, value in (("position", position), ("rotation", rotation), ("scale", scale)):
-        if value is not None:
-            o[key] = [r3(v) for v in value]
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def call(target, component_name, method, argument=None):
-    c = {"target": target, "component": component_name, "method": method}
-    if argument is not None:
-        c["argument"] = argument
-    return c
 
 
 def rect(position, size, anchor=CENTRE, pivot=CENTRE, anchor_max=None):
@@ -60,8 +28,8 @@ def text(value, size=26, colour=WHITE, align="MiddleCenter"):
 
 def label(name, value, position, size, font=26, colour=WHITE, align="MiddleCenter",
           anchor=CENTRE, active=True):
-    return obj(name, [rect(position, size, anchor, anchor), text(value, font, colour, align)],
-               active=active)
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 text(value, font, colour, align)], active=active)
 
 
 def image(name, position, size, sprite=None, colour=WHITE, anchor=CENTRE, children=None,
@@ -69,34 +37,37 @@ def image(name, position, size, sprite=None, colour=WHITE, anchor=CENTRE, childr
     fields = {"color": colour, "raycastTarget": target}
     if sprite:
         fields["sprite"] = sprite
-    return obj(name, [rect(position, size, anchor, anchor), component("Image", **fields)],
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 component("Image", **fields)],
                children=children, active=active)
 
 
 def backdrop(name, sprite, colour=WHITE):
-    return obj(name, [stretch(), component("Image", sprite=sprite, color=colour,
+    return obj(name, components=[stretch(), component("Image", sprite=sprite, color=colour,
                                             raycastTarget=False)])
 
 
 def button(name, caption, position, size, calls, sprite="button", font=28, anchor=CENTRE,
            active=True, extra=(), children=()):
     """A button whose label is its caption: the words a player (or the autoplay) reads."""
-    return obj(name, [rect(position, size, anchor, anchor), component("Image", sprite=sprite),
-                      component("Button", onClick=calls)] + list(extra),
-               children=[obj("Label", [stretch(), text(caption, font, INK)])] + list(children),
+    shown = obj("Label", components=[stretch(), text(caption, font, INK)])
+    return obj(name, components=[rect(position, size, anchor, anchor),
+                                 component("Image", sprite=sprite),
+                                 component("Button", onClick=calls)] + list(extra),
+               children=[shown] + list(children),
                active=active)
 
 
 def panel(name, position, size, children, active=True, sprite="panel"):
-    return obj(name, [rect(position, size), component("Image", sprite=sprite)],
+    return obj(name, components=[rect(position, size), component("Image", sprite=sprite)],
                children=children, active=active)
 
 
 def canvas(children):
-    return obj("Canvas", [component("Canvas", referenceWidth=1280, referenceHeight=720)],
+    return obj("Canvas", components=[component("Canvas", referenceWidth=1280, referenceHeight=720)],
                children=children)
 
 
 def camera(clear, position=(0, 0, -10), rotation=(0, 0, 0), extra=()):
-    return obj("Main Camera", [component("Camera", clearColor=clear)] + list(extra),
+    return obj("Main Camera", components=[component("Camera", clearColor=clear)] + list(extra),
                position=position, rotation=rotation, tag="MainCamera")

@@ -7,6 +7,10 @@ objects of their size would; the numbers below are chosen with the robot's force
 (see docs/level.md), so that a kicked car (150 000 000 N for one 0.02 s step) leaves at about
 30 m/s and slides some tens of metres, and a thrown car (8 000 000 N at 2 500 kg) lands well
 inside the walls.
+
+Index: sizes, colours and POINTS at the top; the props (held_prop, tree .. street_thing);
+building and block; ground; traffic and the car models and bodies; civilians; city(), which
+puts it all together, at the end.
 """
 
 from .scene import body, box_collider, component, mesh, obj, shape, template, vec, r2

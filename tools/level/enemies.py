@@ -6,7 +6,8 @@ game mode and level which of them come and how many (docs/enemies.md has the tab
 add_enemies(objects) appends them to the level's objects, and returns the templates and
 animator controllers it needs; the same input always gives the same output."""
 
-import json
+
+from content import write_json
 
 from . import hud
 from .city import CAR_LAYER, CITY, street_lines
@@ -391,11 +392,6 @@ def armed_heli(objects):
                                     rotation=[90, 0, 0])]))
 
 
-def _write(path, data):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(json.dumps(data, indent=1) + "\n")
-
-
 def add_enemies(objects, assets_dir):
     """Appends the enemies to the level's `objects` and writes their templates and animator
     controllers under `assets_dir`."""
@@ -404,6 +400,6 @@ def add_enemies(objects, assets_dir):
     armed_heli(objects)
     objects += [markers(), *shooters(), turret(), *spawners(), roster()]
     for name, t in {**templates(), **WRECKS}.items():
-        _write(assets_dir / "templates" / f"{name}.json", t)
+        write_json(assets_dir / "templates" / f"{name}.json", t)
     for name, c in animators().items():
-        _write(assets_dir / "animators" / f"{name}.json", c)
+        write_json(assets_dir / "animators" / f"{name}.json", c)

@@ -3,7 +3,12 @@ controller knows them: "robot" (walking), "car" (ground vehicle), "bike", "helic
 "plane". They are also the five player robots of the spawner: selected robot n starts as form
 n, as the transformation controller's own start does (see docs/level.md). The selected one is
 switched on by the spawner; in the file only the walking robot is on, standing at the
-game-mode-1 level-1 marker."""
+game-mode-1 level-1 marker.
+
+Index: the vehicle forms (nozzle, flight, vehicle, wheels, drive, the car, bike, helicopter and
+plane forms); forms(), the spawner and the transformation controller; the form and shape
+buttons (with_form_controls .. shape_controls_canvas); the dragon, the rover and the generic
+transforming model (object_shapes); their animators, clips and templates at the end."""
 
 from . import generic, hud, weapons
 from .markers import ARRAYS, LEVELS, marker_position

@@ -22,7 +22,6 @@ window of the clip with an eased start and stop, keyed every 0.1 s; numbers are 
 nothing is random, so the same code always writes the same files.
 """
 
-import json
 import math
 
 from .scene import component, obj, shape
@@ -259,11 +258,4 @@ def clips():
     forward = to_shape_clip()
     return {"generic_robot_to_shape": forward,
             "generic_shape_to_robot": reversed_clip(forward)}
-
-
-def clip_text(clip):
-    """One track per line, so that a change shows as a small diff."""
-    head = {k: v for k, v in clip.items() if k != "tracks"}
-    lines = [json.dumps(t) for t in clip["tracks"]]
-    return json.dumps(head)[:-1] + ', "tracks": [\n  ' + ",\n  ".join(lines) + "\n]}\n"
 

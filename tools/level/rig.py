@@ -31,11 +31,18 @@ axes: +X swings a hanging limb backward (so legs step forward with negative X, k
 positive X, elbows with negative X, and a spine leans forward with positive X); +Z swings a
 hanging limb toward +X, the robot's right. Everything is computed, nothing is
 random, numbers are rounded: the same code always writes the same files.
+
+Index: bones and the model (BONES, robot_model) at the top; "---- clips" (keys, gaits, poses,
+robot_clips); "---- the controller" (parameters, transitions, robot_controller); "---- files"
+(write_robot_animation).
 """
 
-import json
 import math
 from pathlib import Path
+
+from content import write_json, write_text
+
+from .scene import clip_text
 
 HEIGHT_OF_HIPS = 3.02  # metres above the soles
 
@@ -532,31 +539,18 @@ def robot_controller():
 
 # ---- files ----------------------------------------------------------------------------------
 
-def _write(path, text):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    path.write_text(text)
-
-
-def _clip_text(clip):
-    """One track per line, so that a change to a bone shows as a small diff."""
-    head = {k: v for k, v in clip.items() if k != "tracks"}
-    lines = ",\n".join("  " + json.dumps(t) for t in clip["tracks"])
-    opening = json.dumps(head)[:-1]
-    return opening + ', "tracks": [\n' + lines + "\n]}\n"
-
-
 def write_robot_animation(assets_dir):
     """Writes the robot's controller, clips and avatar under `assets_dir`; returns the paths."""
     assets = Path(assets_dir)
     written = []
     for name, clip in robot_clips().items():
         path = assets / "animations" / f"robot_{name}.json"
-        _write(path, _clip_text(clip))
+        write_text(path, clip_text(clip))
         written.append(path)
     path = assets / "animators" / "robot.json"
-    _write(path, json.dumps(robot_controller(), indent=1) + "\n")
+    write_json(path, robot_controller())
     written.append(path)
     path = assets / "avatars" / "robot.json"
-    _write(path, json.dumps({"bones": BONES}, indent=1) + "\n")
+    write_json(path, {"bones": BONES})
     written.append(path)
     return written

@@ -1,4 +1,7 @@
-"""Small builders of scene JSON shared by the level's modules."""
+"""Small builders of scene JSON shared by every generator: objects, components, click lists,
+clips. Positions, rotations and scales are rounded to two decimals."""
+
+import json
 
 
 def r2(x):
@@ -80,3 +83,10 @@ def call(target, component_name, method, argument=None):
 
 def template(name):
     return {"template": name}
+
+
+def clip_text(clip):
+    """An animation clip with one track per line, so that a change shows as a small diff."""
+    head = {k: v for k, v in clip.items() if k != "tracks"}
+    lines = [json.dumps(t) for t in clip["tracks"]]
+    return json.dumps(head)[:-1] + ', "tracks": [\n  ' + ",\n  ".join(lines) + "\n]}\n"

@@ -35,4 +35,20 @@ TEST(RequiredComponent, ReturnsThePresentOneAndAMissingOneStopsOnlyItsHandler) {
     EXPECT_THROW(t.Find("Cart/Bare").Require<Wheel>(), MissingReference);
 }
 
+TEST(RequiredComponent, ARequiredChildIsFoundByPathAndAMissingOneIsNamed) {
+    TestWorld t(Register);
+    t.Load(R"({"objects": [{"name": "Form", "children": [
+        {"name": "rocketnozzle", "active": false, "children": [{"name": "tip"}]}]}]})");
+    GameObject& form = t.Find("Form");
+    EXPECT_EQ(&form.RequireChild("rocketnozzle"), form.FindChild("rocketnozzle"))
+        << "an inactive child is still found";
+    EXPECT_EQ(form.RequireChild("rocketnozzle/tip").name(), "tip");
+    try {
+        form.RequireChild("tip");  // direct children only
+        ADD_FAILURE() << "a grandchild was taken for a child";
+    } catch (const MissingReference& e) {
+        EXPECT_STREQ(e.what(), "no child tip on Form");
+    }
+}
+
 }  // namespace

@@ -23,6 +23,31 @@ TEST(Transform, EulerAnglesRoundTripInDegrees) {
     ExpectNear(QuatFromEuler(Vec3(90, 0, 0)) * kForward, Vec3(0, -1, 0));
 }
 
+// Headings ease along the shorter way round; a half turn always goes the positive way, so
+// the same two headings give the same turn whichever way their difference was written.
+TEST(Angles, TurnTheShorterWayAndAHalfTurnGoesThePositiveWay) {
+    const struct {
+        float from, to, delta;
+    } turns[] = {{350, 10, 20},  {10, 350, -20}, {0, 180, 180}, {180, 0, 180},
+                 {0, -180, 180}, {0, 540, 180},  {0, 750, 30},  {-30, 30, 60}};
+    for (const auto& c : turns) {
+        EXPECT_FLOAT_EQ(DeltaAngle(c.from, c.to), c.delta) << c.from << " to " << c.to;
+    }
+    const struct {
+        float from, to, t, angle;
+    } eases[] = {
+        {10, 350, 0.5f, 0},    // down through 0, not up through 180
+        {350, 10, 0.5f, 360},  // the result is not wrapped
+        {180, 0, 0.5f, 270},  {0, 90, 0.25f, 22.5f},
+        {0, 90, 2, 90},  // a long frame stops at the target
+        {0, 90, -1, 0},
+    };
+    for (const auto& c : eases) {
+        EXPECT_FLOAT_EQ(LerpAngle(c.from, c.to, c.t), c.angle)
+            << c.from << " to " << c.to << " by " << c.t;
+    }
+}
+
 TEST(Transform, ChildFollowsItsParentAndKeepsItsWorldPlaceWhenReparented) {
     TestWorld t;
     GameObject& parent = t.world->CreateObject("Parent");

@@ -1,3 +1,6 @@
+// Index: helpers for the walled floor scene at the top; Arrival (round a wall to the stopping
+// distance); Agents (turning, stop and resume, destroyed agents, outside moves, ramps, moving
+// targets, many requests, off-mesh agents, clamped values); SwitchedOff; Crossings.
 #include <gtest/gtest.h>
 
 #include <algorithm>

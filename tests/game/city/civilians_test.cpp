@@ -1,3 +1,6 @@
+// Index: Civilian, one civilian on a path near the robot; Civilians (walking, dying into a
+// ragdoll and coming back, one kill for two attackers, no path, no robot); CivilianVoices
+// (running and calling for help); CivilianPushes (the blow before the ragdoll); Scenery per mode.
 #include <gtest/gtest.h>
 
 #include <ostream>

@@ -8,7 +8,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/EnemyShoot.h"
-#include "game/enemies/Spawners.h"
+#include "game/enemies/TurretController.h"
 
 using namespace engine;
 using enemy_testing::V;

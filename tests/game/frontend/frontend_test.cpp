@@ -1,3 +1,6 @@
+// Index: Frontend, the front-end scenes in a headless world pressed where a player presses;
+// then Splash (consent), StoreLinks, MainMenu, LevelSelection, RobotSelection and
+// ShowcaseCamera, GameFlow (splash to a won level and back), DisplayUtilities and Settings.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,7 +22,7 @@
 #include "engine/ui/UISystem.h"
 #include "game/ads/VantrelAds.h"
 #include "game/frontend/DA666_CameraController.h"
-#include "game/frontend/DisplayUtilities.h"
+#include "game/frontend/FPSDisplay.h"
 #include "game/frontend/GameSettings.h"
 #include "game/frontend/HorseSelection.h"
 #include "game/level/Manager.h"
@@ -98,27 +101,36 @@ public:
 const std::string kGrid = "Canvas/LevelPanel/Grid";
 
 TEST(Splash, AsksForConsentOnceAndGoesOnToTheMenuAfterSixSeconds) {
-    std::filesystem::path folder;
-    {
-        Frontend f;
-        f.KeepFolder();
-        folder = f.folder();
-        f.scenes().LoadNow(0);
-        f.Step();
-        EXPECT_TRUE(f.Active("Canvas/Consent"));
-        f.Press("Canvas/Consent/OK");
-        EXPECT_FALSE(f.Active("Canvas/Consent"));
-        EXPECT_EQ(f.store->GetInt(VantrelAds::kConsentKey), VantrelAds::kConsentGiven);
-        f.Run(5.9);
-        EXPECT_EQ(f.SceneName(), "splash");
-        f.Run(0.2);
-        EXPECT_EQ(f.SceneName(), "mainmenu");
+    // Either answer is kept as given: a declined consent must not come back as consent given.
+    const struct {
+        const char* button;
+        int stored;
+    } answers[] = {{"OK", VantrelAds::kConsentGiven}, {"No thanks", VantrelAds::kConsentDeclined}};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        std::filesystem::path folder;
+        {
+            Frontend f;
+            f.KeepFolder();
+            folder = f.folder();
+            f.scenes().LoadNow(0);
+            f.Step();
+            EXPECT_TRUE(f.Active("Canvas/Consent"));
+            f.Press(std::string("Canvas/Consent/") + answer.button);
+            EXPECT_FALSE(f.Active("Canvas/Consent"));
+            EXPECT_EQ(f.store->GetInt(VantrelAds::kConsentKey), answer.stored);
+            f.Run(5.9);
+            EXPECT_EQ(f.SceneName(), "splash");
+            f.Run(0.2);
+            EXPECT_EQ(f.SceneName(), "mainmenu");
+        }
+        Frontend again(folder);
+        again.scenes().LoadNow(0);
+        again.Step();
+        EXPECT_FALSE(again.Active("Canvas/Consent")) << "the answer is kept";
+        EXPECT_EQ(again.store->GetInt(VantrelAds::kConsentKey), answer.stored);
+        std::filesystem::remove_all(folder);
     }
-    Frontend again(folder);
-    again.scenes().LoadNow(0);
-    again.Step();
-    EXPECT_FALSE(again.Active("Canvas/Consent")) << "the answer is kept";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(Splash, TheConsentKeyIsNoneOfTheGamesKeys) {

@@ -1,5 +1,8 @@
 // The shipped level scene "prewscenenew" as the program loads it: it loads clean, holds what the
 // game's rules ask of it, and every panel button does what its caption says.
+// Index: Level, the fixture; the scene's content (load, traffic, destructibles, markers); Spawn
+// per mode and level; the level flow (play group, pause, locks, rockets, touch controls,
+// camera); LevelComplete and the failed panel; the timed break; KickedCar; the health bar.
 #include <gtest/gtest.h>
 
 #include <ostream>

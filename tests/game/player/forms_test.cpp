@@ -1,3 +1,7 @@
+// Index: FormsWorld, a small world of the five forms, then FormChange, Flight, Dragon, Vehicle
+// and ObjectTransformation on it; ShippedLevel, the shipped level scene, for ShippedLevelForms
+// (buttons, locks, the dragon, the generic model's shapes, fire breaths); GenericModelClips and
+// GenericParts, checks of the generated generic model's clips and parts.
 #include <gtest/gtest.h>
 
 #include <algorithm>

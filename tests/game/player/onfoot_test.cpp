@@ -118,6 +118,25 @@ TEST(OnFootControl, TurnsTheStickIntoAMoveAlongTheCameraOrAnArmedStrafe) {
     }
 }
 
+// From a heading of 10 to the camera's 340 is 30 degrees down through 0, not 330 up.
+TEST(OnFootControl, AnArmedRobotTurnsToTheCameraTheShorterWayAndItsYawIsSigned) {
+    RobotWorld w;
+    Open(w, R"(, "Camera_": "Main Camera")");
+    w.Find("Main Camera").transform().SetEulerAngles({0, 340, 0});
+    w.Find("Robot").transform().SetEulerAngles({0, 10, 0});
+    w.Get<MyThirdPersonUserControl>("Robot").Arm(2);
+    auto& character = w.Get<MyThirdPersonCharacter>("Robot");
+    w.Step(3);  // the first step's "Yaw" is measured from the unset previous heading
+    ASSERT_EQ(character.CharacterMode, Mode::Armed);
+    const float heading = w.Find("Robot").transform().eulerAngles().y;
+    EXPECT_LT(DeltaAngle(10, heading), 0) << heading;
+    EXPECT_GT(DeltaAngle(340, heading), 0) << heading;
+    EXPECT_LT(character.m_Yaw, 0);
+    EXPECT_GT(character.m_Yaw, -30);
+    w.Step(200);
+    EXPECT_NEAR(DeltaAngle(340, w.Find("Robot").transform().eulerAngles().y), 0, 0.5f);
+}
+
 TEST(OnFootControl, AKickPressArmsTheKickHitBox) {
     RobotWorld w;
     Open(w);
