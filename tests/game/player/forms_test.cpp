@@ -31,6 +31,7 @@
 #include "game/GameSetup.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/TransformableAISpawner.h"
+#include "game/frontend/GameBindings.h"
 #include "game/level/Manager.h"
 #include "game/player/DragonController.h"
 #include "game/player/MyThirdPersonUserControl.h"
@@ -171,6 +172,7 @@ public:
         settings.assetsDir = folder_ / "assets";
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         world->Get<AnimatorLibrary>().AddSource("Generic", kGenericAnimator);
@@ -541,6 +543,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
         Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
         store.SetInt("mood", 1);
         store.SetInt("SelectedHorse", 0);
