@@ -7,6 +7,7 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MenuPanels.h"
+#include "game/frontend/SettingsScreens.h"
 
 namespace game {
 
@@ -18,6 +19,9 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     ApplicationManager::Bind(registry);
     MenuPanels::Bind(registry);
     SettingsPanel::Bind(registry);
+    BindingsPanel::Bind(registry);
+    ControlsPanel::Bind(registry);
+    CancelCloses::Bind(registry);
     LevelSelection::Bind(registry);
     HorseSelection::Bind(registry);
     DA666_CameraController::Bind(registry);

@@ -241,6 +241,56 @@ void SettingsPanel::Show() {
     static constexpr const char* kControlNames[] = {"Controls: touch", "Controls: keys",
                                                     "Controls: gamepad"};
     ControlsText->text = kControlNames[settings.controls()];
+    SensitivityText->text = "Mouse: " + std::to_string(settings.mouseSensitivity()) + "%";
+    InvertText->text = settings.invertCamera() ? "Camera: inverted" : "Camera: normal";
+    WindowText->text = settings.fullscreen() ? "Display: fullscreen" : "Display: window";
+    const GameSettings::Resolution size = GameSettings::kResolutions[settings.resolution()];
+    ResolutionText->text =
+        "Window: " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    FpsText->text = settings.showFps() ? "FPS readout: on" : "FPS readout: off";
+}
+
+void SettingsPanel::NextSensitivity() {
+    auto& settings = InstallSettings(world());
+    const int now = settings.mouseSensitivity();
+    int next = kSensitivitySteps[0];
+    for (int step : kSensitivitySteps) {
+        if (step > now) {
+            next = step;
+            break;
+        }
+    }
+    settings.SetMouseSensitivity(next);
+    Show();
+}
+
+void SettingsPanel::ToggleInvertCamera() {
+    auto& settings = InstallSettings(world());
+    settings.SetInvertCamera(!settings.invertCamera());
+    Show();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+    auto& settings = InstallSettings(world());
+    settings.SetFullscreen(!settings.fullscreen());
+    Show();
+}
+
+void SettingsPanel::NextResolution() {
+    auto& settings = InstallSettings(world());
+    settings.SetResolution((settings.resolution() + 1) % GameSettings::kResolutionCount);
+    Show();
+}
+
+void SettingsPanel::ToggleFps() {
+    auto& settings = InstallSettings(world());
+    settings.SetShowFps(!settings.showFps());
+    Show();
+}
+
+void SettingsPanel::ResetAll() {
+    InstallSettings(world()).ResetToDefaults();
+    Show();
 }
 
 void SettingsPanel::SetMusicVolume(float value) {
@@ -284,12 +334,23 @@ void SettingsPanel::Bind(engine::ClassRegistry& r) {
         .Field("QualityText", &SettingsPanel::QualityText)
         .Field("FrameCapText", &SettingsPanel::FrameCapText)
         .Field("ControlsText", &SettingsPanel::ControlsText)
+        .Field("SensitivityText", &SettingsPanel::SensitivityText)
+        .Field("InvertText", &SettingsPanel::InvertText)
+        .Field("WindowText", &SettingsPanel::WindowText)
+        .Field("ResolutionText", &SettingsPanel::ResolutionText)
+        .Field("FpsText", &SettingsPanel::FpsText)
         .Method("SetMusicVolume", &SettingsPanel::SetMusicVolume)
         .Method("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)
         .Method("ToggleMute", &SettingsPanel::ToggleMute)
         .Method("ToggleQuality", &SettingsPanel::ToggleQuality)
         .Method("NextFrameCap", &SettingsPanel::NextFrameCap)
-        .Method("NextControls", &SettingsPanel::NextControls);
+        .Method("NextControls", &SettingsPanel::NextControls)
+        .Method("NextSensitivity", &SettingsPanel::NextSensitivity)
+        .Method("ToggleInvertCamera", &SettingsPanel::ToggleInvertCamera)
+        .Method("ToggleFullscreen", &SettingsPanel::ToggleFullscreen)
+        .Method("NextResolution", &SettingsPanel::NextResolution)
+        .Method("ToggleFps", &SettingsPanel::ToggleFps)
+        .Method("ResetAll", &SettingsPanel::ResetAll);
 }
 
 }  // namespace game

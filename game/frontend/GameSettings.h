@@ -120,8 +120,10 @@ private:
 // the program does it at start.
 GameSettings& InstallSettings(engine::World& world);
 
-// The settings panel of the main menu: two volume sliders, a mute, a quality, a frame-cap and a
-// controls button.
+// The settings panel of the main menu and the pause panel: two volume sliders and a button per
+// setting that steps it (sound, quality, frame cap, which controls are shown, mouse
+// sensitivity, camera inversion, window or fullscreen, window size, frame-time readout), and
+// "Reset to defaults". The buttons to the remap and controls screens are click lists.
 class SettingsPanel : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -132,6 +134,14 @@ public:
     engine::Ref<engine::Text> QualityText;
     engine::Ref<engine::Text> FrameCapText;
     engine::Ref<engine::Text> ControlsText;
+    engine::Ref<engine::Text> SensitivityText;
+    engine::Ref<engine::Text> InvertText;
+    engine::Ref<engine::Text> WindowText;
+    engine::Ref<engine::Text> ResolutionText;
+    engine::Ref<engine::Text> FpsText;
+
+    // The steps of the sensitivity button, percent.
+    static constexpr int kSensitivitySteps[] = {25, 50, 75, 100, 150, 200, 300, 400};
 
     void OnEnable() override;
 
@@ -141,6 +151,12 @@ public:
     void ToggleQuality();
     void NextFrameCap();
     void NextControls();
+    void NextSensitivity();
+    void ToggleInvertCamera();
+    void ToggleFullscreen();
+    void NextResolution();
+    void ToggleFps();
+    void ResetAll();
 
 private:
     void Show();
