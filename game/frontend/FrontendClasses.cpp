@@ -22,6 +22,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     BindingsPanel::Bind(registry);
     ControlsPanel::Bind(registry);
     CancelCloses::Bind(registry);
+    ClosedOnReopen::Bind(registry);
     LevelSelection::Bind(registry);
     HorseSelection::Bind(registry);
     DA666_CameraController::Bind(registry);

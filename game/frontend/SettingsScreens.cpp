@@ -237,6 +237,15 @@ void CancelCloses::Update() {
     gameObject().SetActive(false);
 }
 
+void ClosedOnReopen::OnEnable() {
+    for (int i = 0; i < Panels.size(); ++i)
+        Panels[i]->SetActive(false);
+}
+
+void ClosedOnReopen::Bind(engine::ClassRegistry& r) {
+    engine::Class<ClosedOnReopen>(r, "ClosedOnReopen").Field("Panels", &ClosedOnReopen::Panels);
+}
+
 void BindingsPanel::Bind(engine::ClassRegistry& r) {
     engine::Class<BindingsPanel>(r, "BindingsPanel")
         .Field("RowLabels", &BindingsPanel::RowLabels)

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/List.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Pad.h"
@@ -62,6 +63,17 @@ class CancelCloses : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
     void Update() override;
+};
+
+// Screens opened from a panel start closed each time the panel opens again: leaving the pause
+// panel with the settings open does not bring the settings back at the next pause.
+class ClosedOnReopen : public engine::Component {
+public:
+    static void Bind(engine::ClassRegistry& registry);
+
+    engine::List<engine::Ref<engine::GameObject>> Panels;
+
+    void OnEnable() override;
 };
 
 }  // namespace game

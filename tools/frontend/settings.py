@@ -143,6 +143,9 @@ def controls_panel(parent):
 
 
 def panels(parent):
+    p = paths(parent)
     return [obj("Panel Switch", [component("RectTransform", sizeDelta=[0, 0]),
-                                 component("MenuPanels")]), settings_panel(parent),
+                                 component("MenuPanels"),
+                                 component("ClosedOnReopen", Panels=[
+                                     p["settings"], p["bindings"], p["controls"]])]), settings_panel(parent),
             bindings_panel(parent), controls_panel(parent)]
