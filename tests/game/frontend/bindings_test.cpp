@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameWorld.h"
+#include "engine/core/DisplaySettings.h"
 #include "engine/input/Input.h"
 #include "game/frontend/ControlBindings.h"
 #include "game/frontend/GameBindings.h"
@@ -178,6 +179,42 @@ TEST(GameSettings, MouseSensitivityAndCameraInversionReachTheLiveDrag) {
             << c.sensitivity << (c.inverted ? " inverted" : "");
         EXPECT_NEAR(input.GetAxisRaw("Horizontal2"), 0, 1e-4f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSettings, TheWindowSettingsReachTheDisplayAndComeBackAfterARestart) {
+    GameWorld first;
+    first.KeepFolder();
+    {
+        auto& settings = game::InstallSettings(*first.world);
+        const auto& display = first.world->Get<engine::DisplaySettings>();
+        EXPECT_FALSE(display.fullscreen);
+        EXPECT_EQ(display.windowWidth, 1280);
+        settings.SetFullscreen(true);
+        settings.SetResolution(2);
+        settings.SetShowFps(true);
+        EXPECT_TRUE(display.fullscreen) << "at once";
+        EXPECT_EQ(display.windowWidth, 1920);
+        EXPECT_EQ(display.windowHeight, 1080);
+        EXPECT_TRUE(display.showFrameTime);
+    }
+    const std::filesystem::path folder = first.folder();
+    first.world.reset();
+    GameWorld restarted(folder);
+    game::InstallSettings(*restarted.world);
+    const auto& display = restarted.world->Get<engine::DisplaySettings>();
+    EXPECT_TRUE(display.fullscreen);
+    EXPECT_EQ(display.windowHeight, 1080);
+    EXPECT_TRUE(display.showFrameTime);
+    auto& settings = game::InstallSettings(*restarted.world);
+    settings.ResetToDefaults();
+    EXPECT_FALSE(display.fullscreen);
+    EXPECT_EQ(display.windowWidth, 1280);
+    EXPECT_FALSE(display.showFrameTime);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
