@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Time.h"
-#include "engine/input/InputMap.h"
+#include "game/frontend/GameBindings.h"
 
 namespace app {
 
@@ -126,9 +126,13 @@ std::string HelpText() {
            "the\n"
            "                      screen GUN (held) and the button with the weapon's picture\n"
            "\n"
+           "Each form's controls (the game's defaults; Settings, Key bindings remaps them and the\n"
+           "Controls screen shows them as remapped):\n" +
+           game::DescribeControls(game::DefaultBindings()) +
+           "\n"
            "Game controls (axes and buttons the game reads; keyboard, mouse and gamepad, and the\n"
            "on-screen joysticks and buttons on the same names):\n" +
-           engine::InputMap::Defaults().Describe();
+           game::DefaultBindings().Describe();
 }
 
 Options ParseOptions(int argc, char** argv) {

@@ -113,6 +113,18 @@ int RunWindow(const Options& options) {
         if (window->vsync()) return 0;
         return display.targetFrameRate < 0 ? options.maxFps : display.targetFrameRate;
     };
+    // The saved window settings, against this run's command line: an option given for the run
+    // (--fullscreen, --fps) wins at the start; what the player then changes in the settings
+    // applies at once.
+    bool appliedFullscreen = display.fullscreen;
+    int appliedWidth = display.windowWidth;
+    int appliedHeight = display.windowHeight;
+    bool appliedReadout = display.showFrameTime;
+    bool showFrameTime = options.showFps || display.showFrameTime;
+    if (!windowSettings.hidden) {
+        window->SetSize(display.windowWidth, display.windowHeight);
+        if (!options.fullscreen && display.fullscreen) window->SetFullscreen(true);
+    }
     engine::FramePacer pacer(frameCap());
     FrameTimeReadout readout;
     const int frameLimit = options.framesGiven || options.replayPath || options.autoplay
@@ -136,6 +148,19 @@ int RunWindow(const Options& options) {
             pacer = engine::FramePacer(frameCap());
             appliedVSync = display.vSyncCount;
             appliedFrameRate = display.targetFrameRate;
+        }
+        if (display.fullscreen != appliedFullscreen) {
+            window->SetFullscreen(display.fullscreen);
+            appliedFullscreen = display.fullscreen;
+        }
+        if (display.windowWidth != appliedWidth || display.windowHeight != appliedHeight) {
+            if (!windowSettings.hidden) window->SetSize(display.windowWidth, display.windowHeight);
+            appliedWidth = display.windowWidth;
+            appliedHeight = display.windowHeight;
+        }
+        if (display.showFrameTime != appliedReadout) {
+            showFrameTime = display.showFrameTime;
+            appliedReadout = display.showFrameTime;
         }
         float delta = pacer.BeginFrame(engine::FramePacer::Clock::now());
         readout.Add(delta);
@@ -165,7 +190,7 @@ int RunWindow(const Options& options) {
                           "Progress is not being saved (see the log); it is kept and tried again",
                           16, engine::Color{1, 0.35f, 0.3f, 1});
         }
-        if (options.showFps) {
+        if (showFrameTime) {
             overlay.Label(engine::Rect{8, 8, 300, 24}, readout.Text(), 16,
                           engine::Color{1, 0.9f, 0.2f, 1});
         }

@@ -17,6 +17,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/frontend/GameBindings.h"
 
 namespace level_bench {
 
@@ -110,6 +111,7 @@ public:
         settings.assetsDir = kAssets;
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
     }

@@ -41,6 +41,7 @@
 #include "game/city/Tree.h"
 #include "game/city/corn.h"
 #include "game/city/wallHited.h"
+#include "game/frontend/GameBindings.h"
 
 using namespace engine;
 
@@ -90,6 +91,7 @@ public:
         settings.assetsDir = folder_;
         world_ = std::make_unique<World>(registry, log_, settings);
         InstallEngine(*world_, EngineOptions{});
+        game::InstallBindings(*world_);
         world_->Add(Store::Open(folder_ / "progress.db", log_));
 
         auto scene = std::make_unique<Scene>(*world_, "block");

@@ -35,6 +35,7 @@
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
 #include "game/GameClasses.h"
+#include "game/frontend/GameBindings.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/player/Transformation.h"
 
@@ -56,6 +57,7 @@ public:
         RegisterEngineClasses(*registry);
         world_ = std::make_unique<World>(registry, log_);
         InstallEngine(*world_, EngineOptions{});
+        game::InstallBindings(*world_);
         GameObject& ground = world_->CreateObject("Ground");
         ground.transform().SetPosition({0, -0.5f, 0});
         ground.AddComponent<BoxCollider>().SetSize({600, 1, 600});

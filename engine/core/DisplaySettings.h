@@ -10,6 +10,11 @@ struct DisplaySettings {
     int targetFrameRate = -1;
     // The 3D picture's resolution against the window's, 0.25 to 1; the interface stays sharp.
     float renderScale = 1;
+    // The window: fullscreen on the whole display, else a window of this size (window units).
+    bool fullscreen = false;
+    int windowWidth = 1280;
+    int windowHeight = 720;
+    bool showFrameTime = false;  // the frame-time readout in a corner
 };
 
 }  // namespace engine

@@ -463,6 +463,25 @@ bool Input::GetMouseButtonUp(int button) {
     return MouseState(button)->up;
 }
 
+bool Input::GetPadButtonDown(PadButton button) {
+    Sync();
+    const int i = static_cast<int>(button);
+    if (i < 0 || i >= kPadButtons) return false;
+    return std::any_of(pads_.begin(), pads_.end(), [&](const auto& entry) {
+        return entry.second.buttons[static_cast<std::size_t>(i)].down;
+    });
+}
+
+float Input::GetPadAxis(PadAxis axis) {
+    Sync();
+    const int i = static_cast<int>(axis);
+    if (i < 0 || i >= kPadAxes) return 0;
+    float best = 0;
+    for (const auto& [slot, pad] : pads_)
+        best = Strongest({best, pad.axes[static_cast<std::size_t>(i)]});
+    return best;
+}
+
 int Input::touchCount() {
     Sync();
     return static_cast<int>(touches_.size());
@@ -526,7 +545,8 @@ float Input::MouseDragged(const AxisBinding& axis) const {
         !mouse_[static_cast<std::size_t>(button)].held || !(axis.mouseDragRange > 0))
         return 0;
     const Vec2 drag = mousePosition_ - mousePressedAt_[static_cast<std::size_t>(button)];
-    return ClampAxis((axis.mouseDrag == MouseDrag::X ? drag.x : drag.y) / axis.mouseDragRange);
+    const float along = axis.mouseDrag == MouseDrag::X ? drag.x : drag.y;
+    return ClampAxis((axis.invertMouseDrag ? -along : along) / axis.mouseDragRange);
 }
 
 // The keys' eased value this frame: one step from the value the last frame ended with.

@@ -44,7 +44,7 @@ namespace engine {
 // events of a frame reach it before anything of that frame runs.
 class Input : public System {
 public:
-    explicit Input(World& world, InputMap map = InputMap::Defaults());
+    explicit Input(World& world, InputMap map = {});
     ~Input() override;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -75,6 +75,11 @@ public:
     // go, it counts for no named button, so a click on an on-screen button does not also
     // "Fire". The mouse queries above still see it.
     void ClaimMouseButton(int button);
+
+    // Game pads, all of them together: a button went down this frame on any pad; an axis's raw
+    // value (no dead zone) of largest magnitude over the pads. For "press what should work it".
+    bool GetPadButtonDown(PadButton button);
+    float GetPadAxis(PadAxis axis);
 
     // Fingers on the screen in the order they came down; a finger that lifted shows once more
     // as Ended. A finger that comes down and lifts between two frames shows as Began in one

@@ -76,7 +76,8 @@ std::string DescribeAxis(const AxisBinding& a) {
         parts.push_back(Pairs(KeyNames(a.negativeKeys), KeyNames(a.positiveKeys)));
     if (a.mouseDrag != MouseDrag::None) {
         parts.push_back(std::string(MouseButtonName(a.mouseDragButton)) + "-button mouse drag " +
-                        (a.mouseDrag == MouseDrag::X ? "x" : "y"));
+                        (a.mouseDrag == MouseDrag::X ? "x" : "y") +
+                        (a.invertMouseDrag ? " (inverted)" : ""));
     }
     std::vector<std::string> pad;
     if (a.padAxis != PadAxis::None) {
@@ -109,60 +110,6 @@ std::string Padded(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-InputMap InputMap::Defaults() {
-    InputMap map;
-    AxisBinding horizontal;
-    horizontal.name = "Horizontal";
-    horizontal.negativeKeys = {Key::A, Key::Left};
-    horizontal.positiveKeys = {Key::D, Key::Right};
-    horizontal.padNegative = {PadButton::DpadLeft};
-    horizontal.padPositive = {PadButton::DpadRight};
-    horizontal.padAxis = PadAxis::LeftX;
-    map.Add(horizontal);
-
-    AxisBinding vertical;
-    vertical.name = "Vertical";
-    vertical.negativeKeys = {Key::S, Key::Down};
-    vertical.positiveKeys = {Key::W, Key::Up};
-    vertical.padNegative = {PadButton::DpadDown};
-    vertical.padPositive = {PadButton::DpadUp};
-    vertical.padAxis = PadAxis::LeftY;
-    vertical.invertPadAxis = true;
-    map.Add(vertical);
-
-    // The second stick (aiming, the camera): the right stick, or a drag with the right mouse
-    // button, which the left button's clicks on the interface and "Fire" leave alone.
-    AxisBinding horizontal2;
-    horizontal2.name = "Horizontal2";
-    horizontal2.padAxis = PadAxis::RightX;
-    horizontal2.mouseDrag = MouseDrag::X;
-    map.Add(horizontal2);
-
-    AxisBinding vertical2;
-    vertical2.name = "Vertical2";
-    vertical2.padAxis = PadAxis::RightY;
-    vertical2.invertPadAxis = true;
-    vertical2.mouseDrag = MouseDrag::Y;
-    map.Add(vertical2);
-
-    map.Add(ButtonBinding{"Jump", {Key::Space}, {}, {PadButton::A}, {}});
-    map.Add(ButtonBinding{"Fire", {Key::F, Key::LeftCtrl}, {0}, {}, {PadAxis::RightTrigger}});
-    // Not on LB: the dragon reads "Sprint" and "Down" at once, and LB is "Down".
-    map.Add(ButtonBinding{"Sprint", {Key::LeftShift}, {}, {PadButton::LeftStick}, {}});
-    map.Add(ButtonBinding{"Crouch", {Key::C}, {}, {PadButton::B}, {}});
-    map.Add(ButtonBinding{"kick", {Key::K}, {}, {PadButton::X}, {}});
-    map.Add(ButtonBinding{"GroundPunch", {Key::G}, {}, {PadButton::Y}, {}});
-    map.Add(ButtonBinding{"Up", {Key::E}, {}, {PadButton::RightShoulder}, {}});
-    map.Add(ButtonBinding{"Down", {Key::Q}, {}, {PadButton::LeftShoulder}, {}});
-    // The weapon selector: hold to fire the selected weapon, press to switch to the next. Right
-    // mouse drags only turn the free-look camera of the shapes, which carry no weapons.
-    map.Add(ButtonBinding{"WeaponFire", {Key::V}, {1}, {}, {PadAxis::LeftTrigger}});
-    map.Add(ButtonBinding{"NextWeapon", {Key::R, Key::Tab}, {}, {PadButton::RightStick}, {}});
-    map.Add(ButtonBinding{"Submit", {Key::Return, Key::KeypadEnter}, {}, {PadButton::A}, {}});
-    map.Add(ButtonBinding{"Cancel", {Key::Escape}, {}, {PadButton::Start, PadButton::Back}, {}});
-    return map;
-}
-
 void InputMap::Add(AxisBinding axis) {
     AddOrReplace(axes_, std::move(axis));
 }
@@ -175,6 +122,12 @@ const AxisBinding* InputMap::FindAxis(std::string_view name) const {
 }
 const ButtonBinding* InputMap::FindButton(std::string_view name) const {
     return FindIn(buttons_, name);
+}
+
+std::string InputMap::DescribeName(std::string_view name) const {
+    if (const AxisBinding* axis = FindAxis(name)) return DescribeAxis(*axis);
+    if (const ButtonBinding* button = FindButton(name)) return DescribeButton(*button);
+    return "";
 }
 
 std::string InputMap::Describe() const {

@@ -28,8 +28,9 @@ struct AxisBinding {
     float gravity = 3;           // units per second back to 0 once the keys are let go
     bool snap = true;            // pressing the opposite way jumps to 0 first
     MouseDrag mouseDrag = MouseDrag::None;
-    int mouseDragButton = 1;     // 0 left, 1 right, 2 middle
-    float mouseDragRange = 150;  // screen pixels of drag that give 1, > 0
+    int mouseDragButton = 1;       // 0 left, 1 right, 2 middle
+    float mouseDragRange = 150;    // screen pixels of drag that give 1, > 0
+    bool invertMouseDrag = false;  // a drag up (or right) reads negative
 };
 
 // A named button, held while any of its keys, mouse buttons or pad buttons is held, or any of
@@ -43,14 +44,10 @@ struct ButtonBinding {
 };
 
 // Every mapping from devices to the named axes and buttons the behaviours read. On-screen
-// controls need no entry here: they set a name directly.
+// controls need no entry here: they set a name directly. The engine has no names of its own:
+// the game gives the map its bindings.
 class InputMap {
 public:
-    // Every name the game reads: WASD and the arrows on "Horizontal"/"Vertical" with the left
-    // stick and the pad's cross, a right-button mouse drag and the right stick on
-    // "Horizontal2"/"Vertical2", and the buttons the game's characters and menus ask for.
-    static InputMap Defaults();
-
     // Adds a binding, or replaces the one of the same name.
     void Add(AxisBinding axis);
     void Add(ButtonBinding button);
@@ -64,6 +61,8 @@ public:
     // One line per name, for --help and the README:
     //   Horizontal   axis    a/d, left/right; pad leftx, dpleft/dpright
     std::string Describe() const;
+    // What works one name ("a/d, left/right; pad leftx"); empty when nothing is bound to it.
+    std::string DescribeName(std::string_view name) const;
 
 private:
     std::vector<AxisBinding> axes_;

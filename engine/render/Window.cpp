@@ -102,6 +102,13 @@ void Window::SetFullscreen(bool on) {
     }
 }
 
+void Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SDL_SetWindowSize(window_, width, height);
+    // Centred again, so that a larger window does not run off the display.
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
 bool Window::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:

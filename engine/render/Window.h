@@ -43,6 +43,8 @@ public:
 
     bool fullscreen() const { return fullscreen_; }
     void SetFullscreen(bool on);
+    // The window's size when not fullscreen, in window units; kept for when fullscreen ends.
+    void SetSize(int width, int height);
     // Whether the swap waits for the display's refresh (the driver may refuse).
     bool vsync() const { return vsync_; }
     void SetVsync(bool on);

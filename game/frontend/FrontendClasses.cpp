@@ -10,6 +10,7 @@
 #include "game/frontend/MenuPanels.h"
 #include "game/frontend/RobotMaterial.h"
 #include "game/frontend/Rotate.h"
+#include "game/frontend/SettingsScreens.h"
 #include "game/frontend/csAnimationPlay.h"
 #include "game/frontend/rotation.h"
 
@@ -23,6 +24,10 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     ApplicationManager::Bind(registry);
     MenuPanels::Bind(registry);
     SettingsPanel::Bind(registry);
+    BindingsPanel::Bind(registry);
+    ControlsPanel::Bind(registry);
+    CancelCloses::Bind(registry);
+    ClosedOnReopen::Bind(registry);
     LevelSelection::Bind(registry);
     HorseSelection::Bind(registry);
     DA666_CameraController::Bind(registry);

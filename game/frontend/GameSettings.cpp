@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/DisplaySettings.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/Input.h"
 #include "engine/render/Light.h"
 #include "engine/save/Store.h"
 #include "engine/ui/OnScreenButton.h"
@@ -40,6 +41,22 @@ int GameSettings::frameCap() const {
 int GameSettings::controls() const {
     return std::clamp(store().GetInt(kControls, kTouch), 0, 2);
 }
+int GameSettings::mouseSensitivity() const {
+    return std::clamp(store().GetInt(kMouseSensitivity, kDefaultSensitivity), kMinSensitivity,
+                      kMaxSensitivity);
+}
+bool GameSettings::invertCamera() const {
+    return store().GetInt(kInvertCamera) == 1;
+}
+bool GameSettings::fullscreen() const {
+    return store().GetInt(kFullscreen) == 1;
+}
+int GameSettings::resolution() const {
+    return std::clamp(store().GetInt(kResolution), 0, kResolutionCount - 1);
+}
+bool GameSettings::showFps() const {
+    return store().GetInt(kShowFps) == 1;
+}
 
 void GameSettings::SetMusic(int percent) {
     store().SetInt(kMusicVolume, std::clamp(percent, 0, 100));
@@ -67,6 +84,80 @@ void GameSettings::SetControls(int controls) {
     Apply();
 }
 
+void GameSettings::SetMouseSensitivity(int percent) {
+    store().SetInt(kMouseSensitivity, std::clamp(percent, kMinSensitivity, kMaxSensitivity));
+    Apply();
+}
+void GameSettings::SetInvertCamera(bool inverted) {
+    store().SetInt(kInvertCamera, inverted ? 1 : 0);
+    Apply();
+}
+void GameSettings::SetFullscreen(bool fullscreen) {
+    store().SetInt(kFullscreen, fullscreen ? 1 : 0);
+    Apply();
+}
+void GameSettings::SetResolution(int index) {
+    store().SetInt(kResolution, std::clamp(index, 0, kResolutionCount - 1));
+    Apply();
+}
+void GameSettings::SetShowFps(bool shown) {
+    store().SetInt(kShowFps, shown ? 1 : 0);
+    Apply();
+}
+
+namespace {
+// A saved setting and the values it may take: a range, or (frame cap) a few values.
+struct Range {
+    const char* key;
+    int low, high, fallback;
+    std::vector<int> only = {};
+};
+const std::vector<Range>& Ranges() {
+    using S = GameSettings;
+    static const std::vector<Range> ranges = {
+        {S::kMusicVolume, 0, 100, S::kDefaultMusic},
+        {S::kEffectsVolume, 0, 100, S::kDefaultEffects},
+        {S::kMute, 0, 1, 0},
+        {S::kQuality, 0, 1, S::kDefaultQuality},
+        {S::kFrameCap, 0, 60, S::kDefaultFrameCap, {0, 30, 60}},
+        {S::kControls, 0, 2, S::kTouch},
+        {S::kMouseSensitivity, S::kMinSensitivity, S::kMaxSensitivity, S::kDefaultSensitivity},
+        {S::kInvertCamera, 0, 1, 0},
+        {S::kFullscreen, 0, 1, 0},
+        {S::kResolution, 0, S::kResolutionCount - 1, 0},
+        {S::kShowFps, 0, 1, 0},
+    };
+    return ranges;
+}
+}  // namespace
+
+void GameSettings::Repair() {
+    for (const Range& r : Ranges()) {
+        if (!store().HasKey(r.key)) continue;
+        const int saved = store().GetInt(r.key);
+        int fixed = std::clamp(saved, r.low, r.high);
+        if (!r.only.empty() && std::find(r.only.begin(), r.only.end(), saved) == r.only.end())
+            fixed = r.fallback;
+        if (fixed == saved) continue;
+        world_.log().Warning("settings: saved " + std::string(r.key) + " = " +
+                             std::to_string(saved) + " is out of range (" + std::to_string(r.low) +
+                             " to " + std::to_string(r.high) + "); using " + std::to_string(fixed));
+        store().SetInt(r.key, fixed);
+    }
+    bindings().Repair();
+}
+
+void GameSettings::ResetToDefaults() {
+    for (const Range& r : Ranges())
+        if (store().HasKey(r.key)) store().SetInt(r.key, r.fallback);
+    bindings().ResetToDefaults();
+    Apply();
+}
+
+ControlBindings GameSettings::bindings() const {
+    return ControlBindings(store(), world_.log());
+}
+
 void GameSettings::Apply() {
     const float music = static_cast<float>(this->music()) / 100.0f;
     const float effects = static_cast<float>(this->effects()) / 100.0f;
@@ -76,6 +167,12 @@ void GameSettings::Apply() {
     auto& display = world_.Get<engine::DisplaySettings>();
     display.renderScale = shadows ? 1.0f : kLowRenderScale;
     display.targetFrameRate = frameCap();
+    display.fullscreen = fullscreen();
+    display.windowWidth = kResolutions[resolution()].width;
+    display.windowHeight = kResolutions[resolution()].height;
+    display.showFrameTime = showFps();
+    if (auto* input = world_.Find<engine::Input>())
+        input->SetMap(bindings().Map(mouseSensitivity(), invertCamera()));
     world_.scene().ForEachObject([&](engine::GameObject& object) {
         if (object.GetComponent<engine::OnScreenJoystick>() ||
             object.GetComponent<engine::OnScreenButton>()) {
@@ -123,7 +220,10 @@ void GameSettings::SceneUnloading(engine::Scene&) {
 
 GameSettings& InstallSettings(engine::World& world) {
     if (auto* settings = world.Find<GameSettings>()) return *settings;
-    return world.Add(std::make_unique<GameSettings>(world));
+    auto& settings = world.Add(std::make_unique<GameSettings>(world));
+    settings.Repair();
+    settings.Apply();
+    return settings;
 }
 
 void SettingsPanel::OnEnable() {
@@ -141,6 +241,56 @@ void SettingsPanel::Show() {
     static constexpr const char* kControlNames[] = {"Controls: touch", "Controls: keys",
                                                     "Controls: gamepad"};
     ControlsText->text = kControlNames[settings.controls()];
+    SensitivityText->text = "Mouse: " + std::to_string(settings.mouseSensitivity()) + "%";
+    InvertText->text = settings.invertCamera() ? "Camera: inverted" : "Camera: normal";
+    WindowText->text = settings.fullscreen() ? "Display: fullscreen" : "Display: window";
+    const GameSettings::Resolution size = GameSettings::kResolutions[settings.resolution()];
+    ResolutionText->text =
+        "Window: " + std::to_string(size.width) + "x" + std::to_string(size.height);
+    FpsText->text = settings.showFps() ? "FPS readout: on" : "FPS readout: off";
+}
+
+void SettingsPanel::NextSensitivity() {
+    auto& settings = InstallSettings(world());
+    const int now = settings.mouseSensitivity();
+    int next = kSensitivitySteps[0];
+    for (int step : kSensitivitySteps) {
+        if (step > now) {
+            next = step;
+            break;
+        }
+    }
+    settings.SetMouseSensitivity(next);
+    Show();
+}
+
+void SettingsPanel::ToggleInvertCamera() {
+    auto& settings = InstallSettings(world());
+    settings.SetInvertCamera(!settings.invertCamera());
+    Show();
+}
+
+void SettingsPanel::ToggleFullscreen() {
+    auto& settings = InstallSettings(world());
+    settings.SetFullscreen(!settings.fullscreen());
+    Show();
+}
+
+void SettingsPanel::NextResolution() {
+    auto& settings = InstallSettings(world());
+    settings.SetResolution((settings.resolution() + 1) % GameSettings::kResolutionCount);
+    Show();
+}
+
+void SettingsPanel::ToggleFps() {
+    auto& settings = InstallSettings(world());
+    settings.SetShowFps(!settings.showFps());
+    Show();
+}
+
+void SettingsPanel::ResetAll() {
+    InstallSettings(world()).ResetToDefaults();
+    Show();
 }
 
 void SettingsPanel::SetMusicVolume(float value) {
@@ -184,12 +334,23 @@ void SettingsPanel::Bind(engine::ClassRegistry& r) {
         .Field("QualityText", &SettingsPanel::QualityText)
         .Field("FrameCapText", &SettingsPanel::FrameCapText)
         .Field("ControlsText", &SettingsPanel::ControlsText)
+        .Field("SensitivityText", &SettingsPanel::SensitivityText)
+        .Field("InvertText", &SettingsPanel::InvertText)
+        .Field("WindowText", &SettingsPanel::WindowText)
+        .Field("ResolutionText", &SettingsPanel::ResolutionText)
+        .Field("FpsText", &SettingsPanel::FpsText)
         .Method("SetMusicVolume", &SettingsPanel::SetMusicVolume)
         .Method("SetEffectsVolume", &SettingsPanel::SetEffectsVolume)
         .Method("ToggleMute", &SettingsPanel::ToggleMute)
         .Method("ToggleQuality", &SettingsPanel::ToggleQuality)
         .Method("NextFrameCap", &SettingsPanel::NextFrameCap)
-        .Method("NextControls", &SettingsPanel::NextControls);
+        .Method("NextControls", &SettingsPanel::NextControls)
+        .Method("NextSensitivity", &SettingsPanel::NextSensitivity)
+        .Method("ToggleInvertCamera", &SettingsPanel::ToggleInvertCamera)
+        .Method("ToggleFullscreen", &SettingsPanel::ToggleFullscreen)
+        .Method("NextResolution", &SettingsPanel::NextResolution)
+        .Method("ToggleFps", &SettingsPanel::ToggleFps)
+        .Method("ResetAll", &SettingsPanel::ResetAll);
 }
 
 }  // namespace game

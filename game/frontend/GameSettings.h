@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "game/frontend/ControlBindings.h"
 
 namespace engine {
 class Slider;
@@ -30,11 +31,26 @@ public:
     static constexpr const char* kQuality = "Settings.Quality";              // 0 low, 1 high
     static constexpr const char* kFrameCap = "Settings.FrameCap";  // frames/s: 30, 60; 0 none
     static constexpr const char* kControls = "Settings.Controls";  // 0 touch, 1 keys, 2 gamepad
+    static constexpr const char* kMouseSensitivity = "Settings.MouseSensitivity";  // %, 25-400
+    static constexpr const char* kInvertCamera = "Settings.InvertCamera";  // 1: up looks down
+    static constexpr const char* kFullscreen = "Settings.Fullscreen";      // 1: whole display
+    static constexpr const char* kResolution = "Settings.Resolution";      // window size, see below
+    static constexpr const char* kShowFps = "Settings.ShowFps";            // 1: frame-time readout
     static constexpr int kDefaultMusic = 80;
     static constexpr int kDefaultEffects = 100;
     static constexpr int kDefaultQuality = 1;
     static constexpr int kDefaultFrameCap = 60;
     static constexpr float kLowRenderScale = 0.75f;
+    static constexpr int kMinSensitivity = 25;
+    static constexpr int kMaxSensitivity = 400;
+    static constexpr int kDefaultSensitivity = 100;
+    struct Resolution {
+        int width, height;
+    };
+    // The window sizes offered; "Settings.Resolution" is an index into them.
+    static constexpr Resolution kResolutions[] = {
+        {1280, 720}, {1600, 900}, {1920, 1080}, {1024, 576}};
+    static constexpr int kResolutionCount = 4;
     enum Controls { kTouch = 0, kKeys = 1, kGamepad = 2 };
 
     explicit GameSettings(engine::World& world) : world_(world) {}
@@ -45,6 +61,11 @@ public:
     int quality() const;
     int frameCap() const;  // 30, 60 or 0 (no limit); anything else saved reads as the default
     int controls() const;
+    int mouseSensitivity() const;  // percent
+    bool invertCamera() const;
+    bool fullscreen() const;
+    int resolution() const;  // index into kResolutions
+    bool showFps() const;
 
     // Each saves its value (kept within its range) and applies it to the live scene.
     void SetMusic(int percent);
@@ -53,6 +74,19 @@ public:
     void SetQuality(int quality);
     void SetFrameCap(int framesPerSecond);
     void SetControls(int controls);
+    void SetMouseSensitivity(int percent);
+    void SetInvertCamera(bool inverted);
+    void SetFullscreen(bool fullscreen);
+    void SetResolution(int index);
+    void SetShowFps(bool shown);
+    // Every setting and binding back to the game's defaults.
+    void ResetToDefaults();
+
+    // Saved values out of their range are put back in it (and saved so), one log line each;
+    // done once when the settings are installed.
+    void Repair();
+    // The player's bindings over the game's defaults; changing them needs an Apply.
+    ControlBindings bindings() const;
 
     void Apply();
     void SceneLoaded(engine::Scene&) override { Apply(); }
@@ -82,11 +116,14 @@ private:
     std::map<const engine::Graphic*, GraphicBase> graphics_;
 };
 
-// Puts the settings in the world (once); the program does it at start.
+// Puts the settings in the world (once), repairs what was saved out of range and applies them;
+// the program does it at start.
 GameSettings& InstallSettings(engine::World& world);
 
-// The settings panel of the main menu: two volume sliders, a mute, a quality, a frame-cap and a
-// controls button.
+// The settings panel of the main menu and the pause panel: two volume sliders and a button per
+// setting that steps it (sound, quality, frame cap, which controls are shown, mouse
+// sensitivity, camera inversion, window or fullscreen, window size, frame-time readout), and
+// "Reset to defaults". The buttons to the remap and controls screens are click lists.
 class SettingsPanel : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -97,6 +134,14 @@ public:
     engine::Ref<engine::Text> QualityText;
     engine::Ref<engine::Text> FrameCapText;
     engine::Ref<engine::Text> ControlsText;
+    engine::Ref<engine::Text> SensitivityText;
+    engine::Ref<engine::Text> InvertText;
+    engine::Ref<engine::Text> WindowText;
+    engine::Ref<engine::Text> ResolutionText;
+    engine::Ref<engine::Text> FpsText;
+
+    // The steps of the sensitivity button, percent.
+    static constexpr int kSensitivitySteps[] = {25, 50, 75, 100, 150, 200, 300, 400};
 
     void OnEnable() override;
 
@@ -106,6 +151,12 @@ public:
     void ToggleQuality();
     void NextFrameCap();
     void NextControls();
+    void NextSensitivity();
+    void ToggleInvertCamera();
+    void ToggleFullscreen();
+    void NextResolution();
+    void ToggleFps();
+    void ResetAll();
 
 private:
     void Show();

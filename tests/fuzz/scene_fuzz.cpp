@@ -8,6 +8,7 @@
 #include "engine/data/Templates.h"
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
+#include "game/frontend/GameBindings.h"
 
 // The scene loader with every class of the engine and the game. The input is a scene file, then
 // any number of templates, each a part "%%% NAME"; templates it does not give come from the
@@ -25,6 +26,7 @@ engine::World& FuzzWorld() {
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         auto made = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*made, engine::EngineOptions{});
+        game::InstallBindings(*made);
         return made;
     }();
     return *world;

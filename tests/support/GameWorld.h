@@ -14,6 +14,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/frontend/GameBindings.h"
 #include "game/level/GameManager.h"
 #include "game/level/Missions.h"
 #include "game/state/Globalscript.h"
@@ -77,6 +78,7 @@ public:
         settings.assetsDir = folder_ / "assets";
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         StartLevelsApart();

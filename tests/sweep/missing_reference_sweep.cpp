@@ -34,6 +34,7 @@
 #include "engine/setup/Setup.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
+#include "game/frontend/GameBindings.h"
 
 namespace {
 
@@ -145,6 +146,7 @@ Outcome Play(const std::filesystem::path& assets, const std::string& text, int f
         settings.assetsDir = assets;
         auto world = std::make_unique<engine::World>(Classes(), log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
+        game::InstallBindings(*world);
         engine::Store& store = world->Add(engine::Store::Open(folder / "progress.db", log));
         game::StartRun(store);
         auto& scenes = world->Get<engine::SceneManager>();

@@ -4,6 +4,7 @@ Play opens the game-mode panel; a game-mode button stores the mode and opens tha
 of ten levels, locked beyond the mode's unlock index; a level button sets the mode's current
 level and goes on to the robot selection (the next screen in the build order)."""
 
+from . import settings
 from .pictures import ROBOTS
 from .ui import (DIM, GOLD, SHADE, WHITE, backdrop, button, call, camera, canvas, component,
                  image, label, obj, panel)
@@ -19,6 +20,7 @@ EXIT = f"{CANVAS}/ExitDialog"
 PRIVACY = f"{CANVAS}/PrivacyPolicy"
 PRIVACY_BUTTON = f"{MAIN}/Privacy"
 SETTINGS = f"{CANVAS}/SettingsPanel"
+CONTROLS = f"{CANVAS}/ControlsPanel"
 BEACON = f"{CANVAS}/Beacon"
 
 MODE_NAMES = {
@@ -117,8 +119,10 @@ def main_panel():
     return obj("MainPanel", components=[component("RectTransform", anchorMin=[0, 0],
                                                   anchorMax=[1, 1], sizeDelta=[0, 0])], children=[
         button("Play", "Play", [-420, 90], [320, 86], [hide(MAIN), show(MODES)], font=40),
-        button("Settings", "Settings", [-420, -10], [320, 64], [show(SETTINGS)],
-               sprite="button_blue"),
+        button("Settings", "Settings", [-500, -10], [160, 64], [show(SETTINGS)],
+               sprite="button_blue", font=24),
+        button("Controls", "Controls", [-340, -10], [160, 64], [show(CONTROLS)],
+               sprite="button_blue", font=24),
         button("Rate", "Rate us", [-420, -90], [320, 64], [], sprite="button_blue",
                extra=[component("RateUS")]),
         button("More", "More games", [-420, -170], [320, 64], [], sprite="button_blue",
@@ -179,51 +183,8 @@ def scene(addresses):
             main_panel(),
             mode_panel(),
             level_panel(),
-            settings_panel(),
+            *settings.panels(CANVAS),
             privacy_panel(),
             exit_dialog(),
         ]),
     ]}
-
-
-def slider(name, caption, position, method):
-    return obj(name, components=[component("RectTransform", anchoredPosition=position,
-                                           sizeDelta=[420, 60])],
-               children=[
-        label("Caption", caption, [-300, 0], [200, 40], 26, WHITE, align="MiddleRight"),
-        obj("Bar", components=[component("RectTransform", sizeDelta=[400, 28]),
-                    component("Image", color=[0.15, 0.16, 0.2, 1]),
-                    component("Slider", value=1, fillRect=f"{SETTINGS}/{name}/Bar/Fill",
-                              onValueChanged=[call(SETTINGS, "SettingsPanel", method)])],
-            children=[obj("Fill", components=[component("RectTransform", anchorMin=[0, 0],
-                                              anchorMax=[1, 1], pivot=[0, 0.5],
-                                              sizeDelta=[0, 0]),
-                                    component("Image", sprite="button", raycastTarget=False)])])])
-
-
-def settings_panel():
-    return obj("SettingsPanel", components=[component("RectTransform", sizeDelta=[760, 560]),
-                                 component("Image", sprite="panel"),
-                                 component("SettingsPanel",
-                                           MusicSlider=f"{SETTINGS}/Music/Bar",
-                                           EffectsSlider=f"{SETTINGS}/Effects/Bar",
-                                           MuteText=f"{SETTINGS}/Mute/Label",
-                                           QualityText=f"{SETTINGS}/Quality/Label",
-                                           FrameCapText=f"{SETTINGS}/FrameCap/Label",
-                                           ControlsText=f"{SETTINGS}/Controls/Label")],
-               children=[
-        label("Title", "Settings", [0, 230], [600, 50], 36, GOLD),
-        slider("Music", "Music", [80, 140], "SetMusicVolume"),
-        slider("Effects", "Effects", [80, 60], "SetEffectsVolume"),
-        button("Mute", "Sound: on", [-150, -30], [260, 60],
-               [call(SETTINGS, "SettingsPanel", "ToggleMute")], sprite="button_blue", font=26),
-        button("Quality", "Quality: high", [150, -30], [260, 60],
-               [call(SETTINGS, "SettingsPanel", "ToggleQuality")], sprite="button_blue",
-               font=26),
-        button("FrameCap", "Frame cap: 60", [-150, -110], [260, 60],
-               [call(SETTINGS, "SettingsPanel", "NextFrameCap")], sprite="button_blue", font=26),
-        button("Controls", "Controls: touch", [150, -110], [260, 60],
-               [call(SETTINGS, "SettingsPanel", "NextControls")], sprite="button_blue",
-               font=26),
-        button("Close", "Close", [0, -210], [220, 60], [hide(SETTINGS)]),
-    ], active=False)

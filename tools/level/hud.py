@@ -7,6 +7,8 @@ flow "Level Flow" (GameDialogs, GameManager: play, pause, resume, restart, main 
 panels). Paths of the objects other modules refer to are the constants below.
 """
 
+from frontend import settings
+
 from .scene import call, component, obj
 
 CANVAS = "Canvas"
@@ -21,6 +23,7 @@ HEALTH_FILL = f"{CANVAS}/ScoreBar/Health/Fill"
 FAILED_PANEL = f"{CANVAS}/FailedPanel"
 MINIMAP = f"{CANVAS}/Minimap"
 LOCK_TEXT = f"{CANVAS}/LockText"
+PAUSE_PANEL = f"{CANVAS}/PausePanel"
 
 WHITE = [1, 1, 1, 1]
 INK = [0.08, 0.07, 0.05, 1]
@@ -227,6 +230,18 @@ def touch_button(name, caption, position):
                anchor_max=[1, 1])])
 
 
+def pause_panel():
+    """The pause panel, with the settings and controls screens opened from it over it."""
+    pause = panel("PausePanel", "Paused", [
+        ("Resume", "Resume", [flow_call("OnTapResume")]),
+        ("Settings", "Settings", [settings.show(PAUSE_PANEL, "settings")]),
+        ("ControlsScreen", "Controls", [settings.show(PAUSE_PANEL, "controls")]),
+        ("Restart", "Restart", [flow_call("OnTapRestart")]),
+        ("Main", "Main menu", [flow_call("OnTapMain")])])
+    pause["children"] += settings.panels(PAUSE_PANEL)
+    return pause
+
+
 def canvas(forms, extra_controls=()):
     return obj(CANVAS, components=[component("Canvas", referenceWidth=1280,
                                              referenceHeight=720)], children=[
@@ -246,10 +261,7 @@ def canvas(forms, extra_controls=()):
         label("LockText", "", [0.5, 0.5], [0.5, 0.5], [0, -160], [700, 40], 28, ORANGE,
               active=False),
         statement(),
-        panel("PausePanel", "Paused", [
-            ("Resume", "Resume", [flow_call("OnTapResume")]),
-            ("Restart", "Restart", [flow_call("OnTapRestart")]),
-            ("Main", "Main menu", [flow_call("OnTapMain")])]),
+        pause_panel(),
         panel("CompletePanel", "Level complete!", [
             ("Next", "Next level", [rules_call("Manager", "Btn_Next")]),
             ("Main", "Main menu", [rules_call("Manager", "Btn_Main")]),

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBindings.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
@@ -38,6 +39,7 @@ public:
           input(engine::InstallInput(*t.world)),
           probe(t.world->Add(std::make_unique<ProbeLog>())) {
         probe.read = read ? std::move(read) : [](engine::Input&) { return std::string(); };
+        input.SetMap(testing_support::TestBindings());
         t.Load(R"({"objects": [{"name": "Probe", "components": [{"type": "Probe"}]}]})");
     }
     void Step(int frames = 1) { t.Step(frames, 0.02f); }

@@ -123,17 +123,6 @@ TEST(InputAxes, AReplacedMapTakesEffect) {
     EXPECT_TRUE(w.t.log.Contains("\"Horizontal\"", LogLevel::Warning));
 }
 
-TEST(InputAxes, TheDefaultMapListsEveryNameWithItsControls) {
-    const std::string text = InputMap::Defaults().Describe();
-    EXPECT_NE(text.find("axis    a/d, left/right; pad leftx, dpleft/dpright\n"), std::string::npos)
-        << text;
-    EXPECT_EQ(text.rfind("Horizontal ", 0), 0u) << text;
-    EXPECT_NE(text.find("lefty (inverted)"), std::string::npos) << text;
-    for (const char* name :
-         {"Jump", "Fire", "Sprint", "Crouch", "kick", "GroundPunch", "Up", "Down"})
-        EXPECT_NE(text.find(std::string("\n") + name + " "), std::string::npos) << name;
-}
-
 TEST(InputAxes, OnScreenSourcesOfOneNameCombine) {
     InputWorld w;
     const int left = w.input.NewControlSource();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "InputFixture.h"
+#include "TestBindings.h"
 #include "engine/input/GamepadSource.h"
 #include "engine/input/InputEvent.h"
 #include "engine/input/InputMap.h"
@@ -117,8 +118,8 @@ TEST(DefaultMap, TheSecondStickIsTheRightStickOrARightButtonMouseDrag) {
     EXPECT_EQ(m.t.log.Count(LogLevel::Warning), 0u);
 }
 
-TEST(DefaultMap, TheHelpTextNamesTheControlsOfEachName) {
-    const std::string text = InputMap::Defaults().Describe();
+TEST(InputMapText, TheHelpTextNamesTheControlsOfEachName) {
+    const std::string text = testing_support::TestBindings().Describe();
     for (const char* line : {"Horizontal2  axis    right-button mouse drag x; pad rightx\n",
                              "Fire         button  f, lctrl; left mouse button; pad righttrigger\n",
                              "Cancel       button  escape; pad start, back\n"})

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "TestBindings.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
@@ -118,6 +119,7 @@ TEST(InputRecording, ARecordedRunReplaysToTheSameWorld) {
     {
         TestWorld t(Register, kSeed);
         Input& input = InstallInput(*t.world);
+        input.SetMap(testing_support::TestBindings());
         t.Load(kScene);
         input.StartRecording(file, kDt);
         input.Play(RunScript());
@@ -138,6 +140,7 @@ TEST(InputRecording, ARecordedRunReplaysToTheSameWorld) {
 
     TestWorld replay(Register, recording.seed);
     Input& input = InstallInput(*replay.world);
+    input.SetMap(testing_support::TestBindings());
     replay.Load(kScene);
     input.Replay(recording);
     replay.Step(10, recording.frameDelta);
@@ -149,7 +152,7 @@ TEST(InputRecording, ARecordedRunReplaysToTheSameWorld) {
 
     // Without the input the run ends elsewhere, so the hash does tell runs apart.
     TestWorld idle(Register, kSeed);
-    InstallInput(*idle.world);
+    InstallInput(*idle.world).SetMap(testing_support::TestBindings());
     idle.Load(kScene);
     idle.Step(60, kDt);
     EXPECT_NE(HashTransforms(*idle.world), recorded);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBindings.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -66,6 +67,7 @@ struct CallsWorld {
         settings.assetsDir = "/nonexistent-test-assets";
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        world->Get<Input>().SetMap(testing_support::TestBindings());
         world->Add(std::make_unique<CallRecord>());
         input = &world->Get<Input>();
         input->SetScreenSize(1920, 1080);

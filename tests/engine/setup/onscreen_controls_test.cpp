@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TestBindings.h"
 #include "TestWorld.h"
 #include "engine/data/LoadContext.h"
 #include "engine/input/Input.h"
@@ -102,6 +103,7 @@ struct ControlsWorld {
         settings.assetsDir = "/nonexistent-test-assets";
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        world->Get<Input>().SetMap(testing_support::TestBindings());
         world->Add(std::make_unique<CallRecord>());
         input = &world->Get<Input>();
         input->SetScreenSize(1920, 1080);

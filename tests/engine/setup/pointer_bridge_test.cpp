@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestBindings.h"
 #include "TestWorld.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -29,6 +30,7 @@ struct EngineWorld {
         settings.assetsDir = "/nonexistent-test-assets";
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        world->Get<Input>().SetMap(testing_support::TestBindings());
         world->Add(std::make_unique<CallRecord>());
         world->Get<Input>().SetScreenSize(1920, 1080);
         world->Get<UISystem>().SetScreenSize(1920, 1080);

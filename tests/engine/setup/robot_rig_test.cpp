@@ -4,11 +4,13 @@
 #include <functional>
 #include <sstream>
 
+#include "TestBindings.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
 #include "engine/setup/Setup.h"
 
 using namespace engine;
@@ -29,6 +31,7 @@ struct RobotWorld {
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        world->Get<Input>().SetMap(testing_support::TestBindings());
         std::ifstream in(std::string(MECHTOWN_FIXTURES_DIR) + "/robot_rig.json");
         std::stringstream text;
         text << in.rdbuf();

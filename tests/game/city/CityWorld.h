@@ -20,6 +20,7 @@
 #include "game/GameClasses.h"
 #include "game/city/CityClasses.h"
 #include "game/city/NavMeshMovement.h"
+#include "game/frontend/GameBindings.h"
 #include "game/player/PlayersHolder.h"
 #include "game/state/Globalscript.h"
 
@@ -46,6 +47,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
     }
     ~CityWorld() {

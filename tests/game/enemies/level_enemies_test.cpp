@@ -20,6 +20,7 @@
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/PoliceManAI.h"
 #include "game/enemies/TransformableAISpawner.h"
+#include "game/frontend/GameBindings.h"
 #include "game/state/Globalscript.h"
 
 namespace {
@@ -44,6 +45,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         store->SetInt("mood", mood);

@@ -21,6 +21,7 @@
 #include "engine/ui/UISetup.h"
 #include "engine/ui/UISystem.h"
 #include "game/ads/VantrelAds.h"
+#include "game/frontend/ControlBindings.h"
 #include "game/frontend/DA666_CameraController.h"
 #include "game/frontend/FPSDisplay.h"
 #include "game/frontend/GameSettings.h"
@@ -567,6 +568,99 @@ TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads
     EXPECT_FLOAT_EQ(horn.volume, 0.8f) << "scaled from the scene's value, not compounded";
     EXPECT_FALSE(horn.mute);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+namespace {
+
+std::string TextAt(Frontend& f, const std::string& path) {
+    return f.Find(path).GetComponent<Text>()->text;
+}
+
+TEST(SettingsScreens, ACellOfTheRemapScreenTakesTheNextInputOfItsKind) {
+    Frontend f;
+    game::InstallSettings(*f.world);
+    f.scenes().LoadNow(1);
+    f.Step();
+    f.Press("Canvas/MainPanel/Settings");
+    f.Press("Canvas/SettingsPanel/Bindings");
+    ASSERT_TRUE(f.Active("Canvas/BindingsPanel"));
+    EXPECT_EQ(TextAt(f, "Canvas/BindingsPanel/Line8/Caption"), "Jump");
+    const std::string jumpKey = "Canvas/BindingsPanel/Line8/Cell0";
+    const std::string jumpPad = "Canvas/BindingsPanel/Line8/Cell3";
+    EXPECT_EQ(TextAt(f, jumpKey + "/Label"), "space");
+    auto& input = f.world->Get<Input>();
+    auto pressKey = [&](Key key) {
+        input.Feed(InputEvent::KeyDown(key));
+        f.Step();
+        input.Feed(InputEvent::KeyUp(key));
+        f.Step();
+    };
+    struct Case {
+        std::string cell;
+        InputEvent event;
+        std::string shown;  // the cell afterwards
+        const char* key;
+        int saved;  // -1: not saved
+    } cases[] = {
+        {jumpKey, InputEvent::KeyDown(Key::J), "j", "Bind.Jump.Key1", game::bind_code::Key(Key::J)},
+        {jumpKey, InputEvent::KeyDown(Key::Escape), "j", "Bind.Jump.Key1",
+         game::bind_code::Key(Key::J)},  // kept
+        {jumpPad, InputEvent::PadButton(0, PadButton::Y, true), "! pad y", "Bind.Jump.Pad1",
+         game::bind_code::PadButton(PadButton::Y)},  // GroundPunch has pad Y too
+        {jumpKey, InputEvent::KeyDown(Key::Backspace), "-", "Bind.Jump.Key1",
+         game::bind_code::kNone},
+    };
+    for (const Case& c : cases) {
+        f.Press(c.cell);
+        EXPECT_EQ(TextAt(f, c.cell + "/Label"), "press...");
+        input.Feed(c.event);
+        f.Step(2);
+        EXPECT_EQ(TextAt(f, c.cell + "/Label"), c.shown) << c.shown;
+        EXPECT_EQ(f.store->GetInt(c.key, -1), c.saved) << c.key;
+        f.world->Get<Input>().Feed(InputEvent::KeyUp(Key::J));
+        f.Step();
+    }
+    EXPECT_EQ(TextAt(f, "Canvas/BindingsPanel/Hint"), "Conflict: pad y is on Jump and GroundPunch");
+    // A key is no pad input: the cell keeps waiting and says what it takes.
+    f.Press(jumpPad);
+    pressKey(Key::H);
+    EXPECT_EQ(TextAt(f, jumpPad + "/Label"), "press...");
+    EXPECT_NE(TextAt(f, "Canvas/BindingsPanel/Hint").find("takes a pad button or trigger"),
+              std::string::npos);
+    pressKey(Key::Escape);
+    EXPECT_TRUE(f.Active("Canvas/BindingsPanel")) << "Escape ended the wait, not the screen";
+
+    // The controls screen lists the live map; Escape closes the top screen only.
+    f.Press("Canvas/BindingsPanel/Reset");
+    EXPECT_EQ(TextAt(f, jumpKey + "/Label"), "space");
+    f.Press(jumpKey);
+    pressKey(Key::U);
+    f.Press("Canvas/BindingsPanel/Back");
+    f.Press("Canvas/SettingsPanel/ShowControls");
+    EXPECT_NE(TextAt(f, "Canvas/ControlsPanel/Listing").find("Jump         u; pad a"),
+              std::string::npos)
+        << TextAt(f, "Canvas/ControlsPanel/Listing");
+    pressKey(Key::Escape);
+    EXPECT_FALSE(f.Active("Canvas/ControlsPanel"));
+    EXPECT_TRUE(f.Active("Canvas/SettingsPanel"));
+    pressKey(Key::Escape);
+    EXPECT_FALSE(f.Active("Canvas/SettingsPanel"));
+}
+
+TEST(SettingsScreens, ScreensOpenedFromAPanelStartClosedWhenItOpensAgain) {
+    Frontend f;
+    f.LoadLevel(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Pause", "components": [{"type": "RectTransform"}], "children": [
+        {"name": "Switch", "components": [{"type": "ClosedOnReopen", "fields": {"Panels": ["Canvas/Pause/Settings"]}}]},
+        {"name": "Settings", "components": [{"type": "RectTransform"}], "active": false}]}]}]})",
+                "level2");
+    f.Find("Canvas/Pause/Settings").SetActive(true);
+    f.Find("Canvas/Pause").SetActive(false);
+    f.Step();
+    f.Find("Canvas/Pause").SetActive(true);
+    EXPECT_FALSE(f.Active("Canvas/Pause/Settings"));
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
 #include "game/enemies/DamageManager.h"
+#include "game/frontend/GameBindings.h"
 #include "game/player/WeaponController.h"
 #include "game/state/Globalscript.h"
 
@@ -94,6 +95,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         store->SetInt("mood", 1);

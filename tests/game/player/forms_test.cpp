@@ -35,6 +35,7 @@
 #include "game/GameSetup.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/TransformableAISpawner.h"
+#include "game/frontend/GameBindings.h"
 #include "game/level/Manager.h"
 #include "game/player/DragonController.h"
 #include "game/player/MyThirdPersonUserControl.h"
@@ -175,6 +176,7 @@ public:
         settings.assetsDir = folder_ / "assets";
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
         store = &world->Add(Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         world->Get<AnimatorLibrary>().AddSource("Generic", kGenericAnimator);
@@ -545,6 +547,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<World>(registry, log, settings);
         InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
         Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
         store.SetInt("mood", 1);
         store.SetInt("SelectedHorse", 0);

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# Remapping as a player does it, in a real window under a private virtual display with clicks
+# and keys sent through the X server: open Settings, then Key bindings, press the cell of
+# "Cancel", press P; after a restart of the program P closes the settings panel and Escape no
+# longer does. Screenshots are checked by pixel areas, the saved binding from the store.
+set -u
+game="$1"
+source_dir="$2"
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+stop_game() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+        game_pid=""
+    fi
+}
+cleanup() {
+    stop_game
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+passed=0
+
+report() {  # report NAME OK OUTPUT
+    if [ "$2" -eq 1 ]; then
+        echo "ok   $1"
+        passed=$((passed + 1))
+    else
+        echo "FAIL $1, output:"
+        echo "$3" | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
+
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 200); do
+    grep -q . "$work/display" 2>/dev/null && break
+    sleep 0.1
+done
+display=$(head -n 1 "$work/display" 2>/dev/null)
+if [ -z "$display" ]; then
+    echo "FAIL the virtual display (Xvfb) did not start"
+    exit 1
+fi
+export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
+start_game() {  # the main menu, with the progress file of this test
+    "$game" --scene mainmenu --save "$work/save.db" --assets "$source_dir/assets" \
+        >>"$work/game.log" 2>&1 &
+    game_pid=$!
+    for _ in $(seq 300); do
+        xdotool search --onlyvisible --name . >/dev/null 2>&1 && break
+        sleep 0.1
+    done
+    sleep 3  # the menu's first frames under a software renderer
+}
+# One click as a person makes it; then time for a frame or two to show what it did.
+click() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.15
+    xdotool mousedown 1
+    sleep 0.12
+    xdotool mouseup 1
+    sleep 0.8
+}
+press() {
+    xdotool keydown "$1"
+    sleep 0.12
+    xdotool keyup "$1"
+    sleep 0.8
+}
+shot() {
+    import -window root "$work/$1.png"
+    [ -n "${MECHTOWN_SHOTS:-}" ] && cp "$work/$1.png" "$MECHTOWN_SHOTS/$1.png"
+}
+probe() {  # probe NAME FILE AREAS...
+    local name="$1" file="$2"
+    shift 2
+    out=$(python3 "$source_dir/tests/app/screen_probe.py" "$file" "$@" 2>&1)
+    ok=0
+    [ $? -eq 0 ] && ! grep -q FAIL <<<"$out" && ok=1
+    report "$name" "$ok" "$out"
+}
+saved() {  # saved KEY: the value in the progress file, or "none"
+    python3 -c 'import sqlite3, sys
+row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM ints WHERE key = ?", (sys.argv[2],)).fetchone()
+print(row[0] if row else "none")' "$work/save.db" "$1"
+}
+
+# Where things are on the 1280 x 720 screen (pixels from the top-left corner).
+SETTINGS_BUTTON="140 370"
+BINDINGS_BUTTON="320 500"
+CANCEL_KEY_CELL="380 602"
+BINDINGS_BACK="800 676"
+SETTINGS_CLOSE="640 622"
+# The settings panel's orange "Controls list" button, where the menu shows the night sky; the
+# first robot's portrait at the bottom of the menu, which the open panel covers.
+PANEL_OPEN="Controls list button:600,490,680,508:242,140,31:0.6"
+MENU_CLEAR="first robot's portrait:670,584,725,596:217,82,31:0.7"
+
+start_game
+click $SETTINGS_BUTTON
+click $BINDINGS_BUTTON
+click $CANCEL_KEY_CELL
+press p
+shot remapped
+probe "the remap screen is open" "$work/remapped.png" \
+    "Back button:760,668,840,684:242,140,31:0.6"
+click $BINDINGS_BACK
+click $SETTINGS_CLOSE
+p_code=$(python3 -c 'print(ord("p") - ord("a") + 1)')
+value=$(saved Bind.Cancel.Key1)
+ok=0
+[ "$value" = "$p_code" ] && ok=1
+report "the remap is saved: Bind.Cancel.Key1 = p" "$ok" "saved: $value (p is $p_code); log: $(tail -5 "$work/game.log")"
+stop_game
+
+# A new run of the program: the saved P closes the settings panel, Escape no longer does.
+start_game
+click $SETTINGS_BUTTON
+shot settings_open
+probe "after the restart the settings panel opens" "$work/settings_open.png" "$PANEL_OPEN"
+press p
+shot after_p
+probe "P, now Cancel, closes the settings panel" "$work/after_p.png" "$MENU_CLEAR"
+click $SETTINGS_BUTTON
+press Escape
+shot after_escape
+probe "Escape, no longer Cancel, leaves the settings panel open" "$work/after_escape.png" \
+    "$PANEL_OPEN"
+stop_game
+
+echo "$passed passed, $failures failed"
+[ "$failures" -eq 0 ]
