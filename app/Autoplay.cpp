@@ -51,21 +51,25 @@ constexpr std::array kAvoidedWords = {"restart", "pause", "main", "menu", "rate"
 // Tags of the enemy units that shoot at the robot.
 constexpr std::array kThreatTags = {"PoliceMan", "tank", "Enemy", "AIRobot"};
 
-constexpr double kLookEvery = 0.25;         // seconds of game time between looks around
-constexpr double kReadEvery = 1.0;          // seconds of game time between reads of the screen
-constexpr float kSightRange = 90;           // metres
-constexpr float kFightRange = 45;           // metres: threats nearer than this are fought
-constexpr float kHalfViewAngle = 55;        // degrees either side of the camera's heading
-constexpr float kKickRange = 5.5f;          // metres from the robot to the target
-constexpr float kPunchRange = 7.0f;         // metres: fists reach a car or a wall this near
-constexpr float kTouchRange = 2.2f;         // metres: the robot has walked into it
-constexpr double kNever = 1e300;            // a given-up time that never comes
-constexpr float kTurnCost = 12;             // metres a target straight behind counts extra
-constexpr double kKickEvery = 0.9;          // seconds
-constexpr double kPunchEvery = 1.4;         // seconds: the punch and the step back for the next
-constexpr double kGiveUpAfter = 9;          // seconds on one target without closing in
+constexpr double kLookEvery = 0.25;     // seconds of game time between looks around
+constexpr double kReadEvery = 1.0;      // seconds of game time between reads of the screen
+constexpr float kSightRange = 90;       // metres
+constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
+constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
+constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
+constexpr float kSprintFrom = 8;        // metres to the target
+constexpr float kSprintCosine = 0.96f;  // the target within ~16 deg of the camera's heading
+constexpr float kKickRange = 5.5f;      // metres from the robot to the target
+constexpr float kPunchRange = 7.0f;     // metres: fists reach a car or a wall this near
+constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
+constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
+constexpr float kTurnCost = 12;         // metres a target straight behind counts extra
+constexpr double kKickEvery = 0.9;      // seconds
+constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
+constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
 constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
+constexpr double kStuckForGood = 15;        // seconds within 2 m: a jump did not free it
 constexpr double kStuckAfter = 1.5;         // seconds without moving while walking
 constexpr double kReportEvery = 5;          // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
@@ -155,6 +159,7 @@ void Autoplay::NewScene() {
     fightingSince_ = -1;
     retreatUntil_ = -1;
     Hold("WeaponFire", false);
+    Hold("Sprint", false);
     IndexScreen();
 }
 
@@ -163,6 +168,7 @@ void Autoplay::IndexScreen() {
     buttons_.clear();
     texts_.clear();
     healthFill_.Reset();
+    scoreText_.Reset();
     world_.scene().ForEachObject([&](GameObject& object) {
         if (auto* text = object.GetComponent<engine::Text>()) texts_.emplace_back(text);
         auto* button = object.GetComponent<engine::Button>();
@@ -176,6 +182,9 @@ void Autoplay::IndexScreen() {
     // The health bar as the player sees it, where the level shows one.
     if (GameObject* fill = world_.scene().Find("Canvas/ScoreBar/Health/Fill"))
         healthFill_ = fill->GetComponent<engine::Image>();
+    // The running count as the score bar shows it, for the log.
+    if (GameObject* count = world_.scene().Find("Canvas/ScoreBar/SText"))
+        scoreText_ = count->GetComponent<engine::Text>();
 }
 
 void Autoplay::Recover(const std::string& fault) {
@@ -190,6 +199,7 @@ void Autoplay::Recover(const std::string& fault) {
     }
     ReleaseTaps();
     Hold("WeaponFire", false);
+    Hold("Sprint", false);
     Stop();
     target_.reset();
     threat_.reset();
@@ -309,6 +319,18 @@ void Autoplay::ChooseForm(GameObject& robot) {
     }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     const double empty = now() - nothingSince_;
+    // Held fast for a long while (on a wreck, on a wall): a change of form frees it.
+    const Vec3 here = robot.transform().position();
+    if (now() - checkpointAt_ > kStuckForGood) {
+        const bool held = glm::length(here - checkpoint_) < 2;
+        checkpoint_ = here;
+        checkpointAt_ = now();
+        if (held && since > 5) {
+            world_.log().Debug("autoplay: held fast, changing form");
+            press(OnFoot(robot) ? "car" : "robot");
+            return;
+        }
+    }
     if (OnFoot(robot)) {
         if (empty > 25 && since > 20) {
             press("take off");
@@ -317,7 +339,8 @@ void Autoplay::ChooseForm(GameObject& robot) {
         }
     } else if (robot.name() == "helicopter" || robot.name() == "plane") {
         if (since > 8) press("land");
-    } else if (since > 5 && ((fists && target_) || since > 40)) {
+    } else if (since > 5 && here.y < 1 && ((fists && target_) || since > 40)) {
+        // Only on the ground: a robot stood up on a wall is held there.
         press("robot");
     }
 }
@@ -385,13 +408,17 @@ void Autoplay::Play() {
     if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
         lastReport_ = now();
         char line[200];
-        std::snprintf(line, sizeof line,
-                      "autoplay: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s",
-                      robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
-                      threat_ ? "under fire" : "no threat");
+        std::snprintf(
+            line, sizeof line,
+            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s", now(),
+            robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
+            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-");
         world_.log().Debug(std::string(line) + "; " + Status());
     }
-    if (Fight(*robot, *camera)) return;
+    if (Fight(*robot, *camera)) {
+        Hold("Sprint", false);
+        return;
+    }
 
     if (target_ && (!target_->object.alive() || !Wanted(*target_->object))) target_.reset();
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
@@ -401,7 +428,7 @@ void Autoplay::Play() {
         // Walked into it: whatever it did, a player goes on to the next one; a car or a house
         // wants the fists, five blows for a house, so the bot stays until it falls.
         if (distance < kTouchRange && !fists) {
-            givenUp_[target_->object.Raw()] = kNever;
+            givenUp_[target_->object.Raw()] = now() + kTouchAgainAfter;
             target_.reset();
         }
     }
@@ -427,6 +454,7 @@ void Autoplay::Play() {
         }
     }
     if (!target_) {
+        Hold("Sprint", false);
         Search(*robot);
         return;
     }
@@ -439,6 +467,11 @@ void Autoplay::Play() {
     Vec3 offset = to - here;
     offset.y = 0;
     const float distance = glm::length(offset);
+    // The run goes where the camera looks: worth it for a target far ahead.
+    const Vec3 ahead = Flat(camera->transform().forward());
+    const Vec3 way = Flat(offset);
+    Hold("Sprint", OnFoot(*robot) && distance > kSprintFrom &&
+                       way.x * ahead.x + way.z * ahead.z > kSprintCosine);
     if (OnFoot(*robot)) {
         if (fists && distance < kPunchRange + (kind_ == Kind::Building ? 10.0f : 0.0f) &&
             (lastPunch_ < 0 || now() - lastPunch_ > kPunchEvery)) {
@@ -490,10 +523,8 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
                         ? here + (here - threat_->object->transform().position())
                         : here + robot.transform().forward() * 10.0f;
         Steer(robot, camera, away);
-        Hold("Sprint", true);
         return true;
     }
-    Hold("Sprint", false);
     GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr;
     if (!enemy || !enemy->activeInHierarchy()) {
         Hold("WeaponFire", false);
@@ -547,7 +578,7 @@ bool Autoplay::Wanted(GameObject& object) const {
         case Kind::None:
             break;
     }
-    return Standing(object);
+    return Small(object);
 }
 
 void Autoplay::Look(GameObject& robot, GameObject& camera) {
@@ -585,7 +616,10 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
 }
 
 bool Autoplay::Standing(GameObject& object) const {
-    if (object.transform().up().y < kUprightCosine) return false;
+    return object.transform().up().y >= kUprightCosine && Small(object);
+}
+
+bool Autoplay::Small(GameObject& object) const {
     auto* collider = object.GetComponentInChildren<engine::Collider>();
     if (!collider || collider->isTrigger()) return false;
     Vec3 size = collider->bounds().size;
@@ -615,6 +649,21 @@ bool Autoplay::InView(GameObject& camera, const Vec3& point, GameObject& object)
 
 void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
     Vec3 direction = Flat(to - robot.transform().position());
+    auto& input = world_.Get<engine::Input>();
+    if (robot.name() == "car") {
+        // A car is driven, not walked: full throttle at what lies ahead, the wheel turned by the
+        // angle to it; what lies behind is backed up to, the wheel the other way.
+        const Vec3 forward = Flat(robot.transform().forward());
+        const Vec3 right = Flat(robot.transform().right());
+        const float ahead = direction.x * forward.x + direction.z * forward.z;
+        const float side = direction.x * right.x + direction.z * right.z;
+        const float angle = std::atan2(side, ahead);  // radians, + to the right
+        const bool back = ahead < -0.5f && glm::length(to - robot.transform().position()) < 12;
+        input.SetVirtualAxis("Vertical", back ? -1.0f : 1.0f);
+        input.SetVirtualAxis("Horizontal",
+                             std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
+        return;
+    }
     Vec3 forward = Flat(camera.transform().forward());
     Vec3 right = Flat(camera.transform().right());
     float v = direction.x * forward.x + direction.z * forward.z;
@@ -624,7 +673,6 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         v /= largest;
         h /= largest;
     }
-    auto& input = world_.Get<engine::Input>();
     input.SetVirtualAxis("Vertical", v);
     input.SetVirtualAxis("Horizontal", h);
 }
@@ -649,10 +697,9 @@ void Autoplay::Tap(const std::string& button) {
 }
 
 void Autoplay::Hold(const std::string& button, bool down) {
-    if (button == "WeaponFire") {
-        if (firing_ == down) return;
-        firing_ = down;
-    }
+    bool& held = button == "WeaponFire" ? firing_ : sprinting_;
+    if (held == down) return;
+    held = down;
     world_.Get<engine::Input>().SetVirtualButton(button, down);
 }
 

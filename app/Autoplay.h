@@ -85,12 +85,15 @@ private:
     void LookForThreats(engine::GameObject& robot, engine::GameObject& camera);
     bool Wanted(engine::GameObject& object) const;
     bool Standing(engine::GameObject& object) const;
+    // Smaller than a house, upright or not.
+    bool Small(engine::GameObject& object) const;
     bool InView(engine::GameObject& camera, const engine::Vec3& point,
                 engine::GameObject& object) const;
     void Steer(engine::GameObject& robot, engine::GameObject& camera, const engine::Vec3& to);
     void Search(engine::GameObject& robot);
     bool Fight(engine::GameObject& robot, engine::GameObject& camera);
     void Tap(const std::string& button);
+    // Holds "WeaponFire" or "Sprint" down or lets it go.
     void Hold(const std::string& button, bool down);
     void ReleaseTaps();
     void Stop();
@@ -113,6 +116,7 @@ private:
     std::vector<ScreenButton> buttons_;
     std::vector<engine::Ref<engine::Text>> texts_;
     engine::Ref<engine::Image> healthFill_;
+    engine::Ref<engine::Text> scoreText_;
     Kind kind_ = Kind::None;
     double lastRead_ = -1;
 
@@ -131,6 +135,8 @@ private:
 
     engine::Vec3 lastPosition_{0, 0, 0};
     double lastMoved_ = 0;
+    engine::Vec3 checkpoint_{0, 0, 0};  // where the robot was at checkpointAt_
+    double checkpointAt_ = 0;
     double lastKick_ = -1;
     double lastPunch_ = -1;
     double searchTurnUntil_ = 0;
@@ -139,7 +145,8 @@ private:
     const engine::GameObject* fightingWhom_ = nullptr;  // for comparison only
     double lastWeaponSwitch_ = -1;                      // game time
     double retreatUntil_ = -1;                          // game time
-    bool firing_ = false;
+    bool firing_ = false;                               // "WeaponFire" held
+    bool sprinting_ = false;                            // "Sprint" held
     std::vector<std::string> tapped_;  // buttons held down this frame, let go next frame
 
     double playTime_ = 0;     // seconds of game time in play (the clock running)
