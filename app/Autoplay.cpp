@@ -52,6 +52,8 @@ constexpr std::array kAvoidedWords = {"restart", "pause", "main", "menu", "rate"
 constexpr std::array kThreatTags = {"PoliceMan", "tank", "Enemy", "AIRobot"};
 
 constexpr double kLookEvery = 0.25;     // seconds of game time between looks around
+constexpr std::size_t kRaysALook = 8;   // line-of-sight tests in one look at most
+constexpr double kGatherEvery = 20;     // seconds of game time between gatherings of bodies
 constexpr double kReadEvery = 1.0;      // seconds of game time between reads of the screen
 constexpr float kSightRange = 90;       // metres
 constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
@@ -60,7 +62,11 @@ constexpr float kFullLock = 0.5f;       // radians off the car's heading that tu
 constexpr float kSprintFrom = 8;        // metres to the target
 constexpr float kSprintCosine = 0.96f;  // the target within ~16 deg of the camera's heading
 constexpr float kKickRange = 5.5f;      // metres from the robot to the target
-constexpr float kPunchRange = 7.0f;     // metres: fists reach a car or a wall this near
+constexpr float kPunchRange = 7.0f;     // metres: fists reach a car this near
+constexpr float kHouseReach = 20;       // metres from a house's middle to the robot at its wall
+constexpr double kBlockedAfter = 0.6;   // seconds without moving: at the wall
+constexpr double kBackOffFor = 1.2;     // seconds of stepping back before the next blow
+constexpr double kHurtFor = 4;          // seconds after the health bar last fell
 constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
 constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
 constexpr float kTurnCost = 12;         // metres a target straight behind counts extra
@@ -74,7 +80,7 @@ constexpr double kStuckAfter = 1.5;         // seconds without moving while walk
 constexpr double kReportEvery = 5;          // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
 constexpr double kSwitchWeaponEvery = 6;    // seconds of a fight on one weapon
-constexpr double kFightAtMost = 12;         // seconds on one enemy before leaving it be
+constexpr double kFightAtMost = 10;         // seconds on one enemy before leaving it be
 constexpr double kRetreatFor = 12;          // seconds of running away when hurt
 constexpr float kLowHealth = 0.3f;          // share of the health bar that sends the robot away
 constexpr float kLargest = 14;              // metres: anything taller is a building or the ground
@@ -154,10 +160,15 @@ void Autoplay::NewScene() {
     seen_.clear();
     givenUp_.clear();
     kind_ = Kind::None;
+    bodies_.clear();
+    bodiesAt_ = -1;
     lastRead_ = -1;
     lastLook_ = -1;
     fightingSince_ = -1;
     retreatUntil_ = -1;
+    backOffUntil_ = -1;
+    lastHurt_ = -1e9;
+    lastHealth_ = 1;
     Hold("WeaponFire", false);
     Hold("Sprint", false);
     IndexScreen();
@@ -166,11 +177,11 @@ void Autoplay::NewScene() {
 // The scene's buttons and texts: the interface is built with the scene, so one walk serves it.
 void Autoplay::IndexScreen() {
     buttons_.clear();
-    texts_.clear();
     healthFill_.Reset();
     scoreText_.Reset();
+    targetText_.Reset();
+    targetTotal_.Reset();
     world_.scene().ForEachObject([&](GameObject& object) {
-        if (auto* text = object.GetComponent<engine::Text>()) texts_.emplace_back(text);
         auto* button = object.GetComponent<engine::Button>();
         if (!button) return;
         ScreenButton entry;
@@ -182,6 +193,11 @@ void Autoplay::IndexScreen() {
     // The health bar as the player sees it, where the level shows one.
     if (GameObject* fill = world_.scene().Find("Canvas/ScoreBar/Health/Fill"))
         healthFill_ = fill->GetComponent<engine::Image>();
+    // Game mode 3's target line and the total under it.
+    if (GameObject* line = world_.scene().Find("Canvas/Targets/TargetText"))
+        targetText_ = line->GetComponent<engine::Text>();
+    if (GameObject* total = world_.scene().Find("Canvas/Targets/TotalKill"))
+        targetTotal_ = total->GetComponent<engine::Text>();
     // The running count as the score bar shows it, for the log.
     if (GameObject* count = world_.scene().Find("Canvas/ScoreBar/SText"))
         scoreText_ = count->GetComponent<engine::Text>();
@@ -359,26 +375,24 @@ GameObject* Autoplay::MainCamera() const {
 // What the screen says: game mode 3's target line ("/4" under a line naming the kind), and the
 // health bar.
 void Autoplay::ReadScreen() {
-    bool counting = false;
-    Kind named = Kind::None;
-    for (const auto& ref : texts_) {
-        const engine::Text* text = ref.TryGet();
-        if (!text || !text->gameObject().activeInHierarchy() || text->text.empty()) continue;
-        const std::string words = Lower(text->text);
-        if (words.size() > 1 && words[0] == '/' && words[1] >= '1' && words[1] <= '9')
-            counting = true;
-        if (words.find("destroy") != std::string::npos) continue;  // the mission statement
-        if (words.find("civilian") != std::string::npos) {
-            named = Kind::Civilian;
-        } else if (words.find("building") != std::string::npos) {
-            named = Kind::Building;
-        } else if (words.find("car") != std::string::npos) {
-            named = Kind::Car;
-        } else if (words.find("tree") != std::string::npos) {
-            named = Kind::Tree;
-        }
+    const engine::Text* line = targetText_.TryGet();
+    const engine::Text* total = targetTotal_.TryGet();
+    kind_ = Kind::None;
+    if (!line || !total || !line->gameObject().activeInHierarchy() ||
+        !total->gameObject().activeInHierarchy())
+        return;
+    const std::string& count = total->text;
+    if (count.size() < 2 || count[0] != '/' || count[1] < '1' || count[1] > '9') return;
+    const std::string words = Lower(line->text);
+    if (words.find("civilian") != std::string::npos) {
+        kind_ = Kind::Civilian;
+    } else if (words.find("building") != std::string::npos) {
+        kind_ = Kind::Building;
+    } else if (words.find("car") != std::string::npos) {
+        kind_ = Kind::Car;
+    } else if (words.find("tree") != std::string::npos) {
+        kind_ = Kind::Tree;
     }
-    kind_ = counting ? named : Kind::None;
 }
 
 void Autoplay::Play() {
@@ -462,6 +476,12 @@ void Autoplay::Play() {
     GameObject& object = *target_->object;
     Vec3 to = object.transform().position();
     target_->position = to;
+    if (backOffUntil_ > now()) {
+        // Stepping back from a wall or a car, to strike it again.
+        Hold("Sprint", false);
+        Steer(*robot, *camera, here + (here - to));
+        return;
+    }
     Steer(*robot, *camera, to);
 
     Vec3 offset = to - here;
@@ -472,16 +492,26 @@ void Autoplay::Play() {
     const Vec3 way = Flat(offset);
     Hold("Sprint", OnFoot(*robot) && distance > kSprintFrom &&
                        way.x * ahead.x + way.z * ahead.z > kSprintCosine);
-    if (OnFoot(*robot)) {
-        if (fists && distance < kPunchRange + (kind_ == Kind::Building ? 10.0f : 0.0f) &&
+    if (fists) {
+        // A house falls to the fifth blow of the fists and a car to the first: walk into it,
+        // strike, step back, again. The fists swing as the robot walks; a car low in front
+        // takes the ground punch.
+        const bool close = distance < (kind_ == Kind::Building ? kHouseReach : kPunchRange);
+        if (close && OnFoot(*robot) && kind_ == Kind::Car &&
             (lastPunch_ < 0 || now() - lastPunch_ > kPunchEvery)) {
             Tap("GroundPunch");
             lastPunch_ = now();
-        } else if (!fists && distance < kKickRange &&
-                   (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
-            Tap("kick");
-            lastKick_ = now();
         }
+        if (close && now() - lastMoved_ > kBlockedAfter) {
+            backOffUntil_ = now() + kBackOffFor;
+            lastMoved_ = now() + kBackOffFor;
+        }
+        return;
+    }
+    if (OnFoot(*robot) && distance < kKickRange &&
+        (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
+        Tap("kick");
+        lastKick_ = now();
     }
     if (now() - lastMoved_ > kStuckAfter) {
         Tap("Jump");
@@ -510,6 +540,10 @@ void Autoplay::LookForThreats(GameObject& robot, GameObject& camera) {
 // Fights what shoots at the robot: turns to it and holds the fire button, going through the
 // four weapons; with the health bar low, runs the other way for a while.
 bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
+    if (const engine::Image* bar = healthFill_.TryGet()) {
+        if (bar->fillAmount() < lastHealth_ - 1e-4f) lastHurt_ = now();
+        lastHealth_ = bar->fillAmount();
+    }
     if (const engine::Image* bar = healthFill_.TryGet();
         bar && bar->gameObject().activeInHierarchy() && bar->fillAmount() < kLowHealth && threat_ &&
         retreatUntil_ < now() - 2 * kRetreatFor) {
@@ -564,59 +598,76 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
 }
 
 // The level's kind in game mode 3 (houses counted), else anything small that stands.
+// The level's kind in game mode 3 (houses counted, standing things of the other kinds), else
+// anything standing; the size is judged when the bodies are gathered.
 bool Autoplay::Wanted(GameObject& object) const {
+    const bool upright = object.transform().up().y >= kUprightCosine;
     switch (kind_) {
         case Kind::Building:
             return object.GetComponent<game::Building>() ||
                    object.GetComponent<game::Building1>() || object.GetComponent<game::Building2>();
         case Kind::Car:
-            return object.GetComponent<game::Cars>() && Standing(object);
+            return upright && object.GetComponent<game::Cars>();
         case Kind::Tree:
-            return object.GetComponent<game::Tree>() && Standing(object);
+            return upright && object.GetComponent<game::Tree>();
         case Kind::Civilian:
-            return object.GetComponent<game::Tree1>() && Standing(object);
+            return upright && object.GetComponent<game::Tree1>();
         case Kind::None:
             break;
     }
-    return Small(object);
+    return upright;
+}
+
+// The bodies of the scene, the things a player could knock over: gathered with the scene and
+// again now and then (wrecks and cars come and go), so a look costs a walk over them only.
+void Autoplay::GatherBodies() {
+    bodies_.clear();
+    world_.scene().ForEachObject([&](GameObject& object) {
+        if (object.GetComponent<engine::Rigidbody>() && !object.CompareTag("Player"))
+            bodies_.push_back(Body{engine::Ref<GameObject>(&object), Small(object)});
+    });
+    bodiesAt_ = now();
 }
 
 void Autoplay::Look(GameObject& robot, GameObject& camera) {
+    if (bodiesAt_ < 0 || now() - bodiesAt_ > kGatherEvery || now() < bodiesAt_) GatherBodies();
     seen_.clear();
-    Vec3 here = robot.transform().position();
-    double t = now();
-    world_.scene().ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy() || Inside(object, robot)) return;
-        if (!object.GetComponent<engine::Rigidbody>()) return;
-        auto given = givenUp_.find(&object);
-        if (given != givenUp_.end() && given->second > t) return;
-        Vec3 at = object.transform().position();
-        Vec3 flat = at - here;
-        flat.y = 0;
-        float distance = glm::length(flat);
-        if (distance > kSightRange || !Wanted(object)) return;
-        seen_.push_back(Seen{engine::Ref<GameObject>(&object), at, distance});
-    });
+    const Vec3 here = robot.transform().position();
+    const Vec3 heading = Flat(robot.transform().forward());
+    const double t = now();
     // Nearest first, and what lies ahead before what would need a turn.
-    Vec3 heading = Flat(robot.transform().forward());
-    auto cost = [&](const Seen& s) {
-        Vec3 way = Flat(s.position - here);
-        return s.distance + kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
+    struct Near {
+        float cost;
+        GameObject* object;
+        float distance;
     };
-    std::sort(seen_.begin(), seen_.end(),
-              [&](const Seen& a, const Seen& b) { return cost(a) < cost(b); });
+    std::vector<Near> near;
+    for (const Body& body : bodies_) {
+        GameObject* object = body.object.TryGet();
+        if (!object || !object->activeInHierarchy()) continue;
+        const Vec3 at = object->transform().position();
+        const Vec3 flat{at.x - here.x, 0, at.z - here.z};
+        const float distance = glm::length(flat);
+        if (distance > kSightRange) continue;
+        auto given = givenUp_.find(object);
+        if (given != givenUp_.end() && given->second > t) continue;
+        // Houses of the level's kind count whatever their size; else only the small things.
+        if (kind_ != Kind::Building && !body.small) continue;
+        if (Inside(*object, robot) || !Wanted(*object)) continue;
+        const Vec3 way = Flat(flat);
+        const float turn = kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
+        near.push_back(Near{distance + turn, object, distance});
+    }
+    std::sort(near.begin(), near.end(),
+              [](const Near& a, const Near& b) { return a.cost < b.cost; });
     // Line of sight is dear: test the nearest few only. A house of the level's kind is seen
     // over the roofs of the others.
-    std::vector<Seen> visible;
-    for (const Seen& s : seen_) {
-        if (visible.size() >= 4) break;
-        if (kind_ == Kind::Building || InView(camera, s.position, *s.object)) visible.push_back(s);
+    for (std::size_t i = 0; i < near.size() && i < kRaysALook && seen_.size() < 4; ++i) {
+        const Near& n = near[i];
+        const Vec3 at = n.object->transform().position();
+        if (kind_ == Kind::Building || InView(camera, at, *n.object))
+            seen_.push_back(Seen{engine::Ref<GameObject>(n.object), at, n.distance});
     }
-    seen_ = std::move(visible);
-}
-
-bool Autoplay::Standing(GameObject& object) const {
-    return object.transform().up().y >= kUprightCosine && Small(object);
 }
 
 bool Autoplay::Small(GameObject& object) const {

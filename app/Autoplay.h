@@ -81,10 +81,10 @@ private:
     engine::GameObject* Robot() const;
     engine::GameObject* MainCamera() const;
     void ReadScreen();
+    void GatherBodies();
     void Look(engine::GameObject& robot, engine::GameObject& camera);
     void LookForThreats(engine::GameObject& robot, engine::GameObject& camera);
     bool Wanted(engine::GameObject& object) const;
-    bool Standing(engine::GameObject& object) const;
     // Smaller than a house, upright or not.
     bool Small(engine::GameObject& object) const;
     bool InView(engine::GameObject& camera, const engine::Vec3& point,
@@ -112,11 +112,12 @@ private:
     int faults_ = 0;
     std::map<std::string, int> faultCounts_;  // message -> times seen
 
-    // The scene's buttons and texts, gathered once per scene load.
+    // The scene's buttons and the texts and bars read, gathered once per scene load.
     std::vector<ScreenButton> buttons_;
-    std::vector<engine::Ref<engine::Text>> texts_;
     engine::Ref<engine::Image> healthFill_;
     engine::Ref<engine::Text> scoreText_;
+    engine::Ref<engine::Text> targetText_;   // game mode 3's line: "Destroy 4 cars"
+    engine::Ref<engine::Text> targetTotal_;  // and its total: "/4"
     Kind kind_ = Kind::None;
     double lastRead_ = -1;
 
@@ -124,6 +125,12 @@ private:
     bool pointerHeld_ = false;
     double lastClick_ = -1;
 
+    struct Body {
+        engine::Ref<engine::GameObject> object;
+        bool small = false;  // smaller than a house when gathered
+    };
+    std::vector<Body> bodies_;  // what a look goes over
+    double bodiesAt_ = -1;      // game time they were gathered
     std::vector<Seen> seen_;
     std::optional<Seen> threat_;
     double lastLook_ = -1;
@@ -145,8 +152,11 @@ private:
     const engine::GameObject* fightingWhom_ = nullptr;  // for comparison only
     double lastWeaponSwitch_ = -1;                      // game time
     double retreatUntil_ = -1;                          // game time
-    bool firing_ = false;                               // "WeaponFire" held
-    bool sprinting_ = false;                            // "Sprint" held
+    double backOffUntil_ = -1;         // game time: stepping back from a house or a car
+    double lastHurt_ = -1e9;           // game time the health bar last fell
+    float lastHealth_ = 1;             // the bar's fill at the last look
+    bool firing_ = false;              // "WeaponFire" held
+    bool sprinting_ = false;           // "Sprint" held
     std::vector<std::string> tapped_;  // buttons held down this frame, let go next frame
 
     double playTime_ = 0;     // seconds of game time in play (the clock running)
