@@ -69,7 +69,7 @@ constexpr double kBackOffFor = 1.2;     // seconds of stepping back before the n
 constexpr double kHurtFor = 4;          // seconds after the health bar last fell
 constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
 constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
-constexpr float kTurnCost = 12;         // metres a target straight behind counts extra
+constexpr float kTurnCost = 30;         // metres a target straight behind counts extra
 constexpr double kKickEvery = 0.9;      // seconds
 constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
@@ -343,7 +343,9 @@ void Autoplay::ChooseForm(GameObject& robot) {
         checkpointAt_ = now();
         if (held && since > 5) {
             world_.log().Debug("autoplay: held fast, changing form");
-            press(OnFoot(robot) ? "car" : "robot");
+            // The form buttons hide while the robot is not on the ground (up on a wall's edge):
+            // then a flight lifts it off.
+            if (!press(OnFoot(robot) ? "car" : "robot")) press("take off");
             return;
         }
     }
@@ -355,7 +357,8 @@ void Autoplay::ChooseForm(GameObject& robot) {
         }
     } else if (robot.name() == "helicopter" || robot.name() == "plane") {
         if (since > 8) press("land");
-    } else if (since > 5 && here.y < 1 && ((fists && target_) || since > 40)) {
+    } else if (since > 5 && here.y < 1 &&
+               ((fists && target_) || (kind_ != Kind::None && since > 40))) {
         // Only on the ground: a robot stood up on a wall is held there.
         press("robot");
     }
@@ -441,7 +444,10 @@ void Autoplay::Play() {
             glm::length(Vec3{target_->position.x - here.x, 0, target_->position.z - here.z});
         // Walked into it: whatever it did, a player goes on to the next one; a car or a house
         // wants the fists, five blows for a house, so the bot stays until it falls.
-        if (distance < kTouchRange && !fists) {
+        // Knocked away (it moved from where it stood) counts as hit too: no chase after it.
+        const GameObject* object = target_->object.TryGet();
+        const Vec3 moved = object ? object->transform().position() - target_->position : Vec3{};
+        if (!fists && (distance < kTouchRange || glm::length(Vec3{moved.x, 0, moved.z}) > 1.5f)) {
             givenUp_[target_->object.Raw()] = now() + kTouchAgainAfter;
             target_.reset();
         }
@@ -475,7 +481,7 @@ void Autoplay::Play() {
     nothingSince_ = now();
     GameObject& object = *target_->object;
     Vec3 to = object.transform().position();
-    target_->position = to;
+    if (fists) target_->position = to;
     if (backOffUntil_ > now()) {
         // Stepping back from a wall or a car, to strike it again.
         Hold("Sprint", false);
