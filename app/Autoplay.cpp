@@ -566,7 +566,8 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
         return true;
     }
     GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr;
-    if (!enemy || !enemy->activeInHierarchy()) {
+    // Only what hurts is fought: an enemy in view while the bar stands still is left be.
+    if (!enemy || !enemy->activeInHierarchy() || now() - lastHurt_ > kHurtFor) {
         Hold("WeaponFire", false);
         fightingSince_ = -1;
         return false;
