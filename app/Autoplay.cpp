@@ -328,13 +328,6 @@ void Autoplay::ChooseForm(GameObject& robot) {
         }
         return;
     }
-    if (threat_ || retreatUntil_ > now()) {
-        // Weapons and the run away are the walking robot's; a flight is left.
-        if (robot.name() == "helicopter" || robot.name() == "plane") press("land");
-        return;
-    }
-    const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
-    const double empty = now() - nothingSince_;
     // Held fast for a long while (on a wreck, on a wall): a change of form frees it.
     const Vec3 here = robot.transform().position();
     if (now() - checkpointAt_ > kStuckForGood) {
@@ -349,6 +342,17 @@ void Autoplay::ChooseForm(GameObject& robot) {
             return;
         }
     }
+    if (threat_ || retreatUntil_ > now()) {
+        // Weapons and the run away are the walking robot's; a flight is left.
+        if (robot.name() == "helicopter" || robot.name() == "plane") {
+            press("land");
+        } else if (!OnFoot(robot) && since > 5 && here.y < 1) {
+            press("robot");
+        }
+        return;
+    }
+    const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
+    const double empty = now() - nothingSince_;
     if (OnFoot(robot)) {
         if (empty > 25 && since > 20) {
             press("take off");
