@@ -136,8 +136,10 @@ int AutoplayOutcome(const Session& session, int frames) {
             session.world->time().time, frames, session.autoplay->retries());
         return 0;
     }
-    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
-                 session.world->time().time, session.autoplay->Status().c_str());
+    std::fprintf(stderr,
+                 "mechtown: autoplay did not win within %d frames (%.1f s), %d deaths: %s\n",
+                 frames, session.world->time().time, session.autoplay->retries(),
+                 session.autoplay->Status().c_str());
     return 1;
 }
 

@@ -67,8 +67,9 @@ for mode in (1, 2, 3):
             lost = re.search(r"mechtown: (.*)", text.split("\n[debug]")[-1]) or \
                 re.search(r"^mechtown: (.*)$", text, re.M)
             why = lost.group(1) if lost else "no outcome line"
-            rows.append(f"| {mode} | {level} | {wanted} | not won | - | {minutes:g} | - | - | "
-                        f"no ({why[:80]}) |")
+            died = re.search(r"(\d+) deaths", why)
+            rows.append(f"| {mode} | {level} | {wanted} | not won in 15 | - | {minutes:g} | "
+                        f"{died.group(1) if died else '-'} | - | no |")
 
 table = "\n".join(["| mode | level | goal | outcome | game minutes | within (min) | deaths | "
                    "counted per minute | goals met |",
