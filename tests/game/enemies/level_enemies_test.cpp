@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
 TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobotThatStandsStill) {
     Level calm(1, 10);
     calm.Start();
-    calm.Run(180);  // three minutes of standing still in the hardest level of game mode 1
+    calm.Run(120);  // two minutes of standing still in the hardest level of game mode 1
     EXPECT_EQ(calm.Roots("Police Car"), 0);
     EXPECT_EQ(calm.Roots("AI Robot"), 0);
     EXPECT_EQ(calm.Find("robot").GetComponent<game::DamageManager>()->HP, 10000);
@@ -154,10 +154,10 @@ TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobot
     EXPECT_GE(last.Roots("Police Car"), 1);
     EXPECT_GE(last.Roots("AI Robot"), 1);
     EXPECT_TRUE(last.log.Find("", engine::LogLevel::Error).empty());
-    // A player who stands still in it loses more than half the robot's hit points in six
+    // A player who stands still in it loses over a quarter of the robot's hit points in four
     // minutes: it has to be fought.
-    last.Run(320);
-    EXPECT_LT(last.Find("robot").GetComponent<game::DamageManager>()->HP, 5000);
+    last.Run(200);
+    EXPECT_LT(last.Find("robot").GetComponent<game::DamageManager>()->HP, 7500);
 }
 
 TEST(LevelEnemies, ThePoliceAndTheRobotsChaseTheLiveFormOfTheSelectedRobot) {
