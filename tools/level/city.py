@@ -409,7 +409,7 @@ def civilians(rng):
                           Referencmovingpoint=f"Civilians/Markers/Marker {i}",
                           LookRadius=18, AIsoundDelay=4,
                           PedsRagdoll=template("level_ragdoll")),
-                component("MinimapItem", color=[0.3, 0.9, 0.3, 1])],
+                component("MinimapItem", color=[0.92, 0.92, 0.92, 1])],  # white: green marks trees
             children=[shape("Legs", "box", [0, 0.45, 0], [0.4, 0.9, 0.25], [0.2, 0.22, 0.35]),
                       shape("Torso", "box", [0, 1.2, 0], [0.5, 0.65, 0.3], shirt),
                       shape("Head", "sphere", [0, 1.72, 0], [0.32, 0.36, 0.32],
