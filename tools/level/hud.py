@@ -241,8 +241,9 @@ def canvas(forms, extra_controls=()):
                children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
                                 [component("Image", color=[0.2, 0.6, 1.0, 1],
                                            raycastTarget=False)])]),
-        # The level's hint line under the target, and what shows the map's icons of its kind.
-        widget("Hint", [0.5, 1], [0.5, 1], [0, -88], [760, 28],
+        # The level's hint line, below the score bar and the target, and what shows the map's
+        # icons of its kind.
+        widget("Hint", [0.5, 1], [0.5, 1], [0, -170], [900, 30],
                [text("", 20, [1, 0.92, 0.6, 1]),
                 component("LevelHint", Hint=f"{CANVAS}/Hint", Map=MINIMAP, **hints.tables())]),
         button("PauseButton", "II", [1, 1], [1, 1], [-204, -12], [64, 64],
