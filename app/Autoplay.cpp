@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <sstream>
 
 #include "engine/core/GameObject.h"
@@ -17,10 +18,23 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/city/Building.h"
+#include "game/city/Building1.h"
+#include "game/city/Building2.h"
+#include "game/city/Cars.h"
+#include "game/city/Tree.h"
 
 namespace app {
+
+// Counts scene loads, so the bot can tell a reload of the same scene from the scene it knew.
+class SceneLoads : public engine::System {
+public:
+    void SceneLoaded(engine::Scene&) override { ++count; }
+    std::uint64_t count = 0;
+};
 
 namespace {
 
@@ -34,33 +48,48 @@ constexpr std::array kWantedWords = {"next",  "play", "start", "continue", "clos
 // Never pressed, even when one of the words above is part of the label ("restart").
 constexpr std::array kAvoidedWords = {"restart", "pause", "main", "menu", "rate",
                                       "quit",    "exit",  "back", "buy"};
+// Tags of the enemy units that shoot at the robot.
+constexpr std::array kThreatTags = {"PoliceMan", "tank", "Enemy", "AIRobot"};
 
 constexpr double kLookEvery = 0.25;     // seconds of game time between looks around
+constexpr std::size_t kRaysALook = 8;   // line-of-sight tests in one look at most
+constexpr double kGatherEvery = 20;     // seconds of game time between gatherings of bodies
+constexpr double kReadEvery = 1.0;      // seconds of game time between reads of the screen
 constexpr float kSightRange = 90;       // metres
+constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
 constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
+constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
+constexpr float kSprintFrom = 8;        // metres to the target
+constexpr float kSprintCosine = 0.96f;  // the target within ~16 deg of the camera's heading
 constexpr float kKickRange = 5.5f;      // metres from the robot to the target
+constexpr float kPunchRange = 7.0f;     // metres: fists reach a car this near
+constexpr float kHouseReach = 20;       // metres from a house's middle to the robot at its wall
+constexpr double kBlockedAfter = 0.6;   // seconds without moving: at the wall
+constexpr double kBackOffFor = 1.2;     // seconds of stepping back before the next blow
+constexpr double kHurtFor = 4;          // seconds after the health bar last fell
 constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
-constexpr double kNever = 1e300;        // a given-up time that never comes
-constexpr float kTurnCost = 12;         // metres a target straight behind counts extra
+constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
+constexpr float kTurnCost = 30;         // metres a target straight behind counts extra
 constexpr double kKickEvery = 0.9;      // seconds
+constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
-constexpr double kTryAgainAfter = 40;   // seconds before a given-up target counts again
-constexpr double kStuckAfter = 1.5;     // seconds without moving while walking
-constexpr double kReportEvery = 5;      // seconds of game time between debug lines
-constexpr double kClickEvery = 0.3;     // seconds of real time between clicks
-constexpr float kLargest = 14;          // metres: anything taller is a building or the ground
-constexpr float kUprightCosine = 0.9f;  // a standing thing's up axis within ~25 deg of vertical
+constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
+constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
+constexpr double kStuckForGood = 15;        // seconds within 2 m: a jump did not free it
+constexpr double kStuckAfter = 1.5;         // seconds without moving while walking
+constexpr double kReportEvery = 5;          // seconds of game time between debug lines
+constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
+constexpr double kSwitchWeaponEvery = 6;    // seconds of a fight on one weapon
+constexpr double kFightAtMost = 10;         // seconds on one enemy before leaving it be
+constexpr double kRetreatFor = 12;          // seconds of running away when hurt
+constexpr float kLowHealth = 0.3f;          // share of the health bar that sends the robot away
+constexpr float kLargest = 14;              // metres: anything taller is a building or the ground
+constexpr float kUprightCosine = 0.9f;      // a standing thing's up axis within ~25 deg of vertical
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-// The words on a button: its own text, else the first text inside it.
-std::string Label(GameObject& button) {
-    if (auto* text = button.GetComponentInChildren<engine::Text>()) return Lower(text->text);
-    return Lower(button.name());
 }
 
 // How much the bot wants to press a button labelled `label`; -1 for not at all.
@@ -88,7 +117,12 @@ bool Inside(const GameObject& part, const GameObject& whole) {
 }  // namespace
 
 Autoplay::Autoplay(engine::World& world, bool keepPlaying)
-    : world_(world), sceneName_(world.scene().name()), keepPlaying_(keepPlaying) {}
+    : world_(world), keepPlaying_(keepPlaying) {
+    loads_ = world.Find<SceneLoads>();
+    if (!loads_) loads_ = &world.Add(std::make_unique<SceneLoads>());
+    sceneLoad_ = loads_->count;
+    IndexScreen();
+}
 
 double Autoplay::now() const {
     return world_.time().time;
@@ -96,22 +130,7 @@ double Autoplay::now() const {
 
 void Autoplay::BeforeFrame() {
     ReleaseTaps();
-    if (world_.scene().name() != sceneName_) {
-        // A new scene: after the next-level press that is the win; otherwise start afresh.
-        sceneName_ = world_.scene().name();
-        if (pressedNext_) {
-            ++wins_;
-            pressedNext_ = false;
-            done_ = !keepPlaying_;
-            // The next level is played as from its start, the forms tried again.
-            playTime_ = 0;
-            formStep_ = 0;
-            stageSince_ = 0;
-        }
-        target_.reset();
-        seen_.clear();
-        givenUp_.clear();
-    }
+    if (loads_->count != sceneLoad_) NewScene();
     if (done_) return;
     if (PressScreenButtons()) {
         Stop();
@@ -120,29 +139,116 @@ void Autoplay::BeforeFrame() {
     Play();
 }
 
+// Every load is a new scene, a reload of the same one too: nothing of the old one is kept.
+void Autoplay::NewScene() {
+    sceneLoad_ = loads_->count;
+    if (pressedNext_) {
+        // After the next-level press that is the win; the next level is played from its start.
+        ++wins_;
+        done_ = !keepPlaying_;
+        playTime_ = 0;
+        formSince_ = 0;
+        formWanted_.clear();
+        formChanges_ = 0;
+    } else if (pressedRetry_) {
+        ++retries_;
+    }
+    pressedNext_ = pressedRetry_ = false;
+    pointerHeld_ = false;
+    target_.reset();
+    threat_.reset();
+    seen_.clear();
+    givenUp_.clear();
+    kind_ = Kind::None;
+    bodies_.clear();
+    bodiesAt_ = -1;
+    lastRead_ = -1;
+    lastLook_ = -1;
+    fightingSince_ = -1;
+    retreatUntil_ = -1;
+    backOffUntil_ = -1;
+    lastHurt_ = -1e9;
+    lastHealth_ = 1;
+    Hold("WeaponFire", false);
+    Hold("Sprint", false);
+    IndexScreen();
+}
+
+// The scene's buttons and texts: the interface is built with the scene, so one walk serves it.
+void Autoplay::IndexScreen() {
+    buttons_.clear();
+    healthFill_.Reset();
+    scoreText_.Reset();
+    targetText_.Reset();
+    targetTotal_.Reset();
+    world_.scene().ForEachObject([&](GameObject& object) {
+        auto* button = object.GetComponent<engine::Button>();
+        if (!button) return;
+        ScreenButton entry;
+        entry.object = &object;
+        entry.button = button;
+        entry.text = object.GetComponentInChildren<engine::Text>(/*includeInactive=*/true);
+        buttons_.push_back(std::move(entry));
+    });
+    // The health bar as the player sees it, where the level shows one.
+    if (GameObject* fill = world_.scene().Find("Canvas/ScoreBar/Health/Fill"))
+        healthFill_ = fill->GetComponent<engine::Image>();
+    // Game mode 3's target line and the total under it.
+    if (GameObject* line = world_.scene().Find("Canvas/Targets/TargetText"))
+        targetText_ = line->GetComponent<engine::Text>();
+    if (GameObject* total = world_.scene().Find("Canvas/Targets/TotalKill"))
+        targetTotal_ = total->GetComponent<engine::Text>();
+    // The running count as the score bar shows it, for the log.
+    if (GameObject* count = world_.scene().Find("Canvas/ScoreBar/SText"))
+        scoreText_ = count->GetComponent<engine::Text>();
+}
+
+void Autoplay::Recover(const std::string& fault) {
+    ++faults_;
+    int& seen = faultCounts_[fault];
+    ++seen;
+    // Logged in full once, then counted at powers of two, as the world's catch point does.
+    if ((seen & (seen - 1)) == 0) {
+        world_.log().Warning("autoplay: a step failed (" + fault + ") while " + Status() +
+                             (seen > 1 ? "; seen " + std::to_string(seen) + " times" : "") +
+                             "; planning again");
+    }
+    ReleaseTaps();
+    Hold("WeaponFire", false);
+    Hold("Sprint", false);
+    Stop();
+    target_.reset();
+    threat_.reset();
+    seen_.clear();
+    fightingSince_ = -1;
+    lastLook_ = -1;
+}
+
 GameObject* Autoplay::FindButton(const std::function<int(const std::string&)>& want,
                                  engine::Vec2& centre) const {
     auto* ui = world_.Find<engine::UISystem>();
     if (!ui) return nullptr;
     GameObject* best = nullptr;
     int bestWant = -1;
-    world_.scene().ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        auto* button = object.GetComponent<engine::Button>();
-        if (!button || !button->interactable || !button->enabled()) return;
-        int score = want(Label(object));
-        if (score <= bestWant) return;
-        std::optional<engine::Rect> rect = ui->ScreenRect(object);
-        if (!rect) return;
+    for (const ScreenButton& entry : buttons_) {
+        GameObject* object = entry.object.TryGet();
+        engine::Button* button = entry.button.TryGet();
+        if (!object || !button || !object->activeInHierarchy()) continue;
+        if (!button->interactable || !button->enabled()) continue;
+        const engine::Text* text = entry.text.TryGet();
+        int score = want(Lower(text ? text->text : object->name()));
+        if (score <= bestWant) continue;
+        std::optional<engine::Rect> rect = ui->ScreenRect(*object);
+        if (!rect) continue;
         engine::Vec2 at = rect->center();
         // Only what is really on top at that point can be pressed.
         std::vector<engine::UIRaycastHit> hits = ui->RaycastAll(at);
-        if (hits.empty() || !hits.front().gameObject || !Inside(*hits.front().gameObject, object))
-            return;
-        best = &object;
+        if (hits.empty() || !hits.front().gameObject || !Inside(*hits.front().gameObject, *object))
+            continue;
+        best = object;
         centre = at;
         bestWant = score;
-    });
+    }
     return best;
 }
 
@@ -165,7 +271,13 @@ bool Autoplay::PressScreenButtons() {
     if (!best) return false;
     double real = world_.time().unscaledTime;
     if (lastClick_ >= 0 && real - lastClick_ < kClickEvery) return true;
-    if (Want(Label(*best)) == static_cast<int>(kWantedWords.size())) pressedNext_ = true;
+    const std::string label = [&] {
+        auto* text = best->GetComponentInChildren<engine::Text>(true);
+        return Lower(text ? text->text : best->name());
+    }();
+    if (Want(label) == static_cast<int>(kWantedWords.size())) pressedNext_ = true;
+    if (label.find("again") != std::string::npos) pressedRetry_ = true;
+    Hold("WeaponFire", false);
     Click(centre);
     return true;
 }
@@ -179,25 +291,80 @@ bool Autoplay::PressLabelled(const std::string& label) {
     return true;
 }
 
-// Part of the way driven and part flown, as a player tries what the robot can become: the car
-// after a while on foot, back to the robot, then a flight and a landing. A step whose button
-// is not on the screen is skipped after a while, so the walk always goes on.
-void Autoplay::TryTheForms() {
+bool Autoplay::OnFoot(const GameObject& robot) const {
+    return robot.name() == "robot";
+}
+
+// The forms as a player uses them: first a round of each (the car, back to the robot, a flight
+// and a landing), then the car to cover ground when nothing is in sight and to plough through
+// props in game mode 1, flight to cross the city after a long search, and the robot whenever
+// fists are wanted (houses and cars of game mode 3) or a target is near.
+void Autoplay::ChooseForm(GameObject& robot) {
     struct Step {
-        double after;  // seconds of play in the stage before it
+        double after;  // seconds since the last change
         const char* button;
     };
-    static constexpr Step kSteps[] = {{30, "car"}, {15, "robot"}, {20, "take off"}, {10, "land"}};
+    static constexpr Step kFirstRound[] = {
+        {30, "car"}, {15, "robot"}, {20, "take off"}, {10, "land"}};
     constexpr double kGiveUpOnAStep = 10;
-    if (formStep_ >= std::size(kSteps)) return;
-    const Step& step = kSteps[formStep_];
-    if (playTime_ - stageSince_ < step.after) return;
-    const bool pressed = PressLabelled(step.button);
-    if (pressed || playTime_ - stageSince_ > step.after + kGiveUpOnAStep) {
-        world_.log().Debug(std::string("autoplay: ") + (pressed ? "pressed " : "gave up on ") +
-                           step.button);
-        ++formStep_;
-        stageSince_ = playTime_;
+    const double since = playTime_ - formSince_;
+    auto press = [&](const char* button) {
+        const bool pressed = PressLabelled(button);
+        if (pressed) {
+            world_.log().Debug(std::string("autoplay: pressed ") + button);
+            formWanted_ = button;
+            formSince_ = playTime_;
+            ++formChanges_;
+        }
+        return pressed;
+    };
+    if (formChanges_ < static_cast<int>(std::size(kFirstRound))) {
+        const Step& step = kFirstRound[formChanges_];
+        if (since < step.after) return;
+        if (!press(step.button) && since > step.after + kGiveUpOnAStep) {
+            world_.log().Debug(std::string("autoplay: gave up on ") + step.button);
+            ++formChanges_;
+            formSince_ = playTime_;
+        }
+        return;
+    }
+    // Held fast for a long while (on a wreck, on a wall): a change of form frees it.
+    const Vec3 here = robot.transform().position();
+    if (now() - checkpointAt_ > kStuckForGood) {
+        const bool held = glm::length(here - checkpoint_) < 2;
+        checkpoint_ = here;
+        checkpointAt_ = now();
+        if (held && since > 5) {
+            world_.log().Debug("autoplay: held fast, changing form");
+            // The form buttons hide while the robot is not on the ground (up on a wall's edge):
+            // then a flight lifts it off.
+            if (!press(OnFoot(robot) ? "car" : "robot")) press("take off");
+            return;
+        }
+    }
+    if (threat_ || retreatUntil_ > now()) {
+        // Weapons and the run away are the walking robot's; a flight is left.
+        if (robot.name() == "helicopter" || robot.name() == "plane") {
+            press("land");
+        } else if (!OnFoot(robot) && since > 5 && here.y < 1) {
+            press("robot");
+        }
+        return;
+    }
+    const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
+    const double empty = now() - nothingSince_;
+    if (OnFoot(robot)) {
+        if (empty > 25 && since > 20) {
+            press("take off");
+        } else if (!fists && since > 12 && (empty > 8 || kind_ == Kind::None)) {
+            press("car");
+        }
+    } else if (robot.name() == "helicopter" || robot.name() == "plane") {
+        if (since > 8) press("land");
+    } else if (since > 5 && here.y < 1 &&
+               ((fists && target_) || (kind_ != Kind::None && since > 40))) {
+        // Only on the ground: a robot stood up on a wall is held there.
+        press("robot");
     }
 }
 
@@ -212,17 +379,46 @@ GameObject* Autoplay::MainCamera() const {
     return camera && camera->activeInHierarchy() ? camera : nullptr;
 }
 
+// What the screen says: game mode 3's target line ("/4" under a line naming the kind), and the
+// health bar.
+void Autoplay::ReadScreen() {
+    const engine::Text* line = targetText_.TryGet();
+    const engine::Text* total = targetTotal_.TryGet();
+    kind_ = Kind::None;
+    if (!line || !total || !line->gameObject().activeInHierarchy() ||
+        !total->gameObject().activeInHierarchy())
+        return;
+    const std::string& count = total->text;
+    if (count.size() < 2 || count[0] != '/' || count[1] < '1' || count[1] > '9') return;
+    const std::string words = Lower(line->text);
+    if (words.find("civilian") != std::string::npos) {
+        kind_ = Kind::Civilian;
+    } else if (words.find("building") != std::string::npos) {
+        kind_ = Kind::Building;
+    } else if (words.find("car") != std::string::npos) {
+        kind_ = Kind::Car;
+    } else if (words.find("tree") != std::string::npos) {
+        kind_ = Kind::Tree;
+    }
+}
+
 void Autoplay::Play() {
     GameObject* robot = Robot();
     GameObject* camera = MainCamera();
     if (world_.time().timeScale > 0) playTime_ += world_.time().deltaTime;
-    TryTheForms();
     if (!robot || !camera || world_.time().timeScale == 0) {
+        Hold("WeaponFire", false);
         Stop();
         return;
     }
+    if (lastRead_ < 0 || now() - lastRead_ >= kReadEvery) {
+        ReadScreen();
+        lastRead_ = now();
+    }
+    ChooseForm(*robot);
     if (lastLook_ < 0 || now() - lastLook_ >= kLookEvery) {
         Look(*robot, *camera);
+        LookForThreats(*robot, *camera);
         lastLook_ = now();
     }
     Vec3 here = robot->transform().position();
@@ -230,15 +426,33 @@ void Autoplay::Play() {
         lastPosition_ = here;
         lastMoved_ = now();
     }
+    if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
+        lastReport_ = now();
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s", now(),
+            robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
+            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-");
+        world_.log().Debug(std::string(line) + "; " + Status());
+    }
+    if (Fight(*robot, *camera)) {
+        Hold("Sprint", false);
+        return;
+    }
 
-    if (target_ && (!target_->object.alive() || !Standing(*target_->object))) target_.reset();
+    if (target_ && (!target_->object.alive() || !Wanted(*target_->object))) target_.reset();
+    const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     if (target_) {
-        Vec3 offset = target_->position - here;
-        offset.y = 0;
-        float distance = glm::length(offset);
-        if (distance < kTouchRange) {
-            // Walked into it: whatever it did, a player goes on to the next one.
-            givenUp_[target_->object.Raw()] = kNever;
+        float distance =
+            glm::length(Vec3{target_->position.x - here.x, 0, target_->position.z - here.z});
+        // Walked into it: whatever it did, a player goes on to the next one; a car or a house
+        // wants the fists, five blows for a house, so the bot stays until it falls.
+        // Knocked away (it moved from where it stood) counts as hit too: no chase after it.
+        const GameObject* object = target_->object.TryGet();
+        const Vec3 moved = object ? object->transform().position() - target_->position : Vec3{};
+        if (!fists && (distance < kTouchRange || glm::length(Vec3{moved.x, 0, moved.z}) > 1.5f)) {
+            givenUp_[target_->object.Raw()] = now() + kTouchAgainAfter;
             target_.reset();
         }
     }
@@ -249,34 +463,63 @@ void Autoplay::Play() {
             targetBestDistance_ = distance;
             targetSince_ = now();
         }
-        if (now() - targetSince_ > kGiveUpAfter) {
+        if (now() - targetSince_ > (fists ? kGiveUpOnFistsAfter : kGiveUpAfter)) {
             givenUp_[target_->object.Raw()] = now() + kTryAgainAfter;
             target_.reset();
         }
     }
-    if (!target_ && !seen_.empty()) {
-        target_ = seen_.front();
-        targetSince_ = now();
-        targetBestDistance_ = target_->distance;
-    }
-    if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
-        lastReport_ = now();
-        char line[160];
-        std::snprintf(line, sizeof line, "autoplay: %s at (%.1f, %.1f, %.1f), %zu targets in view",
-                      robot->name().c_str(), here.x, here.y, here.z, seen_.size());
-        world_.log().Debug(std::string(line) + "; " + Status());
+    if (!target_) {
+        for (const Seen& s : seen_) {
+            if (!s.object.alive()) continue;
+            target_ = s;
+            targetSince_ = now();
+            targetBestDistance_ = s.distance;
+            break;
+        }
     }
     if (!target_) {
+        Hold("Sprint", false);
         Search(*robot);
         return;
     }
-    Vec3 to = target_->object->transform().position();
-    target_->position = to;
+    nothingSince_ = now();
+    GameObject& object = *target_->object;
+    Vec3 to = object.transform().position();
+    if (fists) target_->position = to;
+    if (backOffUntil_ > now()) {
+        // Stepping back from a wall or a car, to strike it again.
+        Hold("Sprint", false);
+        Steer(*robot, *camera, here + (here - to));
+        return;
+    }
     Steer(*robot, *camera, to);
 
     Vec3 offset = to - here;
     offset.y = 0;
-    if (glm::length(offset) < kKickRange && (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
+    const float distance = glm::length(offset);
+    // The run goes where the camera looks: worth it for a target far ahead.
+    const Vec3 ahead = Flat(camera->transform().forward());
+    const Vec3 way = Flat(offset);
+    Hold("Sprint", OnFoot(*robot) && distance > kSprintFrom &&
+                       way.x * ahead.x + way.z * ahead.z > kSprintCosine);
+    if (fists) {
+        // A house falls to the fifth blow of the fists and a car to the first: walk into it,
+        // strike, step back, again. The fists swing as the robot walks; a car low in front
+        // takes the ground punch.
+        const bool close = distance < (kind_ == Kind::Building ? kHouseReach : kPunchRange);
+        if (close && OnFoot(*robot) && kind_ == Kind::Car &&
+            (lastPunch_ < 0 || now() - lastPunch_ > kPunchEvery)) {
+            Tap("GroundPunch");
+            lastPunch_ = now();
+        }
+        if (close && now() - lastMoved_ > kBlockedAfter) {
+            backOffUntil_ = now() + kBackOffFor;
+            lastMoved_ = now() + kBackOffFor;
+        }
+        return;
+    }
+    if (OnFoot(*robot) && distance < kKickRange &&
+        (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
         Tap("kick");
         lastKick_ = now();
     }
@@ -286,41 +529,159 @@ void Autoplay::Play() {
     }
 }
 
-void Autoplay::Look(GameObject& robot, GameObject& camera) {
-    seen_.clear();
-    Vec3 here = robot.transform().position();
-    double t = now();
-    world_.scene().ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy() || Inside(object, robot)) return;
-        if (!object.GetComponent<engine::Rigidbody>()) return;
-        auto given = givenUp_.find(&object);
-        if (given != givenUp_.end() && given->second > t) return;
-        Vec3 at = object.transform().position();
-        Vec3 flat = at - here;
-        flat.y = 0;
-        float distance = glm::length(flat);
-        if (distance > kSightRange || !Standing(object)) return;
-        seen_.push_back(Seen{engine::Ref<GameObject>(&object), at, distance});
-    });
-    // Nearest first, and what lies ahead before what would need a turn.
-    Vec3 heading = Flat(robot.transform().forward());
-    auto cost = [&](const Seen& s) {
-        Vec3 way = Flat(s.position - here);
-        return s.distance + kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
-    };
-    std::sort(seen_.begin(), seen_.end(),
-              [&](const Seen& a, const Seen& b) { return cost(a) < cost(b); });
-    // Line of sight is dear: test the nearest few only.
-    std::vector<Seen> visible;
-    for (const Seen& s : seen_) {
-        if (visible.size() >= 4) break;
-        if (InView(camera, s.position, *s.object)) visible.push_back(s);
+// Enemies that shoot, within reach and in view: the nearest is the threat.
+void Autoplay::LookForThreats(GameObject& robot, GameObject& camera) {
+    threat_.reset();
+    const Vec3 here = robot.transform().position();
+    for (const char* tag : kThreatTags) {
+        for (GameObject* object : world_.FindObjectsWithTag(tag)) {
+            if (!object->activeInHierarchy() || object->transform().up().y < 0.7f) continue;
+            auto given = givenUp_.find(object);
+            if (given != givenUp_.end() && given->second > now()) continue;
+            Vec3 at = object->transform().position();
+            float distance = glm::length(Vec3{at.x - here.x, 0, at.z - here.z});
+            if (distance > kFightRange || (threat_ && distance >= threat_->distance)) continue;
+            if (!InView(camera, at, *object)) continue;
+            threat_ = Seen{engine::Ref<GameObject>(object), at, distance};
+        }
     }
-    seen_ = std::move(visible);
 }
 
-bool Autoplay::Standing(GameObject& object) const {
-    if (object.transform().up().y < kUprightCosine) return false;
+// Fights what shoots at the robot: turns to it and holds the fire button, going through the
+// four weapons; with the health bar low, runs the other way for a while.
+bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
+    if (const engine::Image* bar = healthFill_.TryGet()) {
+        if (bar->fillAmount() < lastHealth_ - 1e-4f) lastHurt_ = now();
+        lastHealth_ = bar->fillAmount();
+    }
+    if (const engine::Image* bar = healthFill_.TryGet();
+        bar && bar->gameObject().activeInHierarchy() && bar->fillAmount() < kLowHealth && threat_ &&
+        retreatUntil_ < now() - 2 * kRetreatFor) {
+        retreatUntil_ = now() + kRetreatFor;
+        world_.log().Debug("autoplay: hit points low, running away");
+    }
+    const Vec3 here = robot.transform().position();
+    if (retreatUntil_ > now()) {
+        Hold("WeaponFire", false);
+        Vec3 away = threat_ && threat_->object.alive()
+                        ? here + (here - threat_->object->transform().position())
+                        : here + robot.transform().forward() * 10.0f;
+        Steer(robot, camera, away);
+        return true;
+    }
+    GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr;
+    // Only what hurts is fought: an enemy in view while the bar stands still is left be.
+    if (!enemy || !enemy->activeInHierarchy() || now() - lastHurt_ > kHurtFor) {
+        Hold("WeaponFire", false);
+        fightingSince_ = -1;
+        return false;
+    }
+    if (fightingSince_ < 0 || fightingWhom_ != enemy) {
+        fightingSince_ = now();
+        lastWeaponSwitch_ = now();
+        fightingWhom_ = enemy;
+    }
+    if (now() - fightingSince_ > kFightAtMost) {
+        // Out of reach of the shots (behind a corner, under the robot's feet): leave it be.
+        givenUp_[enemy] = now() + kTryAgainAfter;
+        threat_.reset();
+        Hold("WeaponFire", false);
+        fightingSince_ = -1;
+        return false;
+    }
+    if (now() - lastWeaponSwitch_ > kSwitchWeaponEvery) {
+        Tap("NextWeapon");
+        lastWeaponSwitch_ = now();
+    }
+    Steer(robot, camera, enemy->transform().position());
+    // Fire once the robot faces it.
+    const Vec3 way = Flat(enemy->transform().position() - here);
+    const Vec3 facing = Flat(robot.transform().forward());
+    Hold("WeaponFire", way.x * facing.x + way.z * facing.z > 0.9f);
+    const float distance = glm::length(Vec3{enemy->transform().position().x - here.x, 0,
+                                            enemy->transform().position().z - here.z});
+    if (OnFoot(robot) && distance < kKickRange &&
+        (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
+        Tap("kick");
+        lastKick_ = now();
+    }
+    return true;
+}
+
+// The level's kind in game mode 3 (houses counted), else anything small that stands.
+// The level's kind in game mode 3 (houses counted, standing things of the other kinds), else
+// anything standing; the size is judged when the bodies are gathered.
+bool Autoplay::Wanted(GameObject& object) const {
+    const bool upright = object.transform().up().y >= kUprightCosine;
+    switch (kind_) {
+        case Kind::Building:
+            return object.GetComponent<game::Building>() ||
+                   object.GetComponent<game::Building1>() || object.GetComponent<game::Building2>();
+        case Kind::Car:
+            return upright && object.GetComponent<game::Cars>();
+        case Kind::Tree:
+            return upright && object.GetComponent<game::Tree>();
+        case Kind::Civilian:
+            return upright && object.GetComponent<game::Tree1>();
+        case Kind::None:
+            break;
+    }
+    return upright;
+}
+
+// The bodies of the scene, the things a player could knock over: gathered with the scene and
+// again now and then (wrecks and cars come and go), so a look costs a walk over them only.
+void Autoplay::GatherBodies() {
+    bodies_.clear();
+    world_.scene().ForEachObject([&](GameObject& object) {
+        if (object.GetComponent<engine::Rigidbody>() && !object.CompareTag("Player"))
+            bodies_.push_back(Body{engine::Ref<GameObject>(&object), Small(object)});
+    });
+    bodiesAt_ = now();
+}
+
+void Autoplay::Look(GameObject& robot, GameObject& camera) {
+    if (bodiesAt_ < 0 || now() - bodiesAt_ > kGatherEvery || now() < bodiesAt_) GatherBodies();
+    seen_.clear();
+    const Vec3 here = robot.transform().position();
+    const Vec3 heading = Flat(robot.transform().forward());
+    const double t = now();
+    // Nearest first, and what lies ahead before what would need a turn.
+    struct Near {
+        float cost;
+        GameObject* object;
+        float distance;
+    };
+    std::vector<Near> near;
+    for (const Body& body : bodies_) {
+        GameObject* object = body.object.TryGet();
+        if (!object || !object->activeInHierarchy()) continue;
+        const Vec3 at = object->transform().position();
+        const Vec3 flat{at.x - here.x, 0, at.z - here.z};
+        const float distance = glm::length(flat);
+        if (distance > kSightRange) continue;
+        auto given = givenUp_.find(object);
+        if (given != givenUp_.end() && given->second > t) continue;
+        // Houses of the level's kind count whatever their size; else only the small things.
+        if (kind_ != Kind::Building && !body.small) continue;
+        if (Inside(*object, robot) || !Wanted(*object)) continue;
+        const Vec3 way = Flat(flat);
+        const float turn = kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
+        near.push_back(Near{distance + turn, object, distance});
+    }
+    std::sort(near.begin(), near.end(),
+              [](const Near& a, const Near& b) { return a.cost < b.cost; });
+    // Line of sight is dear: test the nearest few only. A house of the level's kind is seen
+    // over the roofs of the others.
+    for (std::size_t i = 0; i < near.size() && i < kRaysALook && seen_.size() < 4; ++i) {
+        const Near& n = near[i];
+        const Vec3 at = n.object->transform().position();
+        if (kind_ == Kind::Building || InView(camera, at, *n.object))
+            seen_.push_back(Seen{engine::Ref<GameObject>(n.object), at, n.distance});
+    }
+}
+
+bool Autoplay::Small(GameObject& object) const {
     auto* collider = object.GetComponentInChildren<engine::Collider>();
     if (!collider || collider->isTrigger()) return false;
     Vec3 size = collider->bounds().size;
@@ -344,12 +705,27 @@ bool Autoplay::InView(GameObject& camera, const Vec3& point, GameObject& object)
     if (!physics->Raycast(eye, aim / glm::length(aim), hit, glm::length(aim) + 1)) return true;
     if (!hit.collider) return true;
     GameObject& struck = hit.collider->gameObject();
-    return Inside(struck, object) || Inside(object, struck) ||
-           (Robot() && Inside(struck, *Robot()));
+    GameObject* robot = Robot();
+    return Inside(struck, object) || Inside(object, struck) || (robot && Inside(struck, *robot));
 }
 
 void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
     Vec3 direction = Flat(to - robot.transform().position());
+    auto& input = world_.Get<engine::Input>();
+    if (robot.name() == "car") {
+        // A car is driven, not walked: full throttle at what lies ahead, the wheel turned by the
+        // angle to it; what lies behind is backed up to, the wheel the other way.
+        const Vec3 forward = Flat(robot.transform().forward());
+        const Vec3 right = Flat(robot.transform().right());
+        const float ahead = direction.x * forward.x + direction.z * forward.z;
+        const float side = direction.x * right.x + direction.z * right.z;
+        const float angle = std::atan2(side, ahead);  // radians, + to the right
+        const bool back = ahead < -0.5f && glm::length(to - robot.transform().position()) < 12;
+        input.SetVirtualAxis("Vertical", back ? -1.0f : 1.0f);
+        input.SetVirtualAxis("Horizontal",
+                             std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
+        return;
+    }
     Vec3 forward = Flat(camera.transform().forward());
     Vec3 right = Flat(camera.transform().right());
     float v = direction.x * forward.x + direction.z * forward.z;
@@ -359,7 +735,6 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         v /= largest;
         h /= largest;
     }
-    auto& input = world_.Get<engine::Input>();
     input.SetVirtualAxis("Vertical", v);
     input.SetVirtualAxis("Horizontal", h);
 }
@@ -383,6 +758,13 @@ void Autoplay::Tap(const std::string& button) {
     tapped_.push_back(button);
 }
 
+void Autoplay::Hold(const std::string& button, bool down) {
+    bool& held = button == "WeaponFire" ? firing_ : sprinting_;
+    if (held == down) return;
+    held = down;
+    world_.Get<engine::Input>().SetVirtualButton(button, down);
+}
+
 void Autoplay::ReleaseTaps() {
     auto& input = world_.Get<engine::Input>();
     for (const std::string& button : tapped_)
@@ -403,8 +785,12 @@ std::string Autoplay::Status() const {
         out << "won and went on";
     } else if (pressedNext_) {
         out << "pressed next, waiting for the scene";
-    } else if (target_ && target_->object.alive()) {
-        out << "walking to " << target_->object->Path();
+    } else if (retreatUntil_ > now()) {
+        out << "running away";
+    } else if (const GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr) {
+        out << "fighting " << enemy->Path();
+    } else if (const GameObject* target = target_ ? target_->object.TryGet() : nullptr) {
+        out << "walking to " << target->Path();
     } else {
         out << "looking for something to wreck";
     }

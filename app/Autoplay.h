@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -13,28 +14,43 @@
 namespace engine {
 class Button;
 class GameObject;
+class Image;
+class Scene;
+class Text;
 class World;
 }  // namespace engine
 
 namespace app {
 
+class SceneLoads;
+
 // A player made of code, for `--autoplay` and the tests that win a level. It looks at what the
-// main camera shows and at the buttons on the screen, and plays through the named axes and
-// buttons and the pointer presses a person uses; it reads no game state. Targets are the
-// standing things in view (a body upright on the ground, smaller than a house), buttons are
-// found by the words on them.
+// main camera shows and at the buttons, texts and bars on the screen, and plays through the
+// named axes and buttons and the pointer presses a person uses. Targets are the standing things
+// in view (a body upright on the ground, smaller than a house; in game mode 3 the kind the
+// target line names, houses included), threats the enemy units in view, buttons are found by the
+// words on them. Everything it holds of a scene is a checked handle, dropped at every scene load
+// (a reload of the same scene included).
 class Autoplay {
 public:
     // `keepPlaying`: after a win go on with the level the next-level button brings, and so on.
     Autoplay(engine::World& world, bool keepPlaying);
 
-    // Decides this frame's input; call before each world step.
+    // Decides this frame's input; call before each world step. A handler fault (a missing
+    // reference, an index outside a list) may escape it: give it to Recover.
     void BeforeFrame();
+    // After a step of the bot threw: logs the fault once with what the bot was doing (repeats
+    // are counted), lets go of every input and drops its plans, so the next frame plans anew.
+    void Recover(const std::string& fault);
     // The next-level button of the level-complete panel was pressed and the scene it asked for
     // has come in.
     bool done() const { return done_; }
     // Levels won so far (each counted when the scene after the next-level press has come in).
     int wins() const { return wins_; }
+    // Times the failure panel's "Try again" was pressed.
+    int retries() const { return retries_; }
+    // Faults of the bot's own steps caught by Recover.
+    int faults() const { return faults_; }
     bool keepPlaying() const { return keepPlaying_; }
     // One line on what the bot is doing, for the log when a run ends without a win.
     std::string Status() const;
@@ -45,39 +61,78 @@ private:
         engine::Vec3 position{0, 0, 0};
         float distance = 0;  // metres from the robot, on the ground plane
     };
+    struct ScreenButton {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Text> text;  // its own text or the first inside it; may be empty
+    };
+    // What game mode 3's target line asks for; None elsewhere.
+    enum class Kind { None, Building, Car, Tree, Civilian };
 
+    void NewScene();
+    void IndexScreen();
     engine::GameObject* FindButton(const std::function<int(const std::string&)>& want,
                                    engine::Vec2& centre) const;
     void Click(engine::Vec2 centre);
     bool PressScreenButtons();
     bool PressLabelled(const std::string& label);
-    void TryTheForms();
+    void ChooseForm(engine::GameObject& robot);
     void Play();
     engine::GameObject* Robot() const;
     engine::GameObject* MainCamera() const;
+    void ReadScreen();
+    void GatherBodies();
     void Look(engine::GameObject& robot, engine::GameObject& camera);
-    bool Standing(engine::GameObject& object) const;
+    void LookForThreats(engine::GameObject& robot, engine::GameObject& camera);
+    bool Wanted(engine::GameObject& object) const;
+    // Smaller than a house, upright or not.
+    bool Small(engine::GameObject& object) const;
     bool InView(engine::GameObject& camera, const engine::Vec3& point,
                 engine::GameObject& object) const;
     void Steer(engine::GameObject& robot, engine::GameObject& camera, const engine::Vec3& to);
     void Search(engine::GameObject& robot);
+    bool Fight(engine::GameObject& robot, engine::GameObject& camera);
     void Tap(const std::string& button);
+    // Holds "WeaponFire" or "Sprint" down or lets it go.
+    void Hold(const std::string& button, bool down);
     void ReleaseTaps();
     void Stop();
     double now() const;
+    bool OnFoot(const engine::GameObject& robot) const;
 
     engine::World& world_;
-    std::string sceneName_;
+    SceneLoads* loads_ = nullptr;  // owned by the world
+    std::uint64_t sceneLoad_ = 0;  // the load the bot's handles belong to
     bool keepPlaying_;
     bool pressedNext_ = false;
+    bool pressedRetry_ = false;
     bool done_ = false;
     int wins_ = 0;
+    int retries_ = 0;
+    int faults_ = 0;
+    std::map<std::string, int> faultCounts_;  // message -> times seen
+
+    // The scene's buttons and the texts and bars read, gathered once per scene load.
+    std::vector<ScreenButton> buttons_;
+    engine::Ref<engine::Image> healthFill_;
+    engine::Ref<engine::Text> scoreText_;
+    engine::Ref<engine::Text> targetText_;   // game mode 3's line: "Destroy 4 cars"
+    engine::Ref<engine::Text> targetTotal_;  // and its total: "/4"
+    Kind kind_ = Kind::None;
+    double lastRead_ = -1;
 
     // Pointer: a click is a press in one frame and its release in the next.
     bool pointerHeld_ = false;
     double lastClick_ = -1;
 
+    struct Body {
+        engine::Ref<engine::GameObject> object;
+        bool small = false;  // smaller than a house when gathered
+    };
+    std::vector<Body> bodies_;  // what a look goes over
+    double bodiesAt_ = -1;      // game time they were gathered
     std::vector<Seen> seen_;
+    std::optional<Seen> threat_;
     double lastLook_ = -1;
     double lastReport_ = -1;
     std::optional<Seen> target_;
@@ -87,13 +142,27 @@ private:
 
     engine::Vec3 lastPosition_{0, 0, 0};
     double lastMoved_ = 0;
+    engine::Vec3 checkpoint_{0, 0, 0};  // where the robot was at checkpointAt_
+    double checkpointAt_ = 0;
     double lastKick_ = -1;
+    double lastPunch_ = -1;
     double searchTurnUntil_ = 0;
+    double nothingSince_ = 0;    // game time since when no target was in view
+    double fightingSince_ = -1;  // game time the current fight began; -1 none
+    const engine::GameObject* fightingWhom_ = nullptr;  // for comparison only
+    double lastWeaponSwitch_ = -1;                      // game time
+    double retreatUntil_ = -1;                          // game time
+    double backOffUntil_ = -1;         // game time: stepping back from a house or a car
+    double lastHurt_ = -1e9;           // game time the health bar last fell
+    float lastHealth_ = 1;             // the bar's fill at the last look
+    bool firing_ = false;              // "WeaponFire" held
+    bool sprinting_ = false;           // "Sprint" held
     std::vector<std::string> tapped_;  // buttons held down this frame, let go next frame
 
-    double playTime_ = 0;       // seconds of game time in play (the clock running)
-    std::size_t formStep_ = 0;  // the next step of trying the forms
-    double stageSince_ = 0;     // play time when the last step was taken
+    double playTime_ = 0;     // seconds of game time in play (the clock running)
+    double formSince_ = 0;    // play time of the last form change
+    std::string formWanted_;  // the form button last pressed ("" none yet)
+    int formChanges_ = 0;
 };
 
 }  // namespace app

@@ -115,6 +115,14 @@ void RunEnded() {
     runEnded = true;
 }
 
+void StepAutoplay(Autoplay& autoplay) {
+    try {
+        autoplay.BeforeFrame();
+    } catch (const engine::ScriptError& fault) {
+        autoplay.Recover(fault.what());
+    }
+}
+
 int AutoplayOutcome(const Session& session, int frames) {
     if (session.autoplay->keepPlaying()) {
         std::printf("mechtown: autoplay won %d levels in %.1f s of game time (%d frames); %s\n",
@@ -123,12 +131,15 @@ int AutoplayOutcome(const Session& session, int frames) {
         return session.autoplay->wins() > 0 ? 0 : 1;
     }
     if (session.autoplay->done()) {
-        std::printf("mechtown: autoplay won the level in %.1f s of game time (%d frames)\n",
-                    session.world->time().time, frames);
+        std::printf(
+            "mechtown: autoplay won the level in %.1f s of game time (%d frames), %d deaths\n",
+            session.world->time().time, frames, session.autoplay->retries());
         return 0;
     }
-    std::fprintf(stderr, "mechtown: autoplay did not win within %d frames (%.1f s): %s\n", frames,
-                 session.world->time().time, session.autoplay->Status().c_str());
+    std::fprintf(stderr,
+                 "mechtown: autoplay did not win within %d frames (%.1f s), %d deaths: %s\n",
+                 frames, session.world->time().time, session.autoplay->retries(),
+                 session.autoplay->Status().c_str());
     return 1;
 }
 

@@ -37,6 +37,10 @@ bool StopRequested();
 // The run's loop and quit step are over: a stop signal no longer ends the process early.
 void RunEnded();
 
+// The bot's step before a frame. A handler fault it runs into (a missing reference, an index
+// outside a list) is caught here, so a run never ends on one: the bot logs it and plans again.
+void StepAutoplay(Autoplay& autoplay);
+
 // How a run with the bot ends: 0 when it won and went on (with --keep-playing: won at least
 // once), else 1 with one line on stderr.
 int AutoplayOutcome(const Session& session, int frames);

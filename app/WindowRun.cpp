@@ -166,7 +166,7 @@ int RunWindow(const Options& options) {
         readout.Add(delta);
         if (session->autoplay) {
             if (session->autoplay->done()) break;
-            session->autoplay->BeforeFrame();
+            StepAutoplay(*session->autoplay);
         }
         world.Step(delta);
 

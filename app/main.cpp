@@ -15,7 +15,7 @@ int RunHeadless(const app::Options& options) {
     for (; frame < session->frames && !app::StopRequested() && !world.quitting(); ++frame) {
         if (session->autoplay) {
             if (session->autoplay->done()) break;
-            session->autoplay->BeforeFrame();
+            app::StepAutoplay(*session->autoplay);
         }
         world.Step(session->frameSeconds);
     }

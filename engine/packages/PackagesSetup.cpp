@@ -47,7 +47,13 @@ void RegisterPackageClasses(ClassRegistry& registry) {
     Class<Minimap>(registry, "Minimap")
         .Field("player", &Minimap::player)
         .Field("range", &Minimap::range)
-        .Field("rotateWithPlayer", &Minimap::rotateWithPlayer);
+        .Field("rotateWithPlayer", &Minimap::rotateWithPlayer)
+        .Field("icons", &Minimap::icons)
+        .Field("mapRadius", &Minimap::mapRadius)
+        .Field("itemSize", &Minimap::itemSize)
+        .Field("redrawEvery", &Minimap::redrawEvery)
+        .Method("ShowIcon", &Minimap::ShowIcon)
+        .Method("HideIcon", &Minimap::HideIcon);
     Class<RagdollSwitch>(registry, "RagdollSwitch")
         .Field("animator", &RagdollSwitch::animator)
         .Field("bones", &RagdollSwitch::bones)

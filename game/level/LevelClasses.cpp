@@ -3,6 +3,7 @@
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
+#include "game/level/LevelHint.h"
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
@@ -18,6 +19,7 @@ void RegisterLevelClasses(engine::ClassRegistry& registry) {
     GameDialogs::Bind(registry);
     GameManager::Bind(registry);
     PauseKey::Bind(registry);
+    LevelHint::Bind(registry);
 }
 
 void ResetLevelClassState() {

@@ -2,7 +2,10 @@
 # From an empty save the bot walks the game from the splash screen through the menus into the
 # level and plays it the way a player does (sticks, buttons and presses on the screen), wins game
 # mode 1 level 1 within ten minutes of game time, presses the next-level button, and the win is
-# saved. On the way it becomes the car, drives, changes back, takes off and lands.
+# saved. On the way it becomes the car, drives, changes back, takes off and lands. Then one level
+# of each other game mode, each from its own empty save: game mode 2 level 10 and game mode 3
+# level 4 (the pink trees the target line calls civilians), each within ten minutes of game time
+# and without a death.
 set -u
 game="$1"
 source_dir="$2"
@@ -31,10 +34,10 @@ for step in "autoplay: pressed car" "nextcarcurrrobot" "autoplay: pressed robot"
     fi
 done
 
-saved() {  # saved KEY: the saved integer, or "none"
+saved() {  # saved KEY [DB]: the saved integer, or "none"
     python3 -c 'import sqlite3, sys
 row = sqlite3.connect(sys.argv[1]).execute("SELECT value FROM ints WHERE key = ?", (sys.argv[2],)).fetchone()
-print(row[0] if row else "none")' "$work/progress.db" "$1"
+print(row[0] if row else "none")' "${2:-$work/progress.db}" "$1"
 }
 unlocked=$(saved Unlocked)
 score=$(saved Score)
@@ -50,4 +53,24 @@ else
     echo "FAIL \"Score\" is $score, wanted the run's points"
     failures=$((failures + 1))
 fi
+
+# MODE LEVEL UNLOCK_KEY: the level is won within ten minutes of game time, without a death, and
+# the win is saved (the mode's unlock index moved up from the empty save's 0).
+other_mode() {
+    local mode=$1 level=$2 key=$3 db="$work/m$1l$2.db" run
+    run=$("$game" --headless --autoplay --mode "$mode" --level "$level" --dt 0.0333333 \
+        --frames 18000 --assets "$source_dir/assets" --save "$db" 2>&1)
+    local code=$? unlocked
+    unlocked=$(saved "$key" "$db")
+    if [ "$code" -eq 0 ] && grep -qE "autoplay won the level in [0-9.]+ s of game time .*, 0 deaths" <<<"$run" &&
+        [ "$unlocked" != "none" ] && [ "$unlocked" -gt 0 ]; then
+        echo "ok   game mode $mode level $level won ($(grep -o 'in [0-9.]* s of game time' <<<"$run")), \"$key\" is $unlocked"
+    else
+        echo "FAIL game mode $mode level $level (exit $code, \"$key\" $unlocked):"
+        echo "$run" | tail -3 | sed 's/^/    /'
+        failures=$((failures + 1))
+    fi
+}
+other_mode 2 10 Unlocked1
+other_mode 3 4 Unlocked2
 exit "$failures"

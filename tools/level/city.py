@@ -36,6 +36,11 @@ GRASS = [0.32, 0.5, 0.28]
 POLE = [0.3, 0.3, 0.32]
 TRUNK = [0.42, 0.3, 0.2]
 CROWN = [0.25, 0.55, 0.25]
+# A Tree1 is what game mode 3 counts as a civilian: it must not pass for a plain tree, so it
+# blossoms pink, wears a white band on its trunk and a second, smaller crown on top.
+BLOSSOM = [0.95, 0.42, 0.68]
+BLOSSOM_TOP = [1.0, 0.7, 0.85]
+BAND = [0.95, 0.95, 0.92]
 
 # Point values of the props (Globalscript.Score); the counters count contacts, not points.
 POINTS = {"Tree": 2, "Tree1": 2, "corn": 1, "MetalFence": 1, "WoodFence": 1,
@@ -65,8 +70,13 @@ def held_prop(name, cls, fields, position, rotation, size, mass, parts, drag=0.1
 
 def tree(name, cls, at, yaw, rng):
     h = 4 + rng.random() * 2
-    parts = [shape("Trunk", "cylinder", [0, h * 0.3, 0], [0.5, h * 0.3, 0.5], TRUNK),
-             shape("Crown", "sphere", [0, h * 0.75, 0], [2.8, 2.6, 2.8], CROWN)]
+    parts = [shape("Trunk", "cylinder", [0, h * 0.3, 0], [0.5, h * 0.3, 0.5], TRUNK)]
+    if cls == "Tree1":
+        parts += [shape("Band", "cylinder", [0, h * 0.3, 0], [0.56, 0.25, 0.56], BAND),
+                  shape("Crown", "sphere", [0, h * 0.72, 0], [2.6, 2.2, 2.6], BLOSSOM),
+                  shape("Top", "sphere", [0, h * 0.72 + 1.5, 0], [1.5, 1.3, 1.5], BLOSSOM_TOP)]
+    else:
+        parts.append(shape("Crown", "sphere", [0, h * 0.75, 0], [2.8, 2.6, 2.8], CROWN))
     return held_prop(name, cls, {"score": POINTS[cls]}, at, [0, yaw, 0], [1.2, h, 1.2], 300, parts)
 
 
@@ -403,7 +413,7 @@ def civilians(rng):
                           Referencmovingpoint=f"Civilians/Markers/Marker {i}",
                           LookRadius=18, AIsoundDelay=4,
                           PedsRagdoll=template("level_ragdoll")),
-                component("MinimapItem", color=[0.3, 0.9, 0.3, 1])],
+                component("MinimapItem", color=[0.92, 0.92, 0.92, 1])],  # white: green marks trees
             children=[shape("Legs", "box", [0, 0.45, 0], [0.4, 0.9, 0.25], [0.2, 0.22, 0.35]),
                       shape("Torso", "box", [0, 1.2, 0], [0.5, 0.65, 0.3], shirt),
                       shape("Head", "sphere", [0, 1.72, 0], [0.32, 0.36, 0.32],

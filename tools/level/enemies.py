@@ -30,19 +30,26 @@ POLICE_HIT_POINTS = 60
 
 def roster_tables():
     """Per game mode and level (index (mode - 1) x 10 + level - 1): counts and delays.
-    Early levels are easy (game mode 1 level 1: one police car after 60 s, one shooter), later
-    ones hard; each game mode starts a little harder than the one before."""
+    Game mode 1 hides the robot's health bar, so it brings nothing that can hurt the robot: its
+    levels grow by their goal alone. Game modes 2 and 3 show the bar and fight back, each level a
+    step harder than the one before (game mode 3 a little harder than 2 from the start)."""
     police, police_delay, robots, robot_delay, drones, shooters, turret = ([] for _ in range(7))
     for mode in (1, 2, 3):
         for level in range(1, LEVELS + 1):
-            step = level - 1 + 2 * (mode - 1)          # 0 (mode 1 level 1) to 13
-            police.append(min(1 + step // 2 + (step >= 8), 8))
-            police_delay.append(max(60 - 5 * step, 12))
-            robots.append(0 if step < 3 else min(1 + (step - 3) // 2, 4))
-            robot_delay.append(max(40 - 2 * step, 20))
-            drones.append(0 if mode == 1 and level < 6 else min(1 + step // 3, 4))
-            shooters.append(min(1 + step // 2 + (step >= 6), SHOOTERS))
-            turret.append(1 if level >= 8 or (mode == 3 and level >= 5) else 0)
+            if mode == 1:
+                for table in (police, robots, drones, shooters, turret):
+                    table.append(0)
+                police_delay.append(60)
+                robot_delay.append(40)
+                continue
+            step = level - 1 + 2 * (mode - 2)          # 0 (mode 2 level 1) to 11
+            police.append(min(1 + step // 2, 6))
+            police_delay.append(max(60 - 4 * step, 16))
+            robots.append(0 if step < 3 else min(1 + (step - 3) // 3, 3))
+            robot_delay.append(max(40 - 2 * step, 22))
+            drones.append(0 if step < 2 else min(1 + (step - 2) // 3, 3))
+            shooters.append(min(1 + step // 2, SHOOTERS - 2))
+            turret.append(1 if step >= 9 else 0)
     return {"PoliceCount": police, "PoliceDelay": police_delay, "RobotCount": robots,
             "RobotDelay": robot_delay, "DroneCount": drones, "ShooterCount": shooters,
             "TurretOn": turret}

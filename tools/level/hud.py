@@ -9,6 +9,7 @@ panels). Paths of the objects other modules refer to are the constants below.
 
 from frontend import settings
 
+from . import hints
 from .scene import call, component, obj
 
 CANVAS = "Canvas"
@@ -250,10 +251,16 @@ def canvas(forms, extra_controls=()):
         controls(forms, extra_controls),
         widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
                [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
-                component("Minimap", player="robot", range=120)],
+                component("Minimap", player="robot", range=120, mapRadius=90,
+                          icons=hints.ICONS)],
                children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
                                 [component("Image", color=[0.2, 0.6, 1.0, 1],
                                            raycastTarget=False)])]),
+        # The level's hint line, below the score bar and the target, and what shows the map's
+        # icons of its kind.
+        widget("Hint", [0.5, 1], [0.5, 1], [0, -170], [900, 30],
+               [text("", 20, [1, 0.92, 0.6, 1]),
+                component("LevelHint", Hint=f"{CANVAS}/Hint", Map=MINIMAP, **hints.tables())]),
         button("PauseButton", "II", [1, 1], [1, 1], [-204, -12], [64, 64],
                [flow_call("OnTapPause")], font=30),
         button("CameraButton", "CAM", [1, 1], [1, 1], [-204, -88], [64, 64],

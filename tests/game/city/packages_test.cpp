@@ -3,6 +3,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "CityWorld.h"
 #include "engine/anim/Animator.h"
@@ -11,6 +12,8 @@
 #include "engine/packages/RotationTween.h"
 #include "engine/packages/WaypointMover.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace engine;
 using city_testing::CityWorld;
@@ -118,6 +121,69 @@ TEST(CityPackages, MinimapLaysOutTheShownItemsAroundThePlayersHeading) {
     EXPECT_EQ(map.Markers().size(), 1u);
     map.SetPlayer(nullptr);
     EXPECT_TRUE(map.Markers().empty());
+}
+
+// Icons by tag and by class, drawn over the items as images among the map's children.
+TEST(CityPackages, MinimapDrawsIconsByTagAndClassForWhatIsInRange) {
+    CityWorld w;
+    w.Load(R"({"objects": [
+        {"name": "Robot", "position": [0, 0, 0]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Map", "components": [{"type": "RectTransform", "fields": {"sizeDelta": [180, 180]}},
+            {"type": "Minimap", "fields": {"player": "Robot", "range": 20, "mapRadius": 90,
+             "redrawEvery": 0, "itemSize": 6, "icons": [
+               {"tag": "Enemy", "color": [1, 0, 0, 1], "size": 10},
+               {"className": "Tree1", "color": [1, 0.4, 0.7, 1], "size": 12, "shown": false}]}}]}]},
+        {"name": "Shop", "position": [-10, 0, 0], "components": [{"type": "MinimapItem", "fields": {"color": [0.5, 0.5, 0.5, 1]}}]},
+        {"name": "Drone", "tag": "Enemy", "position": [0, 0, 10]},
+        {"name": "Far Drone", "tag": "Enemy", "position": [0, 0, 50]},
+        {"name": "Blossom", "position": [10, 0, 0], "components": [{"type": "Tree1"}]},
+        {"name": "Plain", "position": [5, 0, 0], "components": [{"type": "Tree"}]}]})");
+    auto& map = w.Get<Minimap>("Canvas/Map");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const Minimap::Marker& m : map.Markers())
+            out.push_back(m.object->name() + (m.icon >= 0 ? "#" + std::to_string(m.icon) : ""));
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Shop", "Drone#0"}));
+    map.ShowIcon("Tree1");
+    EXPECT_EQ(names(), (std::vector<std::string>{"Shop", "Drone#0", "Blossom#1"}));
+
+    // Drawn: one image per marker, placed on the map, sized and coloured by its icon.
+    w.Step();
+    std::vector<GameObject*> dots;
+    for (Transform* child : w.Find("Canvas/Map").transform().children())
+        if (child->gameObject().activeSelf()) dots.push_back(&child->gameObject());
+    ASSERT_EQ(dots.size(), 3u);
+    const auto& blossom = *dots[2]->GetComponent<RectTransform>();
+    EXPECT_NEAR(glm::distance(blossom.anchoredPosition, Vec2(45, 0)), 0, 1e-3f);
+    EXPECT_EQ(blossom.sizeDelta, Vec2(12, 12));
+    EXPECT_EQ(dots[2]->GetComponent<Image>()->color.r, 1.0f);
+    EXPECT_EQ(dots[0]->GetComponent<RectTransform>()->sizeDelta, Vec2(6, 6));
+
+    // Hidden again, or out of range: its image goes.
+    map.HideIcon("Tree1");
+    w.Find("Drone").transform().SetPosition(Vec3(0, 0, 30));
+    w.Step();
+    int shown = 0;
+    for (Transform* child : w.Find("Canvas/Map").transform().children())
+        shown += child->gameObject().activeSelf();
+    EXPECT_EQ(shown, 1);
+}
+
+TEST(CityPackages, AMinimapIconMarksByATagOrAClassNotBothOrNeither) {
+    for (const char* icon : {R"({"tag": "Enemy", "className": "Tree1"})", R"({"size": 4})",
+                             R"({"tag": "Enemy", "size": 0})"}) {
+        CityWorld w;
+        EXPECT_THROW(
+            w.Load(
+                std::string(
+                    R"({"objects": [{"name": "Map", "components": [{"type": "Minimap", "fields": {"icons": [)") +
+                icon + "]}}]}]}"),
+            LoadError)
+            << icon;
+    }
 }
 
 TEST(CityPackages, RagdollSwitchHandsTheBonesBetweenAnimationAndPhysics) {

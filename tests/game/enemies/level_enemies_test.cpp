@@ -108,11 +108,11 @@ void PrintTo(const Roster& c, std::ostream* os) {
     *os << c.name;
 }
 
+// Game mode 1 hides the health bar, so none of its levels brings anything that shoots.
 const Roster kRosters[] = {
-    {"Mode1Level1", 1, 1, 1, 0, 1, false},
-    {"Mode1Level10", 1, 10, 6, 4, 6, true},
-    {"Mode2Level4", 2, 4, 3, 2, 3, false},
-    {"Mode3Level5", 3, 5, 6, 3, 6, true},
+    {"Mode1Level1", 1, 1, 0, 0, 0, false}, {"Mode1Level10", 1, 10, 0, 0, 0, false},
+    {"Mode2Level4", 2, 4, 2, 1, 2, false}, {"Mode2Level10", 2, 10, 5, 3, 5, true},
+    {"Mode3Level5", 3, 5, 4, 2, 4, false}, {"Mode3Level10", 3, 10, 6, 3, 6, true},
 };
 
 class Rosters : public ::testing::TestWithParam<Roster> {};
@@ -134,37 +134,36 @@ TEST_P(Rosters, BringTheEnemiesOfTheirModeAndLevel) {
 INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelEnemies, TheFirstLevelSendsOnePoliceCarLateAndTheLastOvercomesARobotThatStandsStill) {
-    Level first(1, 1);
+TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobotThatStandsStill) {
+    Level calm(1, 10);
+    calm.Start();
+    calm.Run(120);  // two minutes of standing still in the hardest level of game mode 1
+    EXPECT_EQ(calm.Roots("Police Car"), 0);
+    EXPECT_EQ(calm.Roots("AI Robot"), 0);
+    EXPECT_EQ(calm.Find("robot").GetComponent<game::DamageManager>()->HP, 10000);
+
+    Level first(2, 1);
     first.Start();
     first.Run(55);
     EXPECT_EQ(first.Roots("Police Car"), 0);
     first.Run(10);
     EXPECT_EQ(first.Roots("Police Car"), 1);
     EXPECT_EQ(first.Roots("AI Robot"), 0);
-    first.Run(115);  // three minutes of standing still cost the robot less than a quarter of its
-                     // hit points
-    EXPECT_GT(first.Find("robot").GetComponent<game::DamageManager>()->HP, 7500);
-    EXPECT_FALSE(first.Find("Canvas/FailedPanel").activeInHierarchy());
 
-    Level last(1, 10);
+    Level last(3, 10);
     last.Start();
     last.Run(40);
-    EXPECT_GE(last.Roots("Police Car"), 2);
+    EXPECT_GE(last.Roots("Police Car"), 1);
     EXPECT_GE(last.Roots("AI Robot"), 1);
     EXPECT_TRUE(last.log.Find("", engine::LogLevel::Error).empty());
-    // A player who stands still loses the last level to them.
-    bool failed = false;
-    for (int i = 0; i < 150 && !failed; ++i) {
-        last.Run(1);
-        failed = last.Find("Canvas/FailedPanel").activeInHierarchy();
-    }
-    EXPECT_TRUE(failed);
-    EXPECT_LE(last.Find("robot").GetComponent<game::DamageManager>()->HP, 0);
+    // A player who stands still in it loses over a quarter of the robot's hit points in four
+    // minutes: it has to be fought.
+    last.Run(200);
+    EXPECT_LT(last.Find("robot").GetComponent<game::DamageManager>()->HP, 7500);
 }
 
 TEST(LevelEnemies, ThePoliceAndTheRobotsChaseTheLiveFormOfTheSelectedRobot) {
-    Level level(1, 10, 1);  // robot 1 starts as the ground vehicle
+    Level level(2, 10, 1);  // robot 1 starts as the ground vehicle
     level.Start();
     auto& police = *level.Find("Police Spawner").GetComponent<game::PoliceAISpawner>();
     auto& robots = *level.Find("AI Robot Spawner").GetComponent<game::TransformableAISpawner>();

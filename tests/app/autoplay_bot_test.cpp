@@ -1,0 +1,85 @@
+// The bot against the scene it plays: what it holds of a scene goes with every load of it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Autoplay.h"
+#include "engine/core/World.h"
+#include "engine/data/SceneManager.h"
+#include "engine/setup/Setup.h"
+#include "game/GameClasses.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 30;
+
+// A robot, the camera behind it and a crate ahead: the bot walks to the crate.
+constexpr const char* kYard = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Crate", "position": [0, 0, 10],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}}]}]})";
+
+class Yard {
+public:
+    Yard() {
+        auto registry = std::make_shared<engine::ClassRegistry>();
+        engine::RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(engine::LogLevel::Error);
+        engine::WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<engine::World>(registry, log, settings);
+        engine::InstallEngine(*world, engine::EngineOptions{});
+        world->Get<engine::SceneManager>().AddSource("yard", kYard);
+        world->Get<engine::SceneManager>().LoadNow("yard");
+    }
+    void Play(app::Autoplay& bot, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            bot.BeforeFrame();
+            world->Step(kFrame);
+        }
+    }
+
+    engine::Log log;
+    std::unique_ptr<engine::World> world;
+};
+
+TEST(Autoplay, AReloadOfTheSameSceneIsANewSceneToIt) {
+    Yard yard;
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    ASSERT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
+    // The same scene again, by its name (as "Try again" reloads the level): the old crate is
+    // gone; the bot drops it and all it saw, and looks at once, so it walks to the new one (a
+    // handle to the old one reads as missing, and Status would not name it).
+    yard.world->Get<engine::SceneManager>().LoadNow("yard");
+    EXPECT_NO_THROW(yard.Play(bot, 1));
+    EXPECT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
+    EXPECT_EQ(bot.faults(), 0);
+}
+
+TEST(Autoplay, AFaultOfItsStepIsLoggedOnceAndCountedAfter) {
+    Yard yard;
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    for (int i = 0; i < 3; ++i)
+        bot.Recover("missing reference to a GameObject");
+    EXPECT_EQ(bot.faults(), 3);
+    // The first in full with what the bot was doing, the second as a count; the third is quiet.
+    auto lines = yard.log.Find("a step failed", engine::LogLevel::Warning);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("walking to Crate"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("seen 2 times"), std::string::npos) << lines[1];
+    // It plans again: the next look takes the crate up anew.
+    yard.Play(bot, 10);
+    EXPECT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
+}
+
+}  // namespace
