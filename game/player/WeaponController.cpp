@@ -81,6 +81,7 @@ void WeaponController::changeweaponsystem() {
     auto* icon = weaponsbuttons->GetComponent<engine::Image>();
     if (!icon) throw engine::MissingReference("no Image on " + weaponsbuttons->Path());
     icon->sprite = images[CurrentWeapon];
+    world().log().Debug("weapon " + std::to_string(CurrentWeapon) + " selected");
 }
 
 void WeaponController::LaunchWeapon(int index) {
