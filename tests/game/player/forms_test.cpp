@@ -982,3 +982,36 @@ TEST(ShippedLevelForms, TheDragonsFireBreathsAreRemovedOnceTheirFlamesAreOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each form shows its own controls only: the vehicle's pedals go with the car, the walking
+// robot's actions stay away while another form is live and come back with the robot.
+TEST(ShippedLevelForms, EachFormShowsOnlyItsOwnControls) {
+    ShippedLevel level(2);
+    const std::string buttons = "Canvas/Controls/Robot Buttons/";
+    auto shown = [&](const std::string& path) {
+        return level.Find(buttons + path).activeInHierarchy();
+    };
+    const std::string pedals = "Form Controls/VehiclePanel";
+    const std::vector<std::string> actions = {"Attack/robot/Jump", "Attack/robot/kick",
+                                              "Attack/robot/Sprint", "Attack/robot/Crouch",
+                                              "Attack/robot/GroundPunch"};
+    struct Step {
+        const char* form;
+        bool pedals;
+        bool actions;
+    };
+    for (const Step& step : {Step{"Car", true, false}, Step{"Robot", false, true},
+                             Step{"Heli", false, false}, Step{"Robot", false, true}}) {
+        SCOPED_TRACE(step.form);
+        level.Click(buttons + "Forms/" + step.form);
+        level.Run(6);  // a change of form back to the robot takes longer than one from it
+        EXPECT_EQ(shown(pedals), step.pedals);
+        for (const std::string& action : actions)
+            EXPECT_EQ(shown(action), step.actions) << action;
+    }
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+}  // namespace
