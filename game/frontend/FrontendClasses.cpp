@@ -7,6 +7,7 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MenuPanels.h"
+#include "game/frontend/PlayerNotice.h"
 
 namespace game {
 
@@ -17,6 +18,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     privacypolicy::Bind(registry);
     ApplicationManager::Bind(registry);
     MenuPanels::Bind(registry);
+    PlayerNotice::Bind(registry);
     SettingsPanel::Bind(registry);
     LevelSelection::Bind(registry);
     HorseSelection::Bind(registry);
@@ -30,6 +32,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
 }
 
 void ResetFrontendClassState() {
+    PlayerNotice::instance = {};
     HorseSelection::ResetClassState();
     DA666_CameraController::ResetClassState();
 }

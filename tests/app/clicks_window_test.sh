@@ -57,6 +57,8 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+# "Rate us" hands its page to xdg-open, which takes the browser from here: a test opens none.
+export BROWSER=true
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 save="$work/save.db"
@@ -123,6 +125,16 @@ click 1160 360
 got=$(settle SelectedHorse 1 20)
 report "one click on the right arrow steps one robot (SelectedHorse $got)" \
     "$([ "$got" = 1 ] && echo 1 || echo 0)" "$(tail -n 20 "$log")"
+# Robot 2 costs points a new player does not have: "Buy" says so on the screen.
+click 1160 360
+settle SelectedHorse 2 20 >/dev/null
+click 640 530
+end=$((SECONDS + 20))
+while ! grep -q 'notice: Not enough points' "$log" && [ $SECONDS -lt $end ]; do sleep 0.2; done
+ok=0
+grep -q 'notice: Not enough points' "$log" &&
+    wait_screen 300 100 680 40 8,8,13 0.5 10 && ok=1
+report "Buy with too few points shows a notice" "$ok" "$(tail -n 20 "$log")"
 stop_game
 
 # The main menu's settings: each click on "Sound" flips mute once and saves it; "Controls" steps
@@ -145,6 +157,15 @@ for want in 1 2; do
 done
 report "the Controls button steps one kind per click (Controls after each:$controls)" \
     "$([ "$controls" = " 1 2" ] && echo 1 || echo 0)" "$(tail -n 20 "$log")"
+# "Rate us" answers on the screen whether or not a browser takes the page.
+click 640 567
+wait_screen 80 430 280 30 64,140,230 0.5 20
+click 220 448
+end=$((SECONDS + 20))
+while ! grep -q 'notice: .*rating page' "$log" && [ $SECONDS -lt $end ]; do sleep 0.2; done
+ok=0
+grep -q 'notice: .*rating page' "$log" && ok=1
+report "Rate us shows a notice" "$ok" "$(tail -n 20 "$log")"
 stop_game
 
 # The level: after "Start", four clicks on the weapon button visit the four weapons in turn.

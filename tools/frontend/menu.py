@@ -5,8 +5,8 @@ of ten levels, locked beyond the mode's unlock index; a level button sets the mo
 level and goes on to the robot selection (the next screen in the build order)."""
 
 from .pictures import ROBOTS
-from .ui import (DIM, GOLD, SHADE, WHITE, backdrop, button, call, camera, canvas, component,
-                 image, label, obj, panel)
+from .ui import (DIM, GOLD, SHADE, WHITE, backdrop, button, call, camera, canvas, component, image,
+                 label, notice, notice_owner, obj, panel)
 
 ADS = "Vantrel Ads"
 MENU = "Main Menu"
@@ -182,7 +182,8 @@ def scene(addresses):
             settings_panel(),
             privacy_panel(),
             exit_dialog(),
-        ]),
+            notice(),
+        ], extra=[notice_owner(CANVAS)]),
     ]}
 
 

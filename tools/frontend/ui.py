@@ -92,11 +92,26 @@ def panel(name, position, size, children, active=True, sprite="panel"):
                children=children, active=active)
 
 
-def canvas(children):
-    return obj("Canvas", [component("Canvas", referenceWidth=1280, referenceHeight=720)],
-               children=children)
+def canvas(children, extra=()):
+    return obj("Canvas", [component("Canvas", referenceWidth=1280, referenceHeight=720)] +
+               list(extra), children=children)
 
 
 def camera(clear, position=(0, 0, -10), rotation=(0, 0, 0), extra=()):
     return obj("Main Camera", [component("Camera", clearColor=clear)] + list(extra),
                position=position, rotation=rotation, tag="MainCamera")
+
+
+def notice():
+    """The line that answers a press whose effect is not on this screen (too few points, a
+    page for the browser): on top of everything under the screen's title, shown by the
+    canvas's PlayerNotice."""
+    return obj("Notice", [rect([0, 240], [760, 56]),
+                          component("Image", color=[0.03, 0.03, 0.05, 1], raycastTarget=False)],
+               children=[label("Text", "", [0, 0], [740, 50], 26, GOLD)], active=False)
+
+
+def notice_owner(canvas_path):
+    return component("PlayerNotice", panel=f"{canvas_path}/Notice",
+                     label=f"{canvas_path}/Notice/Text")
+

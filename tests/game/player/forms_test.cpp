@@ -25,6 +25,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
@@ -1012,6 +1013,31 @@ TEST(ShippedLevelForms, EachFormShowsOnlyItsOwnControls) {
             EXPECT_EQ(shown(action), step.actions) << action;
     }
     EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+// Locked forms look locked before they are pressed: greyer than the open form buttons.
+TEST(ShippedLevelForms, LockedFormButtonsLookLockedUntilTheirLevel) {
+    struct Row {
+        int level;
+        bool leopardOpen, bikeOpen;  // the leopard opens at level 2, the bike at level 3
+    };
+    for (const Row& row : {Row{1, false, false}, Row{2, true, false}, Row{3, true, true}}) {
+        SCOPED_TRACE(row.level);
+        ShippedLevel level(row.level);
+        auto colour = [&](const char* form) {
+            return level.Find(std::string("Canvas/Controls/Robot Buttons/Forms/") + form)
+                .Require<Image>()
+                .color;
+        };
+        const Color open = colour("Car");
+        EXPECT_EQ(colour("Leopard") == open, row.leopardOpen);
+        EXPECT_EQ(colour("Bike") == open, row.bikeOpen);
+        if (!row.bikeOpen) {
+            const Color locked = colour("Bike");
+            EXPECT_LT(std::abs(locked.r - locked.b), std::abs(open.r - open.b) / 2) << "grey";
+            EXPECT_EQ(locked.a, open.a);
+        }
+    }
 }
 
 }  // namespace
