@@ -57,15 +57,22 @@ if [ -z "$display" ]; then
 fi
 export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-# "Rate us" hands its page to xdg-open, which takes the browser from here: a test opens none.
-export BROWSER=true
+# "Rate us" hands its page to xdg-open: in a test it opens nothing (and leaves no browser
+# writing into a log).
+mkdir -p "$work/bin"
+printf '#!/bin/sh\nexit 0\n' >"$work/bin/xdg-open"
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 save="$work/save.db"
-log="$work/game.log"
+log=""
+runs=0
 
-launch() {  # launch ARGS...: the game in the window, with a fresh store
+launch() {  # launch ARGS...: the game in the window, with a fresh store and log
     rm -f "$save" "$save"-*
+    runs=$((runs + 1))
+    log="$work/game$runs.log"
     "$game" --vsync 0 --max-fps 30 --save "$save" --verbose "$@" >"$log" 2>&1 &
     game_pid=$!
     for _ in $(seq 300); do
@@ -176,12 +183,12 @@ wait_screen 895 385 20 20 242,140,31 0.3 30
 for n in 1 2 3 4; do
     click 930 420
     end=$((SECONDS + 20))
-    while [ "$(grep -c 'weapon [0-9] selected' "$log")" -lt "$n" ] && [ $SECONDS -lt $end ]; do
+    while [ "$(grep -ac 'weapon [0-9] selected' "$log")" -lt "$n" ] && [ $SECONDS -lt $end ]; do
         sleep 0.2
     done
 done
 sleep 1
-weapons=$(grep -o 'weapon [0-9] selected' "$log" | cut -d' ' -f2 | tr '\n' ' ')
+weapons=$(grep -ao 'weapon [0-9] selected' "$log" | cut -d' ' -f2 | tr '\n' ' ')
 report "four clicks on the weapon button visit the four weapons (${weapons:-none})" \
     "$([ "$weapons" = "1 2 3 0 " ] && echo 1 || echo 0)" "$(tail -n 20 "$log")"
 stop_game

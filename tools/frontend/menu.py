@@ -55,7 +55,8 @@ def lock():
     return obj("Lock", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                   sizeDelta=[0, 0]),
                         component("Image", color=[0.05, 0.05, 0.08, 0.6], raycastTarget=False)],
-               children=[image("Padlock", [44, 26], [40, 40], "lock")])
+               # In the button's top-right corner, above the caption's "Play n".
+               children=[image("Padlock", [52, 33], [26, 26], "lock")])
 
 
 def level_grid(mode):
@@ -134,7 +135,8 @@ def main_panel():
 def exit_dialog():
     return obj("ExitDialog", [component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                         sizeDelta=[0, 0]),
-                              component("Image", color=SHADE)], children=[
+                              component("Image", color=SHADE), component("ModalPanel")],
+               children=[
         panel("Box", [0, 0], [560, 260], [
             label("Question", "Leave Mechtown?", [0, 60], [500, 50], 36, WHITE),
             button("Yes", "Yes", [-120, -50], [200, 64], [call(MENU, "MainMenu", "ButtonYes")]),
@@ -148,7 +150,7 @@ def privacy_panel():
         label("Text", POLICY, [0, 40], [900, 160], 22, DIM),
         button("Close", "Close", [0, -150], [220, 60],
                [call(MENU, "privacypolicy", "OnExitButtonClicked")]),
-    ], active=False)
+    ], active=False, modal=True)
 
 
 def garage_strip():
@@ -203,7 +205,7 @@ def slider(name, caption, position, method):
 
 def settings_panel():
     return obj("SettingsPanel", [component("RectTransform", sizeDelta=[760, 560]),
-                                 component("Image", sprite="panel"),
+                                 component("Image", sprite="panel"), component("ModalPanel"),
                                  component("SettingsPanel",
                                            MusicSlider=f"{SETTINGS}/Music/Bar",
                                            EffectsSlider=f"{SETTINGS}/Effects/Bar",

@@ -87,9 +87,10 @@ def button(name, caption, position, size, calls, sprite="button", font=28, ancho
                active=active)
 
 
-def panel(name, position, size, children, active=True, sprite="panel"):
-    return obj(name, [rect(position, size), component("Image", sprite=sprite)],
-               children=children, active=active)
+def panel(name, position, size, children, active=True, sprite="panel", modal=False):
+    """A framed panel; a modal one draws on top and alone takes presses while it is up."""
+    return obj(name, [rect(position, size), component("Image", sprite=sprite)] +
+               ([component("ModalPanel")] if modal else []), children=children, active=active)
 
 
 def canvas(children, extra=()):
