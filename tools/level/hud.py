@@ -273,7 +273,7 @@ def canvas(forms, extra_controls=()):
             ("Later", "Later", [flow_call("OnLater")])]),
         panel("CAdd", "Take a break", [
             ("Close", "Close", [flow_call("closeCAdds")])],
-            subtitle=label("Note", "A short pause every few minutes", [0.5, 1], [0.5, 1],
+            subtitle=label("Note", "A short pause every ten minutes of play", [0.5, 1], [0.5, 1],
                            [0, -80], [560, 36], 22)),
         widget("Timer", [0.5, 1], [0.5, 1], [0, -100], [90, 90],
                [component("Image", color=DARK, raycastTarget=False)], active=False, children=[
