@@ -202,7 +202,8 @@ done
 for entry in "$source_dir"/assets/scenes/*; do
     [ "$(basename "$entry")" = prewscenenew.json ] || ln -s "$entry" "$work/assets/scenes/"
 done
-python3 - "$source_dir/assets/scenes/prewscenenew.json" "$work/assets/scenes/prewscenenew.json" <<'PY'
+level_scene="$source_dir/assets/scenes/prewscenenew.json"
+python3 - "$level_scene" "$work/assets/scenes/prewscenenew.json" <<'PY'
 import json, sys
 scene = json.load(open(sys.argv[1]))
 def won_at_start(objects):
