@@ -191,6 +191,20 @@ sleep 1
 weapons=$(grep -ao 'weapon [0-9] selected' "$log" | cut -d' ' -f2 | tr '\n' ' ')
 report "four clicks on the weapon button visit the four weapons (${weapons:-none})" \
     "$([ "$weapons" = "1 2 3 0 " ] && echo 1 || echo 0)" "$(tail -n 20 "$log")"
+# Under the pause panel nothing reacts: DRAGON (clicked where it is, and where it was before the
+# score box shrank) does not change the robot, so after Resume the robot's form row is still
+# there (a shape hides it).
+click 1044 44
+ok=0
+if wait_screen 500 315 280 40 242,140,31 0.6 30; then
+    click 66 194
+    click 66 122
+    sleep 1
+    click 640 337
+    sleep 3
+    wait_screen 375 665 70 30 242,140,31 0.5 10 && ok=1
+fi
+report "DRAGON pressed under the pause panel does nothing" "$ok" "$(tail -n 20 "$log")"
 stop_game
 
 # One win and one "Next level" unlock one level. The level's score checker starts at its target
