@@ -191,8 +191,10 @@ int RunWindow(const Options& options) {
                           16, engine::Color{1, 0.35f, 0.3f, 1});
         }
         if (showFrameTime) {
-            overlay.Label(engine::Rect{8, 8, 300, 24}, readout.Text(), 16,
-                          engine::Color{1, 0.9f, 0.2f, 1});
+            // Bottom centre, under the form buttons' row: the corners hold the HUD's panels.
+            overlay.Label(engine::Rect{static_cast<float>(target.width()) / 2 - 90,
+                                       static_cast<float>(target.height()) - 18, 180, 16},
+                          readout.Text(), 14, engine::Color{1, 0.9f, 0.2f, 1});
         }
         interface.Draw(ui.BuildDrawList(), overlay.labels(), target);
         ++frame;

@@ -12,6 +12,8 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
+  # the window tests press keys and buttons through the X server and take screenshots
+  xdotool imagemagick
   python3
 )
 

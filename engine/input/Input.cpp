@@ -59,6 +59,11 @@ void Input::SetScreenSize(int width, int height) {
     screenHeight_ = std::max(height, 1);
 }
 
+void Input::SetWindowUnits(int width, int height) {
+    unitsWidth_ = std::max(width, 0);
+    unitsHeight_ = std::max(height, 0);
+}
+
 // ---- the frame ---------------------------------------------------------------------------
 
 void Input::Sync() {
@@ -294,7 +299,13 @@ void Input::SetVirtualButton(const std::string& name, bool down, int source) {
 }
 
 void Input::MovePointer(int x, int y, std::vector<InputEvent>& out) {
-    const Vec2 position(static_cast<float>(x), static_cast<float>(screenHeight_ - 1 - y));
+    const float sx =
+        unitsWidth_ > 0 ? static_cast<float>(screenWidth_) / static_cast<float>(unitsWidth_) : 1;
+    const float sy =
+        unitsHeight_ > 0 ? static_cast<float>(screenHeight_) / static_cast<float>(unitsHeight_) : 1;
+    const Vec2 position(
+        std::floor(static_cast<float>(x) * sx),
+        static_cast<float>(screenHeight_ - 1) - std::floor(static_cast<float>(y) * sy));
     if (livePointer_ == position) return;
     livePointer_ = position;
     out.push_back(InputEvent::PointerMove(position));

@@ -52,8 +52,12 @@ public:
     const InputMap& map() const { return map_; }
     // Eased axis values start again from 0.
     void SetMap(InputMap map);
-    // The window's size, in the units of its mouse events; 1280 x 720 until the window says.
+    // The screen's size in pixels, the unit of every position the input gives; 1280 x 720
+    // until the window says.
     void SetScreenSize(int width, int height);
+    // The window's size in the units of its mouse events, where they are not pixels (a
+    // high-density display); until set, they are.
+    void SetWindowUnits(int width, int height);
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
 
@@ -65,7 +69,8 @@ public:
     bool GetKeyDown(std::string_view name);
     bool GetKeyUp(std::string_view name);
 
-    // The mouse, or the finger SDL turns into a mouse on touch screens. Buttons: 0 left,
+    // The mouse. A finger is a touch only: the mouse SDL makes of a finger (and the finger it
+    // makes of a mouse) is not heard, so one press never arrives as two. Buttons: 0 left,
     // 1 right, 2 middle, 3 and 4 the side buttons; others throw IndexOutOfRange.
     Vec2 mousePosition();
     bool GetMouseButton(int button);
@@ -103,6 +108,8 @@ public:
 
     // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
     // game controllers, window size; losing the focus lets go of every key, button and finger.
+    // The one way the window's pointer reaches the interface too (through the frame's state),
+    // so a window, a script and a replay press a widget alike.
     // (In InputSdl.cpp, the one place of the input layer that sees SDL.)
     void HandleSdlEvent(const SDL_Event& event);
     // On-screen controls. Each control sets its names as a source of its own (a number from
@@ -215,6 +222,8 @@ private:
     InputMap map_;
     int screenWidth_ = 1280;
     int screenHeight_ = 720;
+    int unitsWidth_ = 0;  // the window in mouse units; 0: the same as the screen
+    int unitsHeight_ = 0;
     GamepadSource gamepads_;
 
     // What the window has pressed and not yet let go, so that losing the focus can let go.

@@ -46,11 +46,15 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
             }
             break;
         }
+        // SDL copies each finger as a mouse (and, where asked, the mouse as a finger); heard
+        // both ways, one tap would press a widget twice, so only the device itself counts.
         case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             MovePointer(event.motion.x, event.motion.y, out);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
+            if (event.button.which == SDL_TOUCH_MOUSEID) break;
             MovePointer(event.button.x, event.button.y, out);
             const int button = GameMouseButton(event.button.button);
             if (button < 0) break;
@@ -62,6 +66,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+            if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
             // SDL gives fingers as fractions of the window from its top-left corner.
             const Vec2 position(event.tfinger.x * static_cast<float>(screenWidth_),
                                 (1 - event.tfinger.y) * static_cast<float>(screenHeight_));
@@ -80,7 +85,7 @@ void Input::HandleSdlEvent(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                SetScreenSize(event.window.data1, event.window.data2);
+                SetWindowUnits(event.window.data1, event.window.data2);
             } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 ReleaseEverythingLive(out);
             }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <map>
-
 #include <SDL.h>
 
 #include "engine/core/Math.h"
@@ -14,8 +12,8 @@ class Window;
 class World;
 
 // Sends the window's events where they belong: the window's own (closing, fullscreen keys,
-// focus) to the window, every other one to the input layer, and the mouse and fingers to the
-// interface's pointer, in screen pixels from the bottom-left corner.
+// focus) to the window, every other one to the input layer. The interface gets the pointer
+// from the input at the start of each frame, as in headless runs and replays.
 class EventRouter {
 public:
     // The world's Input and UISystem, each when it has one.
@@ -31,12 +29,9 @@ public:
     Vec2 ToScreen(float x, float y) const;
 
 private:
-    int PointerOf(SDL_FingerID finger);
-
     Window& window_;
     Input* input_;
     UISystem* ui_;
-    std::map<SDL_FingerID, int> fingers_;  // pointer ids of the fingers down
 };
 
 }  // namespace engine

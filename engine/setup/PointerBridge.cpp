@@ -7,6 +7,7 @@ namespace engine {
 
 void PointerBridge::BeginFrame() {
     Vec2 mouse = input_.mousePosition();
+    ui_.PointerHover(input_.touchCount() > 0 ? std::nullopt : std::optional<Vec2>(mouse));
     if (input_.GetMouseButtonDown(0) && ui_.PointerDown(mouse, kMousePointer))
         input_.ClaimMouseButton(0);
     if (input_.GetMouseButton(0)) ui_.PointerMove(mouse, kMousePointer);

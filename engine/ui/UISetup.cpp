@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Overlay.h"
@@ -45,6 +46,7 @@ void RegisterUIClasses(ClassRegistry& registry) {
         .Field("fillAmount", &Image::fillAmount_)
         .Field("fillMethod", &Image::fillMethod)
         .Method("SetFillAmount", &Image::SetFillAmount);
+    Class<ModalPanel>(registry, "ModalPanel");
     Class<Button>(registry, "Button")
         .Field("onClick", &Button::onClick)
         .Field("interactable", &Button::interactable)

@@ -6,6 +6,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ModalPanel.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -39,24 +41,47 @@ bool HasHandler(const GameObject& object) {
     return false;
 }
 
-// Visits the graphics of `object`'s subtree in drawing order; `parent` is the rect the
+// Where a graphic is drawn: its rect and canvas, and the modal panel it belongs to.
+struct Placement {
+    Rect rect;
+    float scale = 1;
+    int sortingOrder = 0;
+    int canvas = 0;                     // the root canvas's place in drawing order
+    const GameObject* modal = nullptr;  // the nearest active modal panel around it, if any
+};
+
+// Visits the graphics of `object`'s subtree in drawing order; `place.rect` is the rect the
 // object's RectTransform is placed in (the canvas itself covers it whole).
 template <class F>
-void Walk(GameObject& object, const Rect& parent, float scale, int sortingOrder, bool isCanvasRoot,
-          F& visit) {
+void Walk(GameObject& object, Placement place, bool isCanvasRoot, F& visit) {
     if (!object.activeInHierarchy()) return;
-    Rect rect = parent;
     if (!isCanvasRoot) {
         if (Canvas* nested = object.GetComponent<Canvas>(); nested && !nested->enabled()) return;
         if (auto* placed = object.GetComponent<RectTransform>())
-            rect = placed->Resolve(parent, scale);
+            place.rect = placed->Resolve(place.rect, place.scale);
     }
+    if (auto* modal = object.GetComponent<ModalPanel>(); modal && modal->enabled())
+        place.modal = &object;
     for (Graphic* graphic : object.GetComponents<Graphic>()) {
-        if (graphic->enabled()) visit(*graphic, rect, scale, sortingOrder);
+        if (graphic->enabled()) visit(*graphic, place);
     }
     for (Transform* child : object.transform().children())
-        Walk(child->gameObject(), rect, scale, sortingOrder, false, visit);
+        Walk(child->gameObject(), place, false, visit);
 }
+
+bool IsPartOf(const GameObject* object, const GameObject& ancestor) {
+    for (const Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
+        if (&t->gameObject() == &ancestor) return true;
+    }
+    return false;
+}
+
+// How a button's own image looks while the pointer rests on it or holds it down.
+Color Lit(Color c, float by) {
+    return Color{std::min(1.0f, c.r * by), std::min(1.0f, c.g * by), std::min(1.0f, c.b * by), c.a};
+}
+constexpr float kHovered = 1.15f;
+constexpr float kPressed = 0.75f;
 
 }  // namespace
 
@@ -64,9 +89,19 @@ template <class F>
 void UISystem::ForEachGraphic(F&& visit) const {
     Vec2 screen{static_cast<float>(width_), static_cast<float>(height_)};
     Rect whole{0, 0, screen.x, screen.y};
-    for (Canvas* canvas : RootCanvases())
-        Walk(canvas->gameObject(), whole, canvas->ScaleFactor(screen), canvas->sortingOrder, true,
-             visit);
+    int index = 0;
+    for (Canvas* canvas : RootCanvases()) {
+        Placement place{whole, canvas->ScaleFactor(screen), canvas->sortingOrder, index++, nullptr};
+        Walk(canvas->gameObject(), place, true, visit);
+    }
+}
+
+UISystem::ModalAt UISystem::TopModal() const {
+    ModalAt top;
+    ForEachGraphic([&](Graphic&, const Placement& place) {
+        if (place.modal) top = ModalAt{place.modal, place.canvas};
+    });
+    return top;
 }
 
 UISystem::UISystem(World& world) : world_(world) {
@@ -167,9 +202,12 @@ GameObject* UISystem::PressedObject(int pointerId) const {
 
 std::vector<UIRaycastHit> UISystem::RaycastAll(Vec2 screen) const {
     std::vector<UIRaycastHit> hits;
-    ForEachGraphic([&](Graphic& graphic, const Rect& rect, float, int sortingOrder) {
-        if (graphic.raycastTarget && rect.Contains(screen))
-            hits.push_back(UIRaycastHit{&graphic.gameObject(), &graphic, rect, sortingOrder});
+    const ModalAt modal = TopModal();
+    ForEachGraphic([&](Graphic& graphic, const Placement& place) {
+        if (modal.object && !IsPartOf(&graphic.gameObject(), *modal.object)) return;
+        if (graphic.raycastTarget && place.rect.Contains(screen))
+            hits.push_back(
+                UIRaycastHit{&graphic.gameObject(), &graphic, place.rect, place.sortingOrder});
     });
     std::reverse(hits.begin(), hits.end());
     return hits;
@@ -210,11 +248,42 @@ std::optional<Rect> UISystem::ScreenRect(const GameObject& object) const {
 
 std::vector<DrawItem> UISystem::BuildDrawList() const {
     std::vector<DrawItem> items;
-    ForEachGraphic([&](Graphic& graphic, const Rect& rect, float scale, int sortingOrder) {
-        items.push_back(graphic.MakeDrawItem(rect, scale));
-        items.back().sortingOrder = sortingOrder;
+    std::vector<DrawItem> modalItems;  // drawn last, over every canvas
+    const ModalAt modal = TopModal();
+    // The button the pointer rests on: the handler of the topmost widget under it.
+    const GameObject* hovered = hover_ ? HandlerObject(Topmost(*hover_)) : nullptr;
+    ForEachGraphic([&](Graphic& graphic, const Placement& place) {
+        const bool inModal = modal.object && IsPartOf(&graphic.gameObject(), *modal.object);
+        if (modal.object && !inModal && place.canvas > modal.canvas) return;
+        DrawItem item = graphic.MakeDrawItem(place.rect, place.scale);
+        item.sortingOrder = place.sortingOrder;
+        if (dynamic_cast<Image*>(&graphic)) {
+            const GameObject& object = graphic.gameObject();
+            const Button* button = object.GetComponent<Button>();
+            if (button && button->interactable && button->enabled()) {
+                if (Pressed(object)) {
+                    item.color = Lit(item.color, kPressed);
+                } else if (&object == hovered) {
+                    item.color = Lit(item.color, kHovered);
+                }
+            }
+        }
+        (inModal ? modalItems : items).push_back(std::move(item));
     });
+    for (DrawItem& item : modalItems)
+        items.push_back(std::move(item));
     return items;
+}
+
+void UISystem::PointerHover(std::optional<Vec2> screen) {
+    hover_ = screen;
+}
+
+bool UISystem::Pressed(const GameObject& object) const {
+    for (const auto& [id, press] : presses_) {
+        if (press.object.TryGet() == &object) return true;
+    }
+    return false;
 }
 
 void UISystem::SceneUnloading(Scene&) {

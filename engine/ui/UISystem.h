@@ -31,7 +31,8 @@ struct UIRaycastHit {
 // Drawing order, which is also the order of hit testing from the top down: canvases by
 // sorting order (then scene order), and inside a canvas parents before children, children in
 // sibling order, so later siblings draw on top. Inactive objects, disabled widgets and the
-// subtrees of disabled nested canvases take no part.
+// subtrees of disabled nested canvases take no part. While a ModalPanel is up, it draws over
+// everything, the canvases above its own are not drawn, and it alone takes the pointer.
 class UISystem : public System {
 public:
     // Picks up the canvases already awake in the live scene; later ones announce themselves.
@@ -50,6 +51,9 @@ public:
     void PointerUp(Vec2 screen, int pointerId = 0);
     // The object that got this pointer's down while it is held; null otherwise.
     GameObject* PressedObject(int pointerId = 0) const;
+    // Where the mouse rests (nothing: no mouse, or it left the window), so that the button
+    // under it can look lit. An active button held down by any pointer looks pressed.
+    void PointerHover(std::optional<Vec2> screen);
 
     // The raycast targets under `screen`, topmost first.
     std::vector<UIRaycastHit> RaycastAll(Vec2 screen) const;
@@ -73,6 +77,13 @@ private:
         Vec2 position{0, 0};
     };
 
+    struct ModalAt {
+        const GameObject* object = nullptr;
+        int canvas = 0;  // its root canvas's place in drawing order
+    };
+    ModalAt TopModal() const;
+    bool Pressed(const GameObject& object) const;
+
     void AddCanvas(Canvas& canvas);
     void RemoveCanvas(Canvas& canvas);
     std::vector<Canvas*> RootCanvases() const;
@@ -89,6 +100,7 @@ private:
     int height_ = 1080;
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Press> presses_;
+    std::optional<Vec2> hover_;
 };
 
 }  // namespace engine

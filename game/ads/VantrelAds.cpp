@@ -51,6 +51,7 @@ void VantrelAds::MoreApps() {
 }
 
 void VantrelAds::OpenAddress(const std::string& what, const std::string& address) {
+    linkOpened_ = false;
     if (!IsWebAddress(address)) {
         world().log().Warning("the " + what + " address \"" + address +
                               "\" is not an http(s) address; not opened");
@@ -62,6 +63,7 @@ void VantrelAds::OpenAddress(const std::string& what, const std::string& address
     } else {
         opened = SDL_OpenURL(address.c_str()) == 0;
     }
+    linkOpened_ = opened;
     if (!opened) world().log().Warning("no browser could open the " + what + " " + address);
 }
 

@@ -46,6 +46,8 @@ public:
 
     void RateUs();
     void MoreApps();
+    // Whether the last RateUs or MoreApps reached a browser, so the screen can say when not.
+    bool linkOpened() const { return linkOpened_; }
     void AcceptConsent();
     void DeclineConsent();
     void LoadMenu();
@@ -57,6 +59,8 @@ public:
 
 private:
     void OpenAddress(const std::string& what, const std::string& address);
+
+    bool linkOpened_ = false;
     void SaveConsent(int answer);
 
     static engine::Ref<VantrelAds> instance;

@@ -8,6 +8,7 @@
 #include "game/frontend/LevelSelection.h"
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/MenuPanels.h"
+#include "game/frontend/PlayerNotice.h"
 #include "game/frontend/RobotMaterial.h"
 #include "game/frontend/Rotate.h"
 #include "game/frontend/SettingsScreens.h"
@@ -23,6 +24,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
     privacypolicy::Bind(registry);
     ApplicationManager::Bind(registry);
     MenuPanels::Bind(registry);
+    PlayerNotice::Bind(registry);
     SettingsPanel::Bind(registry);
     BindingsPanel::Bind(registry);
     ControlsPanel::Bind(registry);
@@ -40,6 +42,7 @@ void RegisterFrontendClasses(engine::ClassRegistry& registry) {
 }
 
 void ResetFrontendClassState() {
+    PlayerNotice::instance = {};
     HorseSelection::ResetClassState();
     DA666_CameraController::ResetClassState();
 }

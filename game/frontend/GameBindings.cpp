@@ -72,8 +72,8 @@ void InstallBindings(engine::World& world) {
     if (auto* input = world.Find<engine::Input>()) input->SetMap(DefaultBindings());
 }
 
-const std::vector<FormControls>& ControlsByForm() {
-    static const std::vector<FormControls> forms = {
+const std::vector<FormNames>& ControlsByForm() {
+    static const std::vector<FormNames> forms = {
         {"robot (walking)",
          {"Horizontal", "Vertical", "Horizontal2", "Vertical2", "Jump", "kick", "Crouch",
           "GroundPunch", "Sprint", "WeaponFire", "NextWeapon"}},
@@ -88,12 +88,12 @@ const std::vector<FormControls>& ControlsByForm() {
 
 std::string DescribeControls(const engine::InputMap& map) {
     std::size_t width = 0;
-    for (const FormControls& form : ControlsByForm())
+    for (const FormNames& form : ControlsByForm())
         for (const std::string& name : form.names)
             width = std::max(width, name.size());
     width += 2;
     std::string out;
-    for (const FormControls& form : ControlsByForm()) {
+    for (const FormNames& form : ControlsByForm()) {
         out += form.form + "\n";
         for (const std::string& name : form.names) {
             std::string how = map.DescribeName(name);

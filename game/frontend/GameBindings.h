@@ -25,11 +25,11 @@ engine::InputMap DefaultBindings();
 void InstallBindings(engine::World& world);
 
 // What one form of the robot (or the menus) reads, for the controls screen and --help.
-struct FormControls {
+struct FormNames {
     std::string form;                // "robot (walking)"
     std::vector<std::string> names;  // the axes and buttons it reads, in the map's names
 };
-const std::vector<FormControls>& ControlsByForm();
+const std::vector<FormNames>& ControlsByForm();
 
 // Each form's controls with what works them in `map`, one "  Name  keys; pad" line per name
 // under a line naming the form.

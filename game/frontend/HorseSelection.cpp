@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/save/Store.h"
 #include "game/frontend/Glide.h"
+#include "game/frontend/PlayerNotice.h"
 #include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
 #include "game/level/Sound.h"
@@ -138,6 +139,8 @@ void HorseSelection::Buy(int robot, int price, const char* purchasedLine) {
     }
     if (SavedBalance(store) < price) {
         world().log().Debug("You do not have score ");
+        PlayerNotice::Tell(world(), "Not enough points: this robot costs " + std::to_string(price) +
+                                        ", you have " + std::to_string(SavedBalance(store)));
         return;
     }
     if (robot != 1) PlayButton->SetActive(true);

@@ -4,6 +4,7 @@
 #include "engine/data/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "game/ads/VantrelAds.h"
+#include "game/frontend/PlayerNotice.h"
 #include "game/level/Sound.h"
 
 namespace game {
@@ -78,7 +79,13 @@ void RateUS::Awake() {
     RateUSButton = &gameObject().Require<engine::Button>();
     // Bound to the facade that runs now, as the link is added.
     engine::Ref<VantrelAds> ads = VantrelAds::Instance();
-    RateUSButton->onClick.AddListener([ads] { ads->RateUs(); });
+    RateUSButton->onClick.AddListener([ads, this] {
+        ads->RateUs();
+        // Whether a browser really shows the page is not known here: say what was done.
+        PlayerNotice::Tell(world(), ads->linkOpened()
+                                        ? "Opening the rating page in your browser"
+                                        : "No browser could open the rating page here");
+    });
 }
 
 void RateUS::Bind(engine::ClassRegistry& r) {
@@ -88,7 +95,12 @@ void RateUS::Bind(engine::ClassRegistry& r) {
 void MoreGames::Awake() {
     MoreAppsButton = &gameObject().Require<engine::Button>();
     engine::Ref<VantrelAds> ads = VantrelAds::Instance();
-    MoreAppsButton->onClick.AddListener([ads] { ads->MoreApps(); });
+    MoreAppsButton->onClick.AddListener([ads, this] {
+        ads->MoreApps();
+        PlayerNotice::Tell(world(), ads->linkOpened()
+                                        ? "Opening the page of our games in your browser"
+                                        : "No browser could open the page of our games here");
+    });
 }
 
 void MoreGames::Bind(engine::ClassRegistry& r) {

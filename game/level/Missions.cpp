@@ -115,7 +115,7 @@ void Missions::TypeNext(const std::string& message) {
 
 engine::Sequence Missions::TypeMission(float showtime, std::string str) {
     if (isMissionTyping) co_return;
-    co_await engine::Seconds(showtime);
+    co_await engine::RealSeconds(showtime);
     if (l >= static_cast<int>(str.size())) {
         isMissionTyping = true;
         Invoke("DeActiveUIlable", 2);
@@ -127,7 +127,7 @@ engine::Sequence Missions::TypeMission(float showtime, std::string str) {
 
 engine::Sequence Missions::TypeSecondMessage(std::string str) {
     if (isMissionTyping) co_return;
-    co_await engine::Seconds(0.1);
+    co_await engine::RealSeconds(0.1);
     if (l >= static_cast<int>(str.size())) {
         isMissionTyping = true;
         Invoke("DeActiveUIlable", 5);

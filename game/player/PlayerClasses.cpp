@@ -36,6 +36,7 @@ void RegisterPlayerClasses(engine::ClassRegistry& registry) {
     MyThirdPersonCharacter::Bind(registry);
     MyThirdPersonUserControl::Bind(registry);
     UIControlsHandler::Bind(registry);
+    FormControls::Bind(registry);
     HandPickUp::Bind(registry);
     Transformation::Bind(registry);
     DragonController::Bind(registry);

@@ -5,6 +5,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "game/player/MyThirdPersonCharacter.h"
 #include "game/player/MyThirdPersonUserControl.h"
+#include "game/player/RO888RoboTransformControler.h"
 
 namespace game {
 
@@ -87,6 +88,47 @@ void UIControlsHandler::ReachCheck() {
         CarPickBtn->SetActive(false);
     } else if (CharacterInput->armed <= 0) {
         CarPickBtn->SetActive(true);
+    }
+}
+
+void FormControls::Bind(engine::ClassRegistry& r) {
+    engine::Class<FormControls>(r, "FormControls")
+        .Field("controller", &FormControls::controller)
+        .Field("panels", &FormControls::panels)
+        .Field("forms", &FormControls::forms);
+}
+
+namespace {
+
+bool NamesForm(std::string_view names, std::string_view form) {
+    std::size_t start = 0;
+    while (start <= names.size()) {
+        const std::size_t end = std::min(names.find(' ', start), names.size());
+        if (names.substr(start, end - start) == form) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+// After the updates, so that a panel shown for the wrong form this frame is never drawn.
+void FormControls::LateUpdate() {
+    const engine::GameObject* live = controller->current_obj.TryGet();
+    if (!live) return;
+    hidden_.resize(static_cast<std::size_t>(panels.size()), false);
+    for (int i = 0; i < panels.size(); ++i) {
+        engine::GameObject* panel = panels[i].TryGet();
+        if (!panel) continue;
+        const bool belongs = forms.Contains(i) && NamesForm(forms[i], live->name());
+        auto&& hidden = hidden_[static_cast<std::size_t>(i)];
+        if (!belongs && panel->activeSelf()) {
+            panel->SetActive(false);
+            hidden = true;
+        } else if (belongs && hidden) {
+            panel->SetActive(true);
+            hidden = false;
+        }
     }
 }
 

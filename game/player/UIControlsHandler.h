@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/List.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -14,6 +15,7 @@ namespace game {
 
 class MyThirdPersonCharacter;
 class MyThirdPersonUserControl;
+class RO888RoboTransformControler;
 
 // Shows the walking robot's action buttons to suit what it is doing: pick-up only with a car in
 // reach, throw only while one is held, no movement or attack buttons during a pick-up or throw.
@@ -47,6 +49,24 @@ public:
 
 private:
     void ReachCheck();
+};
+
+// Keeps each form's own controls off the screen while another form is live: panel i is hidden
+// whenever the live form's name is not one of the space-separated names in forms[i], and one it
+// hid comes back when such a form is live again. It never shows a panel that others hid, so the
+// transformation controller still decides when a form's panel appears.
+class FormControls : public engine::Component {
+public:
+    static void Bind(engine::ClassRegistry& registry);
+
+    engine::Ref<RO888RoboTransformControler> controller;
+    engine::List<engine::Ref<engine::GameObject>> panels;
+    engine::List<std::string> forms;  // per panel: the forms it belongs to, "car truck leopard"
+
+    void LateUpdate() override;
+
+private:
+    std::vector<bool> hidden_;  // per panel: this rule switched it off
 };
 
 }  // namespace game

@@ -66,6 +66,7 @@ void WeaponController::changeweaponsystem() {
         roboweaponlist[CurrentWeapon]->SetActive(true);
     }
     weaponsbuttons->Require<engine::Image>().sprite = images[CurrentWeapon];
+    world().log().Debug("weapon " + std::to_string(CurrentWeapon) + " selected");
 }
 
 void WeaponController::LaunchWeapon(int index) {

@@ -7,7 +7,7 @@ source_dir="$2"
 source "$source_dir/tests/app/virtual_display.sh"
 start_display
 
-splash="the splash title:400,120,880,185:255,209,77:0.12"
+splash="the splash title:400,52,880,117:255,209,77:0.12"
 asked="the OK button:380,545,460,570:242,140,31:0.6"
 
 # First start on a fresh save: the question is on the splash; "No thanks" (790, 558) is pressed

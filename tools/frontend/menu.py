@@ -6,8 +6,8 @@ level and goes on to the robot selection (the next screen in the build order).""
 
 from . import settings
 from .pictures import ROBOTS
-from .ui import (DIM, GOLD, SHADE, WHITE, backdrop, button, call, camera, canvas, component,
-                 image, label, obj, panel)
+from .ui import (DIM, GOLD, SHADE, WHITE, backdrop, button, call, camera, canvas, component, image,
+                 label, notice, notice_owner, obj, panel)
 
 ADS = "Vantrel Ads"
 MENU = "Main Menu"
@@ -57,7 +57,8 @@ def lock():
     return obj("Lock", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
                                   sizeDelta=[0, 0]),
                         component("Image", color=[0.05, 0.05, 0.08, 0.6], raycastTarget=False)],
-               children=[image("Padlock", [44, 26], [40, 40], "lock")])
+               # In the button's top-right corner, above the caption's "Play n".
+               children=[image("Padlock", [52, 33], [26, 26], "lock")])
 
 
 def level_grid(mode):
@@ -136,9 +137,10 @@ def main_panel():
 
 
 def exit_dialog():
-    return obj("ExitDialog", components=[component("RectTransform", anchorMin=[0, 0],
-                                                   anchorMax=[1, 1], sizeDelta=[0, 0]),
-                                         component("Image", color=SHADE)], children=[
+    return obj("ExitDialog", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1],
+                                        sizeDelta=[0, 0]),
+                              component("Image", color=SHADE), component("ModalPanel")],
+               children=[
         panel("Box", [0, 0], [560, 260], [
             label("Question", "Leave Mechtown?", [0, 60], [500, 50], 36, WHITE),
             button("Yes", "Yes", [-120, -50], [200, 64], [call(MENU, "MainMenu", "ButtonYes")]),
@@ -152,7 +154,7 @@ def privacy_panel():
         label("Text", POLICY, [0, 40], [900, 160], 22, DIM),
         button("Close", "Close", [0, -150], [220, 60],
                [call(MENU, "privacypolicy", "OnExitButtonClicked")]),
-    ], active=False)
+    ], active=False, modal=True)
 
 
 def garage_strip():
@@ -186,5 +188,6 @@ def scene(addresses):
             *settings.panels(CANVAS),
             privacy_panel(),
             exit_dialog(),
-        ]),
+            notice(),
+        ], extra=[notice_owner(CANVAS)]),
     ]}

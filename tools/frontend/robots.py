@@ -6,8 +6,8 @@ import sys
 from pathlib import Path
 
 from .pictures import ROBOTS
-from .ui import (DIM, GOLD, WHITE, button, call, canvas, component, image, label, obj, panel,
-                 rect)
+from .ui import (DIM, GOLD, WHITE, button, call, canvas, component, image, label, notice,
+                 notice_owner, obj, panel, rect)
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1]))
 from level.rig import robot_model  # noqa: E402  (the level's robot, drawn the same here)
@@ -62,7 +62,8 @@ def selection_panel():
             label("Score", "0", [20, 0], [160, 50], 32, GOLD, align="MiddleLeft")]),
         button("Previous", "<", [-520, 0], [90, 110], [screen("ShowPrevious")], font=56),
         button("Following", ">", [520, 0], [90, 110], [screen("ShowNext")], font=56),
-        panel("AmountBox", [0, -110], [520, 50], [
+        # Under the title, clear of the robot (a notice takes its place for a moment).
+        panel("AmountBox", [0, 240], [520, 50], [
             label("Text", "Not in your garage yet: buy it with your points", [0, 0], [500, 50],
                   22, DIM)], active=False),
         button("Play", "Play", [0, -262], [300, 76],
@@ -78,13 +79,13 @@ def loading_panel():
                                      sizeDelta=[0, 0]),
                            component("Image", color=[0.03, 0.04, 0.08, 0.85])], children=[
         label("Caption", "Loading the city", [-20, 80], [600, 60], 40, WHITE),
-        image("Dot1", [200, 70], [14, 14], colour=GOLD, active=False),
-        image("Dot2", [225, 70], [14, 14], colour=GOLD, active=False),
-        image("Dot3", [250, 70], [14, 14], colour=GOLD, active=False),
-        obj("Bar", components=[rect([0, 0], [800, 36]),
-                               component("Image", color=[0.15, 0.16, 0.2, 1]),
-                               component("Slider", value=0, interactable=False,
-                                         fillRect=f"{LOADING}/Bar/Fill")], children=[
+        # Right after the caption's last letter, as the dots of a sentence.
+        image("Dot1", [165, 68], [12, 12], colour=GOLD, active=False),
+        image("Dot2", [187, 68], [12, 12], colour=GOLD, active=False),
+        image("Dot3", [209, 68], [12, 12], colour=GOLD, active=False),
+        obj("Bar", components=[rect([0, 0], [800, 36]), component("Image", color=[0.15, 0.16, 0.2, 1]),
+                    component("Slider", value=0, interactable=False,
+                              fillRect=f"{LOADING}/Bar/Fill")], children=[
             obj("Fill", components=[component("RectTransform", anchorMin=[0, 0], anchorMax=[0, 1],
                                    pivot=[0, 0.5], sizeDelta=[0, 0]),
                          component("Image", sprite="button", raycastTarget=False)])]),
@@ -123,4 +124,5 @@ def scene():
         obj("Floor", components=[component("MeshRenderer", mesh="plane", color=[0.16, 0.17, 0.21])],
             scale=[12, 1, 4], position=[28, 0, 0]),
         views(),
-    ] + robots() + [canvas([selection_panel(), loading_panel()])]}
+    ] + robots() + [canvas([selection_panel(), loading_panel(), notice()],
+                           extra=[notice_owner(CANVAS)])]}

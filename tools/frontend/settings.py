@@ -70,7 +70,7 @@ def settings_panel(parent):
                             [call(root, "SettingsPanel", method)], sprite="button_blue",
                             font=24))
     return obj("SettingsPanel", components=[component("RectTransform", sizeDelta=[1000, 660]),
-                                 component("Image", sprite="panel"),
+                                 component("Image", sprite="panel"), component("ModalPanel"),
                                  component("SettingsPanel", **fields),
                                  component("CancelCloses")],
                children=[
@@ -108,7 +108,7 @@ def bindings_panel(parent):
     header = [label(f"Column{i}", caption, [-260 + 190 * i, 262], [180, 26], 18, GOLD)
               for i, caption in enumerate(COLUMNS)]
     return obj("BindingsPanel", components=[component("RectTransform", sizeDelta=[1240, 700]),
-                                 component("Image", sprite="panel"),
+                                 component("Image", sprite="panel"), component("ModalPanel"),
                                  component("BindingsPanel", RowLabels=rows, CellLabels=cells,
                                            Hint=f"{root}/Hint"),
                                  component("CancelCloses")],
@@ -126,7 +126,7 @@ def bindings_panel(parent):
 def controls_panel(parent):
     root = paths(parent)["controls"]
     return obj("ControlsPanel", components=[component("RectTransform", sizeDelta=[1180, 680]),
-                                 component("Image", sprite="panel"),
+                                 component("Image", sprite="panel"), component("ModalPanel"),
                                  component("ControlsPanel", Listing=f"{root}/Listing",
                                            Listing2=f"{root}/Listing2"),
                                  component("CancelCloses")],

@@ -22,8 +22,9 @@ def scene(addresses):
         camera([0.02, 0.03, 0.08]),
         canvas([
             backdrop("Background", "splash_bg"),
-            label("Title", "MECHTOWN", [0, 200], [900, 110], 96, GOLD),
-            label("Maker", "a Vantrel game", [0, 130], [600, 40], 28, DIM),
+            # Above the backdrop robot's visor, which glows at about (0, 127).
+            label("Title", "MECHTOWN", [0, 268], [900, 110], 96, GOLD),
+            label("Maker", "a Vantrel game", [0, 190], [600, 40], 28, DIM),
             panel(CONSENT.split("/")[1], [0, -110], [900, 300], [
                 label("Heading", "Before you play", [0, 110], [800, 50], 34, WHITE),
                 label("Text", CONSENT_TEXT, [0, 30], [860, 110], 21, DIM),
@@ -31,7 +32,7 @@ def scene(addresses):
                                                                "AcceptConsent")]),
                 button("No thanks", "No thanks", [150, -90], [260, 64],
                        [call(ADS, "VantrelAds", "DeclineConsent")], sprite="button_grey"),
-            ], active=False),
+            ], active=False, modal=True),
             label("Starting", "The city is waking up...", [0, -320], [700, 36], 24, DIM),
         ]),
     ]}

@@ -58,16 +58,32 @@ def button(name, caption, position, size, calls, sprite="button", font=28, ancho
                active=active)
 
 
-def panel(name, position, size, children, active=True, sprite="panel"):
-    return obj(name, components=[rect(position, size), component("Image", sprite=sprite)],
-               children=children, active=active)
+def panel(name, position, size, children, active=True, sprite="panel", modal=False):
+    """A framed panel; a modal one draws on top and alone takes presses while it is up."""
+    return obj(name, components=[rect(position, size), component("Image", sprite=sprite)] +
+               ([component("ModalPanel")] if modal else []), children=children, active=active)
 
 
-def canvas(children):
-    return obj("Canvas", components=[component("Canvas", referenceWidth=1280, referenceHeight=720)],
-               children=children)
+def canvas(children, extra=()):
+    return obj("Canvas", components=[component("Canvas", referenceWidth=1280, referenceHeight=720)] +
+               list(extra), children=children)
 
 
 def camera(clear, position=(0, 0, -10), rotation=(0, 0, 0), extra=()):
     return obj("Main Camera", components=[component("Camera", clearColor=clear)] + list(extra),
                position=position, rotation=rotation, tag="MainCamera")
+
+
+def notice():
+    """The line that answers a press whose effect is not on this screen (too few points, a
+    page for the browser): on top of everything under the screen's title, shown by the
+    canvas's PlayerNotice."""
+    return obj("Notice", components=[rect([0, 240], [760, 56]),
+                          component("Image", color=[0.03, 0.03, 0.05, 1], raycastTarget=False)],
+               children=[label("Text", "", [0, 0], [740, 50], 26, GOLD)], active=False)
+
+
+def notice_owner(canvas_path):
+    return component("PlayerNotice", panel=f"{canvas_path}/Notice",
+                     label=f"{canvas_path}/Notice/Text")
+

@@ -256,7 +256,7 @@ def pedals(name):
 
 
 def shape_button(name, caption, x, method, argument=None):
-    return hud.button(name, caption, [0, 1], [0, 1], [12 + x, -100], [110, 44],
+    return hud.button(name, caption, [0, 1], [0, 1], [12 + x, -172], [110, 44],
                       [call(SHAPES, "Transformation", method, argument)], font=18)
 
 
@@ -270,7 +270,16 @@ def form_canvas():
                    font=20),
         held("Up", "UP", "Up", [0, 0], [0, -110], (120, 90)),
         held("Down", "DOWN", "Down", [0, 0], [0, -210], (120, 90))])
+    # Each form's own controls, kept off the screen while another form is live.
+    walking = f"{hud.ROBOT_BUTTONS}/Attack/robot"
+    own = [(f"{FORM_CANVAS}/VehiclePanel", "car truck leopard"),
+           (f"{FORM_CANVAS}/BikePanel", "bike")] + [
+        (f"{walking}/{name}", "robot robo")
+        for name in ("Jump", "kick", "GroundPunch", "Sprint", "Crouch", "CarPick", "CarThrow")]
     return hud.widget("Form Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1],
+                      components=[component("FormControls", controller=hud.CONTROLLER,
+                                            panels=[path for path, _ in own],
+                                            forms=[names for _, names in own])],
                       children=[pedals("VehiclePanel"), pedals("BikePanel"), flight_set])
 
 

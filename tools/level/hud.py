@@ -22,7 +22,9 @@ ROBOT_BUTTONS = f"{CONTROLS}/Robot Buttons"
 HEALTH = f"{CANVAS}/ScoreBar/Health"
 HEALTH_FILL = f"{CANVAS}/ScoreBar/Health/Fill"
 FAILED_PANEL = f"{CANVAS}/FailedPanel"
-MINIMAP = f"{CANVAS}/Minimap"
+# In the controls, so that whatever hides the controls (pause, a panel, the level's end) hides
+# the minimap with them.
+MINIMAP = f"{CONTROLS}/Minimap"
 LOCK_TEXT = f"{CANVAS}/LockText"
 PAUSE_PANEL = f"{CANVAS}/PausePanel"
 
@@ -79,8 +81,10 @@ def panel(name, title, buttons, active=False, subtitle=None):
         children.append(button(bname, caption, [0.5, 0], [0.5, 0],
                                [0, 24 + 70 * (len(buttons) - 1 - i)], [300, 56], calls))
     height = 130 + 70 * len(buttons) + (50 if subtitle else 0)
+    # Modal: while it is up, it draws on top and nothing else on the screen takes a press.
     return widget(name, [0.5, 0.5], [0.5, 0.5], [0, 0], [600, height],
-                  [component("Image", color=PANEL)], children=children, active=active)
+                  [component("Image", color=PANEL), component("ModalPanel")], children=children,
+                  active=active)
 
 
 def rules_call(cls, method, argument=None):
@@ -93,7 +97,7 @@ def flow_call(method, argument=None):
 
 def score_bar():
     top = [0, 1]
-    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [420, 150],
+    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [324, 150],
                   [component("Image", color=DARK, raycastTarget=False)], children=[
         label("LevelCaption", "Level", top, [0, 1], [12, -8], [90, 34], 26,
               align="MiddleLeft"),
@@ -131,7 +135,7 @@ def statement():
     shows half a second in, when it freezes the game. "Read the mission" lets time run so the
     message types out; "Start" also hides the panel and gives the player the controls."""
     return widget("Statement", [0.5, 0.5], [0.5, 0.5], [0, 40], [760, 300],
-                  [component("Image", color=PANEL)], children=[
+                  [component("Image", color=PANEL), component("ModalPanel")], children=[
         label("Caption", "Mission", [0.5, 1], [0.5, 1], [0, -16], [700, 44], 34,
               ORANGE),
         label("MissionText", "", [0.5, 0.5], [0.5, 0.5], [0, 10], [700, 120], 28),
@@ -207,14 +211,28 @@ def controls(forms, extra=()):
     ])
     return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
         joystick("Joystick", [40, 40], "Horizontal", "Vertical"),
-        joystick("Joystick2", [260, 40], "Horizontal2", "Vertical2", active=False),
+        # The camera's stick on the right, as twin-stick games place it, clear of the form
+        # buttons along the bottom and of the action buttons in the corner.
+        joystick("Joystick2", [-400, 80], "Horizontal2", "Vertical2", active=False,
+                 anchor=[1, 0]),
         robot_buttons,
+        minimap(),
     ])
 
 
-def joystick(name, position, horizontal, vertical, active=True):
-    """A thumb stick at the bottom left: the ring is its drag area, the knob follows."""
-    return widget(name, [0, 0], [0, 0], position, [200, 200], [
+def minimap():
+    return widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
+                  [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
+                   component("Minimap", player="robot", range=120, mapRadius=90,
+                             icons=hints.ICONS)],
+                  children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
+                                   [component("Image", color=[0.2, 0.6, 1.0, 1],
+                                              raycastTarget=False)])])
+
+
+def joystick(name, position, horizontal, vertical, active=True, anchor=(0, 0)):
+    """A thumb stick at a bottom corner: the ring is its drag area, the knob follows."""
+    return widget(name, list(anchor), list(anchor), position, [200, 200], [
         component("Image", color=[0, 0, 0, 0.35]),
         component("OnScreenJoystick", knob=f"{CONTROLS}/{name}/Knob", radius=80,
                   horizontalAxis=horizontal, verticalAxis=vertical)], children=[
@@ -249,13 +267,6 @@ def canvas(forms, extra_controls=()):
         score_bar(),
         targets(),
         controls(forms, extra_controls),
-        widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
-               [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
-                component("Minimap", player="robot", range=120, mapRadius=90,
-                          icons=hints.ICONS)],
-               children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
-                                [component("Image", color=[0.2, 0.6, 1.0, 1],
-                                           raycastTarget=False)])]),
         # The level's hint line, below the score bar and the target, and what shows the map's
         # icons of its kind.
         widget("Hint", [0.5, 1], [0.5, 1], [0, -170], [900, 30],
@@ -281,7 +292,7 @@ def canvas(forms, extra_controls=()):
             ("Later", "Later", [flow_call("OnLater")])]),
         panel("CAdd", "Take a break", [
             ("Close", "Close", [flow_call("closeCAdds")])],
-            subtitle=label("Note", "A short pause every few minutes", [0.5, 1], [0.5, 1],
+            subtitle=label("Note", "A short pause every ten minutes of play", [0.5, 1], [0.5, 1],
                            [0, -80], [560, 36], 22)),
         widget("Timer", [0.5, 1], [0.5, 1], [0, -100], [90, 90],
                [component("Image", color=DARK, raycastTarget=False)], active=False, children=[
@@ -332,6 +343,11 @@ def rules(heli):
     ])
 
 
+# Seconds of play between timed breaks: ten minutes, about two levels, so that a break never cuts
+# into most levels (see docs/level.md).
+BREAK_EVERY = 600
+
+
 def flow(touch_back, controls_back):
     """The dialog set and the level flow manager. All touch controls live in Controls, which
     is the dialog set's GameControls, so that resuming from the pause panel brings them back."""
@@ -343,7 +359,7 @@ def flow(touch_back, controls_back):
                   lvlComplete="level_complete", lvlFail="level_failed",
                   buttonSound="button_click"),
         component("GameManager", PlayButton=f"{CANVAS}/Statement/PlayButton", CAdd=f"{CANVAS}/CAdd",
-                  Rate=f"{CANVAS}/Rate", TimeDelay=180, obj1=touch_back, obj2=controls_back,
+                  Rate=f"{CANVAS}/Rate", TimeDelay=BREAK_EVERY, obj1=touch_back, obj2=controls_back,
                   Controls=CONTROLS, TimerTxt=f"{CANVAS}/Timer/TimerTxt",
                   TimerImg=f"{CANVAS}/Timer/TimerImg", TimerParent=f"{CANVAS}/Timer"),
         component("PauseKey"),

@@ -65,6 +65,7 @@ TEST(InputSdl, KeysByTheirCharactersAndRepeatsSkipped) {
 
 TEST(InputSdl, PointerAndFingersAreInPixelsFromTheBottomLeft) {
     InputWorld w;
+    w.input.SetScreenSize(800, 600);
     w.input.HandleSdlEvent(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600));
     w.input.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 0));
     w.input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 4, 0.25f, 0.75f));
@@ -85,6 +86,42 @@ TEST(InputSdl, PointerAndFingersAreInPixelsFromTheBottomLeft) {
     EXPECT_EQ(w.input.mousePosition(), Vec2(799, 0));
     EXPECT_TRUE(w.input.GetMouseButtonUp(1));
     EXPECT_EQ(w.input.GetTouch(0).deltaPosition, Vec2(200, 150));
+}
+
+TEST(InputSdl, OnAHighDensityDisplayTheMouseIsScaledToPixels) {
+    InputWorld w;
+    w.input.SetScreenSize(1600, 1200);
+    w.input.HandleSdlEvent(Window(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600));
+    w.input.HandleSdlEvent(MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 150));
+    w.input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 2, 0.5f, 0.25f));
+    w.Step();
+    EXPECT_EQ(w.input.mousePosition(), Vec2(800, 899));
+    ASSERT_EQ(w.input.touchCount(), 1);
+    EXPECT_EQ(w.input.GetTouch(0).position, Vec2(800, 900));
+}
+
+// SDL copies a finger as a mouse (and the mouse as a finger, where asked): only the device
+// itself is heard, or one tap would be two presses.
+TEST(InputSdl, TheMouseSdlMakesOfAFingerAndTheFingerItMakesOfTheMouseAreNotHeard) {
+    InputWorld w;
+    SDL_Event fromFinger = MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 60);
+    fromFinger.button.which = SDL_TOUCH_MOUSEID;
+    SDL_Event movedByFinger{};
+    movedByFinger.type = SDL_MOUSEMOTION;
+    movedByFinger.motion.which = SDL_TOUCH_MOUSEID;
+    movedByFinger.motion.x = 300;
+    movedByFinger.motion.y = 300;
+    SDL_Event fromMouse = Finger(SDL_FINGERDOWN, 9, 0.5f, 0.5f);
+    fromMouse.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    w.input.HandleSdlEvent(movedByFinger);
+    w.input.HandleSdlEvent(fromFinger);
+    w.input.HandleSdlEvent(fromMouse);
+    w.input.HandleSdlEvent(Finger(SDL_FINGERDOWN, 1, 0.1f, 0.1f));
+    w.Step();
+    EXPECT_FALSE(w.input.GetMouseButton(0));
+    EXPECT_FALSE(w.input.GetButton("Fire"));
+    EXPECT_EQ(w.input.mousePosition(), Vec2(0, 0));
+    EXPECT_EQ(w.input.touchCount(), 1);  // the real finger
 }
 
 TEST(InputSdl, ControllerEventsDriveTheMappedAxesAndButtons) {

@@ -8,6 +8,7 @@
 
 #include "TestWorld.h"
 #include "app/ClickCounter.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
 #include "engine/render/EventRouter.h"
 #include "engine/render/RenderSetup.h"
@@ -17,6 +18,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/render/VirtualDisplay.h"
 #include "engine/render/Window.h"
+#include "engine/setup/PointerBridge.h"
 #include "engine/ui/Overlay.h"
 #include "engine/ui/UISetup.h"
 #include "engine/ui/UISystem.h"
@@ -79,7 +81,10 @@ struct GlScene : testing_support::TestWorld {
           renderer(log, assets, 1024),
           interface(log, assets),
           target(kWidth, kHeight) {
-        engine::InstallInput(*world);
+        // The pointer reaches the widgets as in the program: from the input, once a frame.
+        engine::Input& input = engine::InstallInput(*world);
+        world->Add(std::make_unique<engine::PointerBridge>(input, ui));
+        input.SetScreenSize(kWidth, kHeight);
         ui.SetScreenSize(kWidth, kHeight);
         Load(json);
     }

@@ -54,16 +54,28 @@ Vec2 OnScreen(GlScene& scene, const char* object) {
     return {p.x, p.y};
 }
 
-void PushMouseButton(Window& window, Uint32 type, int x, int y) {
+void PushMouseButton(Window& window, Uint32 type, int x, int y, Uint32 mouse = 0) {
     SDL_Event event{};
     event.type = type;
     event.button.windowID = SDL_GetWindowID(window.handle());
-    event.button.which = 0;
+    event.button.which = mouse;
     event.button.button = SDL_BUTTON_LEFT;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+// A finger at window units (x, y), as SDL gives it: a fraction of the window from the top left.
+void PushFinger(Window& window, Uint32 type, int x, int y) {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.windowID = SDL_GetWindowID(window.handle());
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = 7;
+    event.tfinger.x = static_cast<float>(x) / render_test::kWidth;
+    event.tfinger.y = static_cast<float>(y) / render_test::kHeight;
     ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
 }
 
@@ -121,7 +133,20 @@ TEST_F(Screenshot, AClickOnTheButtonChangesTheTextInTheNextFrame) {
     PushMouseButton(window(), SDL_MOUSEBUTTONDOWN, 100, 200);
     PushMouseButton(window(), SDL_MOUSEBUTTONUP, 100, 200);
     router.PollAll();
+    scene.Step();
     EXPECT_EQ(scene.Find("Counter").GetComponent<ClickCounter>()->count(), 1);
+
+    // A tap comes as a finger and as the mouse SDL makes of it: one press, one count.
+    PushFinger(window(), SDL_FINGERDOWN, 270, render_test::kHeight - 30);
+    PushMouseButton(window(), SDL_MOUSEBUTTONDOWN, 270, render_test::kHeight - 30,
+                    SDL_TOUCH_MOUSEID);
+    router.PollAll();
+    scene.Step();
+    PushFinger(window(), SDL_FINGERUP, 270, render_test::kHeight - 30);
+    PushMouseButton(window(), SDL_MOUSEBUTTONUP, 270, render_test::kHeight - 30, SDL_TOUCH_MOUSEID);
+    router.PollAll();
+    scene.Step(2);
+    EXPECT_EQ(scene.Find("Counter").GetComponent<ClickCounter>()->count(), 2);
 }
 
 TEST_F(Screenshot, SavedPngHoldsTheFrameAndAnUnwritablePathIsNamed) {

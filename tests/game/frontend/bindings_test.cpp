@@ -31,7 +31,7 @@ int Row(const ControlBindings& b, const std::string& caption) {
 
 TEST(GameBindings, EveryNameTheGameReadsHasItsDefaultsAndEachFormListsItsControls) {
     const engine::InputMap map = game::DefaultBindings();
-    for (const game::FormControls& form : game::ControlsByForm())
+    for (const game::FormNames& form : game::ControlsByForm())
         for (const std::string& name : form.names)
             EXPECT_FALSE(map.DescribeName(name).empty()) << name << " of " << form.form;
     const std::string text = game::DescribeControls(map);

@@ -178,12 +178,14 @@ TEST(Missions, TypesTheMessageAtATenthOfASecondPerCharacter) {
     EXPECT_EQ(TextOf(g, "Canvas/Statement/MissionText"), "");
     g.Step(1, 0.1f);
     EXPECT_EQ(TextOf(g, "Canvas/Statement/MissionText"), "G");
-    // The opening freezes game time at 0.5 s; the typing waits with it until play starts.
+    // The opening freezes game time at 0.5 s; the message types on in real time behind the
+    // play buttons, so the panel shows the whole mission before the player starts.
     g.Run(1, 0.1f);
-    EXPECT_EQ(TextOf(g, "Canvas/Statement/MissionText"), "Get s");
-    GameManager::instance->StartGame();
-    g.Run(6.3, 0.1f);
+    EXPECT_EQ(TextOf(g, "Canvas/Statement/MissionText"), "Get started");
+    EXPECT_EQ(g.world->time().timeScale, 0);
+    g.Run(5.7, 0.1f);
     EXPECT_EQ(TextOf(g, "Canvas/Statement/MissionText"), message);
+    EXPECT_TRUE(g.Active("Canvas/Statement"));
     EXPECT_FALSE(Missions::inst->isMissionTyping);
     g.Step(1, 0.1f);
     EXPECT_TRUE(Missions::inst->isMissionTyping);

@@ -30,6 +30,7 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
 #include "game/GameClasses.h"
 #include "game/GameSetup.h"
@@ -986,6 +987,64 @@ TEST(ShippedLevelForms, TheDragonsFireBreathsAreRemovedOnceTheirFlamesAreOut) {
     EXPECT_LE(most, 5);  // ...but twenty in six seconds do not pile up
     level.Run(1.5);
     EXPECT_EQ(copies(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Each form shows its own controls only: the vehicle's pedals go with the car, the walking
+// robot's actions stay away while another form is live and come back with the robot.
+TEST(ShippedLevelForms, EachFormShowsOnlyItsOwnControls) {
+    ShippedLevel level(2);
+    const std::string buttons = "Canvas/Controls/Robot Buttons/";
+    auto shown = [&](const std::string& path) {
+        return level.Find(buttons + path).activeInHierarchy();
+    };
+    const std::string pedals = "Form Controls/VehiclePanel";
+    const std::vector<std::string> actions = {"Attack/robot/Jump", "Attack/robot/kick",
+                                              "Attack/robot/Sprint", "Attack/robot/Crouch",
+                                              "Attack/robot/GroundPunch"};
+    struct Step {
+        const char* form;
+        bool pedals;
+        bool actions;
+    };
+    for (const Step& step : {Step{"Car", true, false}, Step{"Robot", false, true},
+                             Step{"Heli", false, false}, Step{"Robot", false, true}}) {
+        SCOPED_TRACE(step.form);
+        level.Click(buttons + "Forms/" + step.form);
+        level.Run(6);  // a change of form back to the robot takes longer than one from it
+        EXPECT_EQ(shown(pedals), step.pedals);
+        for (const std::string& action : actions)
+            EXPECT_EQ(shown(action), step.actions) << action;
+    }
+    EXPECT_TRUE(level.Problems().empty()) << level.Problems().front();
+}
+
+// Locked forms look locked before they are pressed: greyer than the open form buttons.
+TEST(ShippedLevelForms, LockedFormButtonsLookLockedUntilTheirLevel) {
+    struct Row {
+        int level;
+        bool leopardOpen, bikeOpen;  // the leopard opens at level 2, the bike at level 3
+    };
+    for (const Row& row : {Row{1, false, false}, Row{2, true, false}, Row{3, true, true}}) {
+        SCOPED_TRACE(row.level);
+        ShippedLevel level(row.level);
+        auto colour = [&](const char* form) {
+            return level.Find(std::string("Canvas/Controls/Robot Buttons/Forms/") + form)
+                .Require<Image>()
+                .color;
+        };
+        const Color open = colour("Car");
+        EXPECT_EQ(colour("Leopard") == open, row.leopardOpen);
+        EXPECT_EQ(colour("Bike") == open, row.bikeOpen);
+        if (!row.bikeOpen) {
+            const Color locked = colour("Bike");
+            EXPECT_LT(std::abs(locked.r - locked.b), std::abs(open.r - open.b) / 2) << "grey";
+            EXPECT_EQ(locked.a, open.a);
+        }
+    }
 }
 
 }  // namespace
