@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,5 +30,9 @@ Quat AngleAxis(float degrees, const Vec3& axis);
 // Rotation whose forward is `forward` and whose up is as close to `up` as possible.
 Quat LookRotation(const Vec3& forward, const Vec3& up = kUp);
 float NormalizeAngle(float degrees);
+// The compass heading of `rotation` in degrees (0 faces +Z, 90 faces +X), as if it stood level:
+// from its forward direction laid flat, or for one standing on its nose or tail from its up
+// direction. Nothing when both point straight up or down.
+std::optional<float> FlatHeading(const Quat& rotation);
 
 }  // namespace engine
