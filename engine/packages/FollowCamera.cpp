@@ -20,8 +20,9 @@ constexpr int kMaxOwnHits = 8;
 constexpr float kPastHit = 0.01f;  // units
 // A view cut shorter than this share of its length is looked for from higher up, in steps.
 constexpr float kRiseShare = 0.6f;
-constexpr float kRiseStep = 10;  // degrees
-constexpr float kSteepest = 85;  // degrees: never straight down, where the heading is lost
+constexpr float kRiseStep = 10;    // degrees
+constexpr float kSteepest = 85;    // degrees: never straight down, where the heading is lost
+constexpr float kGroundProbe = 2;  // units above the look point searched for the ground
 
 }  // namespace
 
@@ -75,7 +76,7 @@ void FollowCamera::Place(bool eased) {
     Transform* t = target.TryGet();
     if (!t) return;
     const float dt = eased ? world().time().deltaTime : 0.0f;
-    const Vec3 look = LookPoint(*t);
+    const Vec3 look = AboveGround(LookPoint(*t));
     const float length = std::hypot(distance, height);
     if (!(length > 1e-4f)) {
         transform().SetPosition(look);
@@ -128,6 +129,29 @@ void FollowCamera::Place(bool eased) {
     shownPitch_ = pitch;
     transform().SetPosition(look + along(pitch) * shown);
     transform().LookAt(look);
+}
+
+Vec3 FollowCamera::AboveGround(Vec3 look) const {
+    auto* physics = world().Find<PhysicsWorld>();
+    if (!physics || collisionMask == 0) return look;
+    const Transform& own = target.TryGet()->root();
+    // A form's root lies on the street, a hair inside it: casts from there would meet the
+    // street's underside and pull the camera into the ground.
+    const Vec3 from = look + kUp * kGroundProbe;
+    float travelled = 0;
+    for (int i = 0; i < kMaxOwnHits && travelled < kGroundProbe; ++i) {
+        RaycastHit hit;
+        if (!physics->Raycast(from - kUp * travelled, -kUp, hit, kGroundProbe - travelled,
+                              collisionMask))
+            break;
+        const Transform* struck = hit.collider ? &hit.collider->transform() : hit.transform;
+        if (!struck || !struck->IsChildOf(own)) {
+            look.y = std::max(look.y, hit.point.y + std::max(collisionRadius, 0.0f) + kPastHit);
+            break;
+        }
+        travelled += hit.distance + kPastHit;
+    }
+    return look;
 }
 
 float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float length) const {

@@ -62,6 +62,8 @@ private:
     float Heading(const Transform& t);
     // Where the camera looks: the target, with the root's roll and pitch taken out.
     Vec3 LookPoint(const Transform& t) const;
+    // `look`, raised out of the ground where it lies just under the surface.
+    Vec3 AboveGround(Vec3 look) const;
     // How far from `from` along the unit `direction`, up to `length`, the camera may stand.
     float ClearLength(const Vec3& from, const Vec3& direction, float length) const;
 

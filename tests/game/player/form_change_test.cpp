@@ -9,6 +9,7 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/packages/FollowCamera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
@@ -79,6 +80,7 @@ TEST(LevelFormChange, TheNextFormStandsLevelOnTheLastOnesHeadingAtRestWithTheCam
     const Case cases[] = {
         {"car on its roof to robot", 1, "car", {0, 90, 180}, "robot"},
         {"car on its side to plane", 1, "car", {0, 90, 90}, "plane"},
+        {"robot to car", 0, "robot", {0, 90, 0}, "car"},
         {"helicopter nose up to robot", 3, "helicopter", {-80, 90, 0}, "robot"},
     };
     for (const Case& c : cases) {
