@@ -39,6 +39,8 @@ void FollowCamera::Bind(ClassRegistry& registry) {
         .Field("lookXAxis", &FollowCamera::lookXAxis)
         .Field("lookYAxis", &FollowCamera::lookYAxis)
         .Field("turnSpeed", &FollowCamera::turnSpeed)
+        .Field("recentreDelay", &FollowCamera::recentreDelay)
+        .Field("recentreSpeed", &FollowCamera::recentreSpeed)
         .Field("minPitch", &FollowCamera::minPitch)
         .Field("maxPitch", &FollowCamera::maxPitch);
 }
@@ -89,9 +91,17 @@ void FollowCamera::Place(bool eased) {
     const float lowest = std::min(base, minPitch);
     const float highest = std::max(base, std::min(maxPitch, kSteepest));
     if (auto* input = eased ? world().Find<Input>() : nullptr) {
-        if (!lookXAxis.empty()) orbitYaw_ += input->GetAxis(lookXAxis) * turnSpeed * dt;
-        if (!lookYAxis.empty()) orbitPitch_ -= input->GetAxis(lookYAxis) * turnSpeed * dt;
-        orbitYaw_ = std::fmod(orbitYaw_, 360.0f);
+        const float x = lookXAxis.empty() ? 0.0f : input->GetAxis(lookXAxis);
+        const float y = lookYAxis.empty() ? 0.0f : input->GetAxis(lookYAxis);
+        orbitYaw_ = NormalizeAngle(orbitYaw_ + x * turnSpeed * dt);
+        if (orbitYaw_ > 180) orbitYaw_ -= 360;  // back behind the short way round
+        orbitPitch_ -= y * turnSpeed * dt;
+        idle_ = (x != 0 || y != 0) ? 0.0f : idle_ + dt;
+        if (idle_ > recentreDelay && recentreSpeed > 0) {
+            const float step = recentreSpeed * dt;
+            orbitYaw_ -= std::clamp(orbitYaw_, -step, step);
+            orbitPitch_ -= std::clamp(orbitPitch_, -step, step);
+        }
     }
     orbitPitch_ = std::clamp(orbitPitch_, lowest - base, highest - base);
     const float heading = Heading(*t) + headingOffset + orbitYaw_;

@@ -19,7 +19,9 @@ namespace engine {
 // over the form's root as if the form stood level, and the camera always stays above it.
 //
 // The look axes (the second stick, a right-button drag) turn the view around the target and
-// tilt it between `minPitch` and `maxPitch`; the turn stays until the player turns back.
+// tilt it between `minPitch` and `maxPitch`. Let go for `recentreDelay`, the view swings back
+// behind the target at `recentreSpeed`: the walking robot turns towards where the camera looks,
+// so a turn that stayed would chase itself round.
 //
 // It never shows the inside of a wall: from the look point towards the place behind it, the
 // solid colliders on `collisionMask` are looked for along a tube of `collisionRadius`, and the
@@ -45,6 +47,8 @@ public:
     std::string lookXAxis = "Horizontal2";  // turns the view; empty: not read
     std::string lookYAxis = "Vertical2";    // tilts the view; empty: not read
     float turnSpeed = 120;                  // degrees per second at full look axis, >= 0
+    float recentreDelay = 1;                // seconds with the look axes let go, >= 0
+    float recentreSpeed = 90;               // degrees per second back behind; <= 0: stays
     float minPitch = 5;   // degrees above the look point the view may be tilted down to
     float maxPitch = 70;  // degrees the view may be tilted or raised up to, < 90
 
@@ -72,6 +76,7 @@ private:
     std::optional<float> heading_;     // the target's last usable heading, degrees
     float orbitYaw_ = 0;               // degrees the player turned the view
     float orbitPitch_ = 0;             // degrees the player tilted the view
+    float idle_ = 0;                   // seconds since the look axes were last used
 };
 
 }  // namespace engine

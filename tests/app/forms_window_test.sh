@@ -98,9 +98,45 @@ ORANGE=235,95,25
 ROBOT_X=410; CAR_X=502; HELI_X=778; PLANE_X=870; FORMS_Y=682
 TAKEOFF="1206 228"
 
+# How much of the picture's middle changed between two screenshots (pixels off by over 40).
+changed() {  # changed A.png B.png
+    python3 - "$1" "$2" "$source_dir/tests/app" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[3])
+from screen_probe import read_png
+_, _, ca, a = read_png(sys.argv[1])
+_, _, cb, b = read_png(sys.argv[2])
+moved = total = 0
+for y in range(100, 620, 4):
+    for x in range(200, 1080, 4):
+        pa, pb = a[y][x * ca:x * ca + 3], b[y][x * cb:x * cb + 3]
+        total += 1
+        moved += any(abs(pa[i] - pb[i]) > 40 for i in range(3))
+print(f"{moved / total:.2f}")
+PY
+}
+
 start_level 0
 hold w 2
 probe robot "$ORANGE" 0.03 0.3
+# A right-button drag turns the view around the robot, which stays in the picture.
+import -window root "$work/still.png"
+xdotool mousemove 640 300
+sleep 0.1
+xdotool mousedown 3
+for step in $(seq 1 10); do
+    xdotool mousemove $((640 + step * 15)) 300
+    sleep 0.05
+done
+sleep 0.7
+# Seen from its side, in its own shadow: its orange darker.
+probe turned_robot 120,50,20 0.03 0.1
+xdotool mouseup 3
+share=$(changed "$work/still.png" "$work/turned_robot.png")
+ok=0
+python3 -c "import sys; sys.exit(0 if float('$share') > 0.3 else 1)" && ok=1
+report "a right-button drag turns the view ($share of the middle changed)" "$ok" "$share"
+sleep 1.5
 click $CAR_X $FORMS_Y
 sleep 4
 hold w 2.5

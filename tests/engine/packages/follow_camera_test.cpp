@@ -175,10 +175,29 @@ TEST(FollowCamera, TheSecondStickTurnsAndTiltsTheViewWithinItsLimits) {
     EXPECT_NEAR(at.x, 20 - back * std::cos(glm::radians(60.0f)), 0.05f);
     EXPECT_NEAR(at.z, back * std::sin(glm::radians(60.0f)), 0.05f);
     EXPECT_NEAR(at.y, 8 + 4, 0.05f);
-    // The turn stays while the form drives on.
+    // The turn stays while the form drives on, for the second after the stick is let go...
     s.Find("Form").transform().SetPosition(Vec3(30, 3, 0));
-    s.Step(1);
+    s.Step(45);
     EXPECT_NEAR(s.CameraAt().x - at.x, 10, 0.05f);
+    // ...then swings back behind it at 90 degrees a second: 18 degrees in the next fifth of a
+    // second (give or take the frame on which the second runs out).
+    auto turned = [&] {
+        const Vec3 at = s.CameraAt();
+        return glm::degrees(std::atan2(at.z, s.Find("Form").transform().position().x - at.x));
+    };
+    s.Step(14);
+    EXPECT_NEAR(turned(), 42, 2);
+    s.Step(30);
+    EXPECT_NEAR(s.CameraAt().z, 0, 1e-3f);
+    EXPECT_NEAR(s.CameraAt().x, 30 - back, 1e-3f);
+    // A turn the other way comes back from that side.
+    input.SetVirtualAxis("Horizontal2", -1);
+    s.Step(25);
+    input.SetVirtualAxis("Horizontal2", 0);
+    s.Step(50 + 10);
+    EXPECT_NEAR(turned(), -42, 2);
+    s.Step(30);
+    EXPECT_NEAR(s.CameraAt().z, 0, 1e-3f);
 
     // Pushed up for long: tilted down onto the form no steeper than 70 degrees.
     input.SetVirtualAxis("Vertical2", -1);
