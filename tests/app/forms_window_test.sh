@@ -8,12 +8,6 @@ set -u
 game="$1"
 source_dir="$2"
 shots="${3:-}"  # a folder to keep the screenshots in; empty: none kept
-# Its waits are a player's, in seconds of the wall clock; a sanitizer build runs the level
-# several times slower, so there the forms would not have changed yet: skipped (77).
-if ldd "$game" 2>/dev/null | grep -q 'libasan\|libubsan'; then
-    echo "skipped: a sanitizer build runs the level too slowly for a player's waits"
-    exit 77
-fi
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""
