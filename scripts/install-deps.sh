@@ -12,6 +12,9 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
+  # The window tests drive the game through the X server's test extension and take
+  # screenshots of the display.
+  xdotool imagemagick
   python3
 )
 
