@@ -83,9 +83,23 @@ start_level() {  # start_level ROBOT
         --save "$work/save$1.db" >"$work/run$1.log" 2>&1 &
     game_pid=$!
     timeout 60 xdotool search --sync --onlyvisible --name . >/dev/null
-    sleep 4
-    click 810 422  # the mission panel's "Start"
+    # The mission panel's "Start" once it shows (the level takes a while to load), and play once
+    # the panel has gone.
+    shown "Start" 790,410,830,434 242,140,31 0.6 90 && click 810 422
+    for _ in $(seq 60); do
+        shown "Start" 790,410,830,434 242,140,31 0.6 1 || break
+    done
     sleep 1
+}
+shown() {  # shown NAME BOX COLOUR SHARE SECONDS: whether the area shows the colour within SECONDS
+    local until=$((SECONDS + $5))
+    while :; do
+        import -window root "$work/poll.png" 2>/dev/null &&
+            python3 "$source_dir/tests/app/screen_probe.py" "$work/poll.png" "$1:$2:$3:$4" \
+                >/dev/null 2>&1 && return 0
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.5
+    done
 }
 stop_level() {
     kill -TERM "$game_pid" 2>/dev/null
