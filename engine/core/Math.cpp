@@ -32,6 +32,16 @@ Quat AngleAxis(float degrees, const Vec3& axis) {
     return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
 }
 
+std::optional<float> FlatHeading(const Quat& rotation) {
+    Vec3 forward = rotation * kForward;
+    if (forward.x * forward.x + forward.z * forward.z < 0.04f) {
+        const Vec3 up = rotation * kUp;
+        forward = forward.y > 0 ? -up : up;
+    }
+    if (forward.x * forward.x + forward.z * forward.z < 1e-6f) return std::nullopt;
+    return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
 Quat QuatFromEuler(const Vec3& degrees) {
     return AngleAxis(degrees.y, kUp) * AngleAxis(degrees.x, kRight) *
            AngleAxis(degrees.z, kForward);

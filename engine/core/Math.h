@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -34,5 +36,9 @@ float DeltaAngle(float from, float to);
 // From `from` towards `to` along the shorter way round by the fraction `t`, clamped to 0..1 so
 // a long frame never overshoots; a half turn goes the positive way. Not wrapped to 0..360.
 float LerpAngle(float from, float to, float t);
+// The compass heading of `rotation` in degrees (0 faces +Z, 90 faces +X), as if it stood level:
+// from its forward direction laid flat, or for one standing on its nose or tail from its up
+// direction. Nothing when both point straight up or down.
+std::optional<float> FlatHeading(const Quat& rotation);
 
 }  // namespace engine

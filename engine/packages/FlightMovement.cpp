@@ -1,6 +1,7 @@
 #include "engine/packages/FlightMovement.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -16,6 +17,17 @@ namespace {
 constexpr int kMaxOwnHits = 8;
 constexpr float kPastHit = 0.01f;      // units
 constexpr float kLevelSeconds = 0.2f;  // time to pull a tilted flyer back to level
+// The spin that turns `rotation` into `level` in kLevelSeconds, the shortest way; from on its
+// back or on its tail too, where pulling the up direction towards the sky alone finds no axis.
+Vec3 LevellingSpin(const Quat& rotation, const Quat& level) {
+    Quat diff = level * glm::inverse(rotation);
+    if (diff.w < 0) diff = -diff;
+    const float half = std::acos(std::clamp(diff.w, -1.0f, 1.0f));
+    const float sine = std::sin(half);
+    if (sine < 1e-5f) return Vec3(0);
+    return Vec3(diff.x, diff.y, diff.z) / sine * (2 * half / kLevelSeconds);
+}
+
 }  // namespace
 
 void FlightMovement::Bind(ClassRegistry& registry) {
@@ -87,12 +99,11 @@ void FlightMovement::FixedUpdate() {
                     (!sinkButton.empty() && input.GetButton(sinkButton) ? 1.0f : 0.0f);
         }
         const float throttle = std::clamp(forward, std::clamp(minThrottle, -1.0f, 1.0f), 1.0f);
-        Vec3 heading = transform().rotation() * kForward;
-        heading.y = 0;
-        heading = glm::length(heading) > 1e-4f ? glm::normalize(heading) : kForward;
-        velocity = heading * (throttle * speed) + kUp * (climb * climbSpeed);
-        const Vec3 up = transform().rotation() * kUp;
-        spin = kUp * glm::radians(turn * turnSpeed) + glm::cross(up, kUp) / kLevelSeconds;
+        const Quat rotation = transform().rotation();
+        const float yaw = FlatHeading(rotation).value_or(0.0f);
+        const Quat level = QuatFromEuler(Vec3(0, yaw, 0));
+        velocity = level * kForward * (throttle * speed) + kUp * (climb * climbSpeed);
+        spin = kUp * glm::radians(turn * turnSpeed) + LevellingSpin(rotation, level);
     }
 
     const float y = transform().position().y;

@@ -17,7 +17,8 @@ class Rigidbody;
 // The stick's `forwardAxis` sets the speed along the body's heading (`minThrottle` to 1 of
 // `speed`: a plane never stops in the air, a helicopter may back), `turnAxis` turns it at
 // `turnSpeed`; the held buttons `climbButton` and `sinkButton` climb and sink at `climbSpeed`.
-// The body stays level (no roll or pitch). It never climbs above `ceiling` (world height) and
+// The body is brought level (no roll or pitch) on its heading within a fifth of a second, from
+// whatever way up it took off. It never climbs above `ceiling` (world height) and
 // keeps `groundClearance` above whatever lies below it. With `steer` off only the two limits
 // apply, for a flyer that steers itself (the dragon).
 class FlightMovement : public Component {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
+#include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -17,6 +18,11 @@ namespace {
 // so each cast starts just beyond the last hit.
 constexpr int kMaxOwnHits = 8;
 constexpr float kPastHit = 0.01f;  // units
+// A view cut shorter than this share of its length is looked for from higher up, in steps.
+constexpr float kRiseShare = 0.6f;
+constexpr float kRiseStep = 10;    // degrees
+constexpr float kSteepest = 85;    // degrees: never straight down, where the heading is lost
+constexpr float kGroundProbe = 2;  // units above the look point searched for the ground
 
 }  // namespace
 
@@ -28,13 +34,22 @@ void FollowCamera::Bind(ClassRegistry& registry) {
         .Field("headingOffset", &FollowCamera::headingOffset)
         .Field("collisionMask", &FollowCamera::collisionMask)
         .Field("collisionRadius", &FollowCamera::collisionRadius)
-        .Field("returnSpeed", &FollowCamera::returnSpeed);
+        .Field("returnSpeed", &FollowCamera::returnSpeed)
+        .Field("returnPitchSpeed", &FollowCamera::returnPitchSpeed)
+        .Field("lookXAxis", &FollowCamera::lookXAxis)
+        .Field("lookYAxis", &FollowCamera::lookYAxis)
+        .Field("turnSpeed", &FollowCamera::turnSpeed)
+        .Field("recentreDelay", &FollowCamera::recentreDelay)
+        .Field("recentreSpeed", &FollowCamera::recentreSpeed)
+        .Field("minPitch", &FollowCamera::minPitch)
+        .Field("maxPitch", &FollowCamera::maxPitch);
 }
 
 void FollowCamera::SwitchTarget(Transform* next, float newDistance, float newHeight) {
     target = next;
     distance = newDistance;
     height = newHeight;
+    heading_.reset();
     Place();
 }
 
@@ -46,27 +61,107 @@ void FollowCamera::Place() {
     Place(false);
 }
 
+float FollowCamera::Heading(const Transform& t) {
+    if (auto flat = FlatHeading(t.rotation())) heading_ = *flat;
+    return heading_.value_or(0.0f);
+}
+
+Vec3 FollowCamera::LookPoint(const Transform& t) const {
+    const Transform& root = const_cast<Transform&>(t).root();
+    if (&root == &t) return t.position();
+    const Vec3 offset = glm::inverse(root.rotation()) * (t.position() - root.position());
+    const float yaw = FlatHeading(root.rotation()).value_or(0.0f);
+    return root.position() + QuatFromEuler(Vec3(0, yaw, 0)) * offset;
+}
+
 void FollowCamera::Place(bool eased) {
     Transform* t = target.TryGet();
     if (!t) return;
-    const Vec3 look = t->position();
-    const float heading = t->eulerAngles().y + headingOffset;
-    const Vec3 behind = QuatFromEuler(Vec3(0, heading, 0)) * Vec3(0, height, -distance);
-    const float length = glm::length(behind);
+    const float dt = eased ? world().time().deltaTime : 0.0f;
+    const Vec3 look = AboveGround(LookPoint(*t));
+    const float length = std::hypot(distance, height);
     if (!(length > 1e-4f)) {
-        transform().SetPosition(look + behind);
+        transform().SetPosition(look);
         shown_ = 0.0f;
         return;
     }
-    const Vec3 direction = behind / length;
-    const float clear = ClearLength(look, direction, length);
 
+    // The player's turn and tilt; a view set steeper or flatter than the limits keeps its own.
+    const float base = glm::degrees(std::atan2(height, distance));
+    const float lowest = std::min(base, minPitch);
+    const float highest = std::max(base, std::min(maxPitch, kSteepest));
+    if (auto* input = eased ? world().Find<Input>() : nullptr) {
+        const float x = lookXAxis.empty() ? 0.0f : input->GetAxis(lookXAxis);
+        const float y = lookYAxis.empty() ? 0.0f : input->GetAxis(lookYAxis);
+        orbitYaw_ = NormalizeAngle(orbitYaw_ + x * turnSpeed * dt);
+        if (orbitYaw_ > 180) orbitYaw_ -= 360;  // back behind the short way round
+        orbitPitch_ -= y * turnSpeed * dt;
+        idle_ = (x != 0 || y != 0) ? 0.0f : idle_ + dt;
+        if (idle_ > recentreDelay && recentreSpeed > 0) {
+            const float step = recentreSpeed * dt;
+            orbitYaw_ -= std::clamp(orbitYaw_, -step, step);
+            orbitPitch_ -= std::clamp(orbitPitch_, -step, step);
+        }
+    }
+    orbitPitch_ = std::clamp(orbitPitch_, lowest - base, highest - base);
+    const float heading = Heading(*t) + headingOffset + orbitYaw_;
+    const Quat turn = QuatFromEuler(Vec3(0, heading, 0));
+    auto along = [&](float pitch) {
+        const float p = glm::radians(pitch);
+        return turn * Vec3(0, std::sin(p), -std::cos(p));
+    };
+
+    // Cut short by a building: look from higher up where that sees the target from far enough.
+    float pitch = std::clamp(base + orbitPitch_, lowest, highest);
+    float clear = ClearLength(look, along(pitch), length);
+    if (clear < kRiseShare * length) {
+        for (float raised = pitch + kRiseStep; raised <= highest + 1e-3f; raised += kRiseStep) {
+            const float there = ClearLength(look, along(raised), length);
+            if (there >= kRiseShare * length) {
+                pitch = raised;
+                clear = there;
+                break;
+            }
+        }
+    }
+    // Back down and back out at their own speeds; up and in at once.
+    if (eased && shownPitch_ && returnPitchSpeed > 0 && pitch < *shownPitch_) {
+        const float eased_pitch = std::max(pitch, *shownPitch_ - returnPitchSpeed * dt);
+        if (eased_pitch != pitch) {
+            pitch = eased_pitch;
+            clear = ClearLength(look, along(pitch), length);
+        }
+    }
     float shown = clear;
     if (eased && shown_ && returnSpeed > 0 && clear > *shown_)
-        shown = std::min(clear, *shown_ + returnSpeed * world().time().deltaTime);
+        shown = std::min(clear, *shown_ + returnSpeed * dt);
     shown_ = shown;
-    transform().SetPosition(look + direction * shown);
+    shownPitch_ = pitch;
+    transform().SetPosition(look + along(pitch) * shown);
     transform().LookAt(look);
+}
+
+Vec3 FollowCamera::AboveGround(Vec3 look) const {
+    auto* physics = world().Find<PhysicsWorld>();
+    if (!physics || collisionMask == 0) return look;
+    const Transform& own = target.TryGet()->root();
+    // A form's root lies on the street, a hair inside it: casts from there would meet the
+    // street's underside and pull the camera into the ground.
+    const Vec3 from = look + kUp * kGroundProbe;
+    float travelled = 0;
+    for (int i = 0; i < kMaxOwnHits && travelled < kGroundProbe; ++i) {
+        RaycastHit hit;
+        if (!physics->Raycast(from - kUp * travelled, -kUp, hit, kGroundProbe - travelled,
+                              collisionMask))
+            break;
+        const Transform* struck = hit.collider ? &hit.collider->transform() : hit.transform;
+        if (!struck || !struck->IsChildOf(own)) {
+            look.y = std::max(look.y, hit.point.y + std::max(collisionRadius, 0.0f) + kPastHit);
+            break;
+        }
+        travelled += hit.distance + kPastHit;
+    }
+    return look;
 }
 
 float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float length) const {

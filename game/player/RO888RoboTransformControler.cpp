@@ -35,6 +35,11 @@ constexpr engine::Vec3 kEffectLift{0, 2, 0};
 constexpr engine::Vec3 kHelicopterRise{0, 24, 0};
 constexpr engine::Vec3 kPlaneRise{0, 34, 0};
 
+// The leaving form's heading alone: the next form stands level, however the last one lay.
+engine::Vec3 UprightAngles(const engine::Transform& form) {
+    return engine::Vec3(0, engine::FlatHeading(form.rotation()).value_or(0.0f), 0);
+}
+
 bool IsGroundVehicle(const std::string& name) {
     return name == "car" || name == "truck" || name == "leopard";
 }
@@ -144,7 +149,7 @@ void RO888RoboTransformControler::start_transformationto_Obj(const std::string& 
 void RO888RoboTransformControler::transform_robotoobj(const std::string& setobj) {
     engine::Transform& leaving = current_obj->transform();
     resetpositon = leaving.position();
-    resetrotation = leaving.eulerAngles();
+    resetrotation = UprightAngles(leaving);
     p_joystick->SetActive(false);
     current_obj->SetActive(false);
     Animrobot->SetActive(true);
@@ -175,7 +180,7 @@ void RO888RoboTransformControler::transform_objto_obj(const std::string& setobj)
     }
     engine::Transform& leaving = current_obj->transform();
     resetpositon = leaving.position();
-    resetrotation = leaving.eulerAngles();
+    resetrotation = UprightAngles(leaving);
     Invoke("playtransformsound", kVehicleSoundTime);
     StartSequence(starttransformation2(setobj));
 }
@@ -309,7 +314,12 @@ void RO888RoboTransformControler::EnableVehicle(engine::GameObject& form, bool e
 }
 
 void RO888RoboTransformControler::MakeDynamic(engine::GameObject& form) {
-    if (auto* body = form.GetComponent<engine::Rigidbody>()) body->SetIsKinematic(false);
+    auto* body = form.GetComponent<engine::Rigidbody>();
+    if (!body) return;
+    body->SetIsKinematic(false);
+    // A form comes out of the change at rest, not with the spin it had when it was last live.
+    body->SetVelocity(engine::Vec3(0));
+    body->SetAngularVelocity(engine::Vec3(0));
 }
 
 void RO888RoboTransformControler::PointMinimap(engine::GameObject& form) {

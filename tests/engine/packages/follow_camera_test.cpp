@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "TestWorld.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSetup.h"
 #include "engine/packages/FollowCamera.h"
 #include "engine/physics/PhysicsSetup.h"
 #include "engine/setup/Setup.h"
@@ -15,14 +18,16 @@ namespace {
 // follows its head, just in front of the body, 10 units behind at the head's height, so the
 // view runs along -Z through the robot's own body to z = -8.5. A wall crosses that line with its
 // near face at z = -4.5, on layer 8; a pillar stands well off to the side; the street's ground
-// lies below everything.
+// lies below everything. The view is held level here (no tilt, no rising over walls), so these
+// cases see the pull-in alone.
 const char* kStreet = R"({"objects": [
   {"name": "Robot", "position": [0, 0, 0], "components": [
     {"type": "BoxCollider", "fields": {"size": [2, 4, 2]}}],
    "children": [{"name": "Head", "position": [0, 1.5, 1.5]}]},
   {"name": "Camera", "position": [0, 0, -10], "components": [
     {"type": "FollowCamera", "fields": {"target": "Robot/Head", "distance": 10, "height": 0,
-      "collisionRadius": 0.5, "returnSpeed": 10}}]},
+      "collisionRadius": 0.5, "returnSpeed": 10,
+      "minPitch": 0, "maxPitch": 0}}]},
   {"name": "Wall", "position": [0, 1.5, -5], "layer": 8, "components": [
     {"type": "BoxCollider", "fields": {"size": [20, 20, 1]}}]},
   {"name": "Pillar", "position": [3, 1.5, -7], "components": [
@@ -108,6 +113,141 @@ TEST(FollowCamera, SwitchingTargetPlacesAtOnceBehindTheNewOneWithHeadingOffset) 
     EXPECT_NEAR(at.x, -6, 1e-3f);
     EXPECT_NEAR(at.y, 2, 1e-3f);
     EXPECT_NEAR(at.z, 0, 1e-3f);
+}
+
+// A form facing +X (heading 90) with its camera point 5 above its root, followed from 10 back
+// and 4 up, with nothing in the way.
+const char* kOpen = R"({"objects": [
+  {"name": "Form", "position": [20, 3, 0], "rotation": [0, 90, 0],
+   "children": [{"name": "CameraTarget", "position": [0, 5, 0]}]},
+  {"name": "Camera", "components": [
+    {"type": "FollowCamera", "fields": {"target": "Form/CameraTarget", "distance": 10,
+      "height": 4, "collisionMask": 0}}]}
+]})";
+
+struct Open : testing_support::TestWorld {
+    Open() : TestWorld(RegisterEngineClasses) {
+        InstallInput(*world);
+        Load(kOpen);
+    }
+    Vec3 CameraAt() { return Find("Camera").transform().position(); }
+};
+
+TEST(FollowCamera, ATumblingFormKeepsTheViewBehindItsHeadingAndAboveIt) {
+    struct Case {
+        const char* what;
+        Vec3 euler;  // of the form, degrees
+    };
+    const Case cases[] = {
+        {"level", {0, 90, 0}},
+        {"on its roof", {0, 90, 180}},
+        {"on its side", {0, 90, 90}},
+        {"nose past straight up", {-100, 90, 0}},
+        {"standing on its tail", {-90, 90, 0}},
+        {"on its nose", {90, 90, 0}},
+    };
+    for (const Case& c : cases) {
+        Open s;
+        s.Find("Form").transform().SetEulerAngles(c.euler);
+        s.Step(1);
+        // Behind a heading of 90 is -X; the camera point stays 5 over the root as if level.
+        const Vec3 at = s.CameraAt();
+        EXPECT_NEAR(at.x, 10, 1e-3f) << c.what;
+        EXPECT_NEAR(at.y, 12, 1e-3f) << c.what;
+        EXPECT_NEAR(at.z, 0, 1e-3f) << c.what;
+        const Vec3 up = s.Find("Camera").transform().rotation() * kUp;
+        EXPECT_GT(up.y, 0.5f) << c.what << ": the picture is not upside down";
+    }
+}
+
+TEST(FollowCamera, TheSecondStickTurnsAndTiltsTheViewWithinItsLimits) {
+    Open s;
+    auto& input = s.world->Get<Input>();
+    // 120 degrees a second for half a second: a sixth of a turn to the left of behind.
+    input.SetVirtualAxis("Horizontal2", 1);
+    s.Step(25);
+    input.SetVirtualAxis("Horizontal2", 0);
+    s.Step(1);
+    const float length = std::hypot(10.0f, 4.0f);
+    const float pitch = std::atan2(4.0f, 10.0f);
+    const float back = length * std::cos(pitch);
+    Vec3 at = s.CameraAt();
+    EXPECT_NEAR(at.x, 20 - back * std::cos(glm::radians(60.0f)), 0.05f);
+    EXPECT_NEAR(at.z, back * std::sin(glm::radians(60.0f)), 0.05f);
+    EXPECT_NEAR(at.y, 8 + 4, 0.05f);
+    // The turn stays while the form drives on, for the second after the stick is let go...
+    s.Find("Form").transform().SetPosition(Vec3(30, 3, 0));
+    s.Step(45);
+    EXPECT_NEAR(s.CameraAt().x - at.x, 10, 0.05f);
+    // ...then swings back behind it at 90 degrees a second: 18 degrees in the next fifth of a
+    // second (give or take the frame on which the second runs out).
+    auto turned = [&] {
+        const Vec3 at = s.CameraAt();
+        return glm::degrees(std::atan2(at.z, s.Find("Form").transform().position().x - at.x));
+    };
+    s.Step(14);
+    EXPECT_NEAR(turned(), 42, 2);
+    s.Step(30);
+    EXPECT_NEAR(s.CameraAt().z, 0, 1e-3f);
+    EXPECT_NEAR(s.CameraAt().x, 30 - back, 1e-3f);
+    // A turn the other way comes back from that side.
+    input.SetVirtualAxis("Horizontal2", -1);
+    s.Step(25);
+    input.SetVirtualAxis("Horizontal2", 0);
+    s.Step(50 + 10);
+    EXPECT_NEAR(turned(), -42, 2);
+    s.Step(30);
+    EXPECT_NEAR(s.CameraAt().z, 0, 1e-3f);
+
+    // Pushed up for long: tilted down onto the form no steeper than 70 degrees.
+    input.SetVirtualAxis("Vertical2", -1);
+    s.Step(100);
+    at = s.CameraAt();
+    const Vec3 look(30, 8, 0);
+    EXPECT_NEAR(glm::degrees(std::asin((at.y - look.y) / glm::length(at - look))), 70, 0.1f);
+    // And pulled down: no lower than 5 degrees over the camera point.
+    input.SetVirtualAxis("Vertical2", 1);
+    s.Step(100);
+    at = s.CameraAt();
+    EXPECT_NEAR(glm::degrees(std::asin((at.y - look.y) / glm::length(at - look))), 5, 0.1f);
+}
+
+// The robot at the origin facing +Z, its camera point 2 up, followed 12 back and 2 up; a low
+// block (4 high) behind it would cut the view to a third of its length.
+const char* kLowWall = R"({"objects": [
+  {"name": "Robot", "components": [
+    {"type": "BoxCollider", "fields": {"size": [2, 4, 2]}}],
+   "children": [{"name": "Head", "position": [0, 2, 0]}]},
+  {"name": "Camera", "components": [
+    {"type": "FollowCamera", "fields": {"target": "Robot/Head", "distance": 12, "height": 2,
+      "collisionRadius": 0.3, "returnPitchSpeed": 60}}]},
+  {"name": "Block", "position": [0, 2, -6], "components": [
+    {"type": "BoxCollider", "fields": {"size": [20, 4, 2]}}]}
+]})";
+
+TEST(FollowCamera, LooksOverALowBuildingFromAboveAndEasesBackDownOnceItIsGone) {
+    testing_support::TestWorld s(RegisterEngineClasses);
+    InstallPhysics(*s.world);
+    s.Load(kLowWall);
+    s.Step(1);
+    const Vec3 look(0, 2, 0);
+    Vec3 at = s.Find("Camera").transform().position();
+    const float length = std::hypot(12.0f, 2.0f);
+    EXPECT_GT(glm::length(at - look), 0.6f * length) << "not pressed against the robot";
+    EXPECT_GT(at.y, 4.3f) << "above the block's top";
+    const float raised = glm::degrees(std::asin((at.y - look.y) / glm::length(at - look)));
+    EXPECT_GT(raised, 20);
+
+    // Gone: back down at 60 degrees a second, not at once.
+    s.Find("Block").SetActive(false);
+    s.Step(1);
+    at = s.Find("Camera").transform().position();
+    const float next = glm::degrees(std::asin((at.y - look.y) / glm::length(at - look)));
+    EXPECT_NEAR(next, raised - 1.2f, 0.05f);
+    s.Step(60);
+    at = s.Find("Camera").transform().position();
+    EXPECT_NEAR(at.y, 4, 1e-3f);
+    EXPECT_NEAR(at.z, -12, 1e-3f);
 }
 
 }  // namespace
