@@ -117,6 +117,10 @@ const Vec3 kAmbientWithoutLight(0.75f, 0.75f, 0.75f);
 const Color kNoCameraColor{0.1f, 0.1f, 0.1f, 1};
 // Casters this far outside the shadowed sphere (tall buildings) still throw their shadow in.
 constexpr float kShadowCasterMargin = 100;
+// The shadow map reaches this share of its radius beyond what the view needs: the camera moves
+// and turns that far before the map of still casters must be drawn again from a new place, at
+// the price of texels this much larger.
+constexpr float kShadowSlack = 0.125f;
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
 // shadow-map texels) of the true outline.
 constexpr float kOutlineTolerance = 1;
@@ -320,7 +324,7 @@ GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
     return textures_[index] ? textures_[index].get() : white_.get();
 }
 
-Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& light) const {
+Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& light) {
     ShadowView shadow;
     float distance = std::min(light.shadowDistance, camera.farClipPlane);
     if (!light.shadows || light.intensity <= 0 || distance <= 0) return shadow;
@@ -328,17 +332,33 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     float halfHeight = distance * tanHalf;
     float halfWidth = halfHeight * camera.aspect();
-    float radius =
+    float needed =
         std::sqrt(distance * distance * 0.25f + halfWidth * halfWidth + halfHeight * halfHeight);
+    // The map covers a little more than the view needs, so it can stay where it is while the
+    // camera moves and turns within the slack.
+    float radius = needed * (1 + kShadowSlack);
     const Transform& eye = camera.transform();
-    Vec3 centre = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
+    Vec3 wanted = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
     Vec3 direction = light.direction();
     Vec3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
+    // The light's own axes: x and y across the map, z along the light.
+    const glm::mat3 toLight(glm::lookAtLH(Vec3(0), direction, up));
+    const float texel = 2 * radius / static_cast<float>(shadowMapSize_);
+    const Vec3 wantedInLight = toLight * wanted;
+    if (!shadowPlaced_ || shadowDirection_ != direction || shadowRadius_ != radius ||
+        glm::distance(shadowCentre_, wantedInLight) > radius - needed) {
+        // Placed on whole texels of a grid fixed in the light's axes, so the edges of shadows
+        // drawn from one place fall where they fell from the last.
+        shadowCentre_ = glm::round(wantedInLight / texel) * texel;
+        shadowDirection_ = direction;
+        shadowRadius_ = radius;
+        shadowPlaced_ = true;
+    }
+    const Vec3 centre = glm::transpose(toLight) * shadowCentre_;
     float back = radius + kShadowCasterMargin;
     Mat4 view = glm::lookAtLH(centre - direction * back, centre, up);
     Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
-    // Moving the picture only by whole shadow-map texels keeps shadow edges still as the camera
-    // moves.
+    // Rounding in the matrices' products must not move the picture off whole texels either.
     Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
     float half = static_cast<float>(shadowMapSize_) * 0.5f;
     Vec2 texels(origin.x * half, origin.y * half);
@@ -346,7 +366,7 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     projection[3][0] += snap.x;
     projection[3][1] += snap.y;
     shadow.viewProjection = projection * view;
-    shadow.texelSize = 2 * radius / static_cast<float>(shadowMapSize_);
+    shadow.texelSize = texel;
     shadow.enabled = true;
     return shadow;
 }

@@ -89,7 +89,8 @@ private:
     const Mesh& MeshOf(PrimitiveMesh mesh, int detail) const;
     void Upload(GlBuffer& buffer, const InstanceData* instances, std::size_t count) const;
     GLuint TextureFor(const RenderSystem& scene, int id);
-    ShadowView FitShadow(const Camera& camera, const Light& light) const;
+    // Where the shadow map lies: it stays put while the view it must cover is inside it.
+    ShadowView FitShadow(const Camera& camera, const Light& light);
     int DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds, const Selection& how) const;
     // Draws the opaque boxes that look largest from the camera into the occlusion buffer.
     void DrawOccluders(const RenderSystem& scene, const Camera& camera, const Mat4& viewProjection,
@@ -137,6 +138,12 @@ private:
     GlFramebuffer stillShadowFramebuffer_;
     bool stillShadowValid_ = false;
     Mat4 stillShadowView_{1};
+    // Where the shadow map was last placed: its centre in the light's axes, for this light
+    // direction and radius.
+    bool shadowPlaced_ = false;
+    Vec3 shadowCentre_{0};
+    Vec3 shadowDirection_{0};
+    float shadowRadius_ = 0;
     std::uint64_t stillShadowRevision_ = 0;
     // A copy of the still one with the moving casters over it.
     GlTexture shadowMap_;

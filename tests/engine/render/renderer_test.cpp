@@ -136,6 +136,41 @@ TEST_F(Renderer, KeepsTheShadowOfStillCastersAndDrawsMovingOnesOverIt) {
     EXPECT_FALSE(darkAt(gone, {2.5f, 0, 1}));
 }
 
+// The map of still casters stays where it is while the camera walks and turns a little, and is
+// drawn again, once, from a new place when the camera has gone far; its shadows stay in place.
+TEST_F(Renderer, KeepsTheStillShadowMapWhileTheCameraMovesNearby) {
+    GlScene scene(WithShadows(true));
+    Transform& eye = scene.Find("Eye").transform();
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    struct Step {
+        Vec3 position;
+        Vec3 angles;
+        int shadowDrawCalls;
+        const char* what;
+    };
+    // Every view but the turned one sees the ground under the box.
+    const Step steps[] = {
+        {{0.5f, 5, -3}, {35, 0, 0}, 0, "half a metre aside"},
+        {{2, 5, -3}, {35, 0, 0}, 0, "two metres aside"},
+        {{0, 5, -3}, {35, 8, 0}, 0, "turned a little"},
+        {{0, 5, -3}, {35, 180, 0}, 1, "turned round: the view needs another part of the map"},
+        {{0, 5, -3}, {35, 0, 0}, 1, "turned back"},
+        {{0, 5.2f, -3.1f}, {35, 0, 0}, 0, "a small step again"},
+        {{0, 15, -11}, {35, 0, 0}, 1, "far back along the same line of sight"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        eye.SetPosition(step.position);
+        eye.SetEulerAngles(step.angles);
+        Picture frame = scene.Draw();
+        EXPECT_EQ(scene.stats.shadowDrawCalls, step.shadowDrawCalls);
+        if (step.angles.y == 180) continue;
+        EXPECT_LT(Brightness(MeanAround(frame, Project(scene, {0, 0, 1}), 2)), 0.3f);
+        EXPECT_GT(Brightness(MeanAround(frame, Project(scene, {2.5f, 0, 1}), 2)), 0.8f);
+    }
+}
+
 TEST_F(Renderer, LeavesOutInstancesOutsideTheViewButDrawsOnesReachingIntoIt) {
     GlScene scene(R"({"objects": [
       {"name": "Eye", "position": [0, 0, -5], "components": [
