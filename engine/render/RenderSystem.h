@@ -63,6 +63,7 @@ struct RenderStats {
     int shadowCasters = 0;    // instances drawn into the shadow map this frame
     int uploads = 0;          // batches whose instances were sent to the GPU this frame
     int uiDrawCalls = 0;
+    double shadowSeconds = 0;  // with pass timing on: the shadow pass's processor time
 };
 
 // The scene as the renderer sees it: the enabled renderers of objects active in the hierarchy

@@ -1,8 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -170,6 +172,18 @@ struct Frustum {
 
 Vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
+}
+
+// Processor time of this thread, where the system keeps it apart.
+double ThreadSeconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
 }
 
 void SetMatrix(GLint location, const Mat4& m) {
@@ -621,10 +635,18 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     glActiveTexture(GL_TEXTURE0);
 
     const std::vector<Batch>& batches = scene.batches();
-    auto drawBatches = [&](bool transparent, bool planes) {
+    // Opaque things in three layers: what stands up first, then the flat layers of the ground
+    // that throw no shadow (streets, pavements), then planes (the ground itself), so that the
+    // ground hidden by what stands on it fails the depth test before it is shaded.
+    enum class Layer { Standing, Flat, Plane, SeeThrough };
+    auto layerOf = [](const BatchKey& key) {
+        if (key.transparent) return Layer::SeeThrough;
+        if (key.mesh == PrimitiveMesh::Plane) return Layer::Plane;
+        return key.castShadows ? Layer::Standing : Layer::Flat;
+    };
+    auto drawBatches = [&](Layer layer) {
         for (std::size_t i = 0; i < batches.size(); ++i) {
-            if (batches[i].key.transparent != transparent) continue;
-            if (!transparent && (batches[i].key.mesh == PrimitiveMesh::Plane) != planes) continue;
+            if (layerOf(batches[i].key) != layer) continue;
             for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
                 const DrawList& list = pass.batches[i][level];
                 if (list.count == 0) continue;
@@ -635,10 +657,9 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
             }
         }
     };
-    // Planes (the ground) after the solids standing on them, so that the ground they hide is
-    // not shaded first.
-    drawBatches(false, false);
-    drawBatches(false, true);
+    drawBatches(Layer::Standing);
+    drawBatches(Layer::Flat);
+    drawBatches(Layer::Plane);
     // See-through things last, blended over what is behind them, writing no depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -650,7 +671,7 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
         ++stats.drawCalls;
         glUniform1i(shader.Uniform("uUnlit"), 0);
     }
-    drawBatches(true, false);
+    drawBatches(Layer::SeeThrough);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -697,7 +718,15 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     ShadowView shadow;
     if (const Light* light = scene.light()) shadow = FitShadow(*cameras[start], *light);
     GLuint shadowMap = shadowMap_.get();
-    if (shadow.enabled) shadowMap = DrawShadows(scene, shadow, stats);
+    if (shadow.enabled) {
+        if (passTiming_) glFinish();
+        const double start = passTiming_ ? ThreadSeconds() : 0;
+        shadowMap = DrawShadows(scene, shadow, stats);
+        if (passTiming_) {
+            glFinish();
+            stats.shadowSeconds = ThreadSeconds() - start;
+        }
+    }
     target.Bind();
     cameraPasses_.resize(cameras.size());
     for (std::size_t i = start; i < cameras.size(); ++i)

@@ -43,6 +43,9 @@ public:
     RenderStats Render(RenderSystem& scene, RenderTarget& target);
     // On by default; off draws everything in view, for comparing pictures and costs.
     void SetOcclusionCulling(bool on) { occlusionCulling_ = on; }
+    // Off by default; on, the GPU is waited for around the shadow pass, so that its cost shows
+    // apart in RenderStats::shadowSeconds (benchmarks, with a driver that draws on this thread).
+    void SetPassTiming(bool on) { passTiming_ = on; }
 
 private:
     // One primitive at one level of detail, with the vertex array that draws it; the
@@ -124,6 +127,7 @@ private:
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     bool occlusionCulling_ = true;
+    bool passTiming_ = false;
     OcclusionBuffer occlusion_;
     struct Candidate {
         float size;  // bounding radius over distance
