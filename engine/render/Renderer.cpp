@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <ctime>
+#include <limits>
 #include <string>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -69,11 +70,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform int uUnlit;
+uniform int uTextured;
+uniform float uSoftShadowDepth;  // metres from the eye, beyond which shadows take one sample
 layout(location = 0) out vec4 fragColor;
 
 float Sunlight() {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Far off, a pixel spans half a shadow-map texel or more: one filtered sample is as smooth.
+    if (1.0 / gl_FragCoord.w > uSoftShadowDepth) {
+        return mix(1.0, texture(uShadowMap, p), uShadowStrength);
+    }
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
@@ -84,7 +91,7 @@ float Sunlight() {
 }
 
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
+    vec4 base = uTextured == 1 ? vColor * texture(uTexture, vUv) : vColor;
     if (uUnlit == 1) {
         fragColor = base;
         return;
@@ -350,7 +357,7 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
         std::sqrt(distance * distance * 0.25f + halfWidth * halfWidth + halfHeight * halfHeight);
     // The map covers a little more than the view needs, so it can stay where it is while the
     // camera moves and turns within the slack.
-    float radius = needed * (1 + kShadowSlack);
+    float radius = needed * (1 + (exactShadows_ ? 0 : kShadowSlack));
     const Transform& eye = camera.transform();
     Vec3 wanted = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
     Vec3 direction = light.direction();
@@ -490,8 +497,7 @@ int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass) {
     return calls;
 }
 
-GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow,
-                             RenderStats& stats) {
+GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats) {
     glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -511,6 +517,7 @@ GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow
     how.unitsPerPixel = shadow.texelSize;
     if (!stillShadowValid_ || stillShadowView_ != shadow.viewProjection ||
         stillShadowRevision_ != scene.staticCasterRevision()) {
+        scene.SettleResting();
         how.casters = Selection::Casters::Still;
         stats.shadowCasters += Gather(scene, stillCasters_, how, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_.get());
@@ -618,6 +625,12 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     glUniform1i(shader.Uniform("uTexture"), 0);
     glUniform1i(shader.Uniform("uShadowMap"), 1);
     glUniform1i(shader.Uniform("uUnlit"), 0);
+    const GLint textured = shader.Uniform("uTextured");
+    // Where a pixel at the picture's centre spans half a shadow-map texel.
+    const float softDepth = exactShadows_ || shadow.texelSize <= 0
+                                ? std::numeric_limits<float>::max()
+                                : 0.5f * shadow.texelSize * how.pixelsPerRadian;
+    glUniform1f(shader.Uniform("uSoftShadowDepth"), softDepth);
     Vec3 ambient = kAmbientWithoutLight, lightColor(0), direction(0, -1, 0);
     if (const Light* light = scene.light()) {
         ambient = Rgb(light->ambientColor);
@@ -650,7 +663,9 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
             for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
                 const DrawList& list = pass.batches[i][level];
                 if (list.count == 0) continue;
-                glBindTexture(GL_TEXTURE_2D, TextureFor(scene, batches[i].key.texture));
+                const GLuint texture = TextureFor(scene, batches[i].key.texture);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform1i(textured, texture != white_.get() ? 1 : 0);
                 DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
                          list.count);
                 ++stats.drawCalls;
@@ -666,6 +681,7 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     glDepthMask(GL_FALSE);
     if (particleCount_ > 0) {
         glUniform1i(shader.Uniform("uUnlit"), 1);
+        glUniform1i(textured, 0);
         glBindTexture(GL_TEXTURE_2D, white_.get());
         DrawMesh(MeshOf(PrimitiveMesh::Box, 0), particles_.get(), particleCount_);
         ++stats.drawCalls;

@@ -46,6 +46,9 @@ public:
     // Off by default; on, the GPU is waited for around the shadow pass, so that its cost shows
     // apart in RenderStats::shadowSeconds (benchmarks, with a driver that draws on this thread).
     void SetPassTiming(bool on) { passTiming_ = on; }
+    // Off by default; on, the shadow map is fitted tightly to each frame's view and every pixel
+    // takes four shadow samples, however far: the reference the cheaper pictures are held to.
+    void SetExactShadows(bool on) { exactShadows_ = on; }
 
 private:
     // One primitive at one level of detail, with the vertex array that draws it; the
@@ -104,7 +107,7 @@ private:
     int DrawShadowPass(const RenderSystem& scene, const Pass& pass);
     // The shadow map the camera passes read: the kept one of still casters, with the moving
     // ones drawn over a copy of it.
-    GLuint DrawShadows(const RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
+    GLuint DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
     // Index in `cameras` (in draw order) of the first camera whose picture shows.
     static std::size_t FirstCameraShown(const std::vector<Camera*>& cameras);
     void DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
@@ -128,6 +131,7 @@ private:
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     bool occlusionCulling_ = true;
     bool passTiming_ = false;
+    bool exactShadows_ = false;
     OcclusionBuffer occlusion_;
     struct Candidate {
         float size;  // bounding radius over distance

@@ -66,7 +66,8 @@ const char* kShadowScene = R"({"objects": [
     {"type": "Light", "fields": {"ambientColor": [0.2, 0.2, 0.2], "shadows": SHADOWS}}]},
   {"name": "Ground", "components": [
     {"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": false}}]},
-  {"name": "Box", "position": [0, 1.5, 1], "components": [{"type": "MeshRenderer"}]}
+  {"name": "Box", "position": [0, 1.5, 1], "components": [{"type": "MeshRenderer"}]},
+  {"name": "Post", "active": false, "position": [-3, 0.5, 3], "components": [{"type": "MeshRenderer"}]}
 ]})";
 
 std::string WithShadows(bool on) {
@@ -118,12 +119,30 @@ TEST_F(Renderer, KeepsTheShadowOfStillCastersAndDrawsMovingOnesOverIt) {
     scene.Draw();
     EXPECT_EQ(scene.stats.shadowDrawCalls, 1) << "a moving caster is drawn every frame";
 
-    // Standing still again, it joins the kept map and costs nothing more.
+    // Standing still again, it is drawn over the kept map until that map is drawn again for
+    // another reason (here a still caster that appears), then joins it and costs nothing more.
     for (int i = 0; i < 40; ++i)
         scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1)
+        << "resting, but the kept map had no reason to change";
+    scene.Find("Post").SetActive(true);
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1) << "the kept map, the box joining it";
     Picture settled = scene.Draw();
     EXPECT_EQ(scene.stats.shadowDrawCalls, 0);
     EXPECT_TRUE(darkAt(settled, {2.5f, 0, 1}));
+    scene.Find("Post").SetActive(false);
+    scene.Draw();
+    // Resting long, it joins the kept map without waiting for another reason.
+    scene.Find("Box").transform().SetPosition({2.5f, 1.5f, 1.5f});
+    scene.Draw();
+    for (int i = 0; i < 600; ++i)
+        scene.system.Sync();
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 0);
+    scene.Find("Box").transform().SetPosition({2.5f, 1.5f, 1});
 
     // A turned light draws the map again.
     scene.Find("Sun").transform().SetEulerAngles({80, 0, 0});
