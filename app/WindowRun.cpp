@@ -111,7 +111,13 @@ int RunWindow(const Options& options) {
     int appliedFrameRate = display.targetFrameRate;
     auto frameCap = [&] {
         if (window->vsync()) return 0;
-        return display.targetFrameRate < 0 ? options.maxFps : display.targetFrameRate;
+        const int cap = ForThisRun(options.maxFps, display.targetFrameRate, kDefaultMaxFps);
+        log.Info(std::string("frame cap: ") +
+                 (cap == 0 ? "none" : std::to_string(cap) + " frames a second") +
+                 (options.maxFps                 ? " (--max-fps)"
+                  : display.targetFrameRate >= 0 ? " (saved setting)"
+                                                 : ""));
+        return cap;
     };
     engine::FramePacer pacer(frameCap());
     FrameTimeReadout readout;

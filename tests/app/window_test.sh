@@ -106,6 +106,28 @@ report "SIGTERM ends the window's loop normally (exit $code)" "$ok" "$(cat "$wor
 check "the shipped demo scene draws" 0 "saved screenshot $work/demo.png" -- \
     --scene demo --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
 
+# A frame cap saved by the settings panel paces a run, but --max-fps on the command line wins for
+# that run (and is not saved over it).
+python3 - "$work/capped.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
+db.execute("INSERT INTO ints VALUES ('Settings.FrameCap', 30)")
+db.commit()
+PY
+for run in "saved:frame cap: 30 frames a second (saved setting)" \
+           "given:frame cap: none (--max-fps)" \
+           "saved again:frame cap: 30 frames a second (saved setting)"; do
+    what=${run%%:*}
+    args=(--vsync 0 --frames 3 --verbose --assets "$work/assets" --save "$work/capped.db")
+    [ "$what" = given ] && args+=(--max-fps 0)
+    out=$("$game" "${args[@]}" 2>&1)
+    last=$(grep -o 'frame cap: .*' <<<"$out" | tail -n 1)
+    ok=0
+    [ "$last" = "${run#*:}" ] && ok=1
+    report "the frame cap of a run with the cap $what: \"$last\"" "$ok" "$out"
+done
+
 # --level 1 opens the level. A recorded click on the mission panel's "Start" (at 810, 422 from
 # the top of the 1280 x 720 window) begins play; then the robot stands in the middle of the
 # picture, in the street, and the HUD is where a player looks for it.
