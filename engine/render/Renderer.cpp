@@ -127,8 +127,8 @@ const Color kNoCameraColor{0.1f, 0.1f, 0.1f, 1};
 // Casters this far outside the shadowed sphere (tall buildings) still throw their shadow in.
 constexpr float kShadowCasterMargin = 100;
 // The shadow map reaches this share of its radius beyond what the view needs: the camera moves
-// and turns that far before the map of still casters must be drawn again from a new place, at
-// the price of texels this much larger.
+// and turns that far before the map of still casters must be drawn again from a new place. The
+// map has as many more texels across, so they stay as fine as a tightly fitted map's.
 constexpr float kShadowSlack = 0.125f;
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
 // shadow-map texels) of the true outline.
@@ -200,7 +200,11 @@ void SetMatrix(GLint location, const Mat4& m) {
 }  // namespace
 
 Renderer::Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize)
-    : log_(log), assetsDir_(std::move(assetsDir)), shadowMapSize_(std::max(shadowMapSize, 16)) {
+    : log_(log),
+      assetsDir_(std::move(assetsDir)),
+      // Texels as fine as a map of the asked size fitted tightly to the view would have.
+      shadowMapSize_(static_cast<int>(
+          std::lround(static_cast<float>(std::max(shadowMapSize, 16)) * (1 + kShadowSlack)))) {
     litShader_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     shadowShader_ = std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment);
     BuildMeshes();
@@ -357,7 +361,7 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
         std::sqrt(distance * distance * 0.25f + halfWidth * halfWidth + halfHeight * halfHeight);
     // The map covers a little more than the view needs, so it can stay where it is while the
     // camera moves and turns within the slack.
-    float radius = needed * (1 + (exactShadows_ ? 0 : kShadowSlack));
+    float radius = needed * (1 + kShadowSlack);
     const Transform& eye = camera.transform();
     Vec3 wanted = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
     Vec3 direction = light.direction();
@@ -367,7 +371,7 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     const float texel = 2 * radius / static_cast<float>(shadowMapSize_);
     const Vec3 wantedInLight = toLight * wanted;
     if (!shadowPlaced_ || shadowDirection_ != direction || shadowRadius_ != radius ||
-        glm::distance(shadowCentre_, wantedInLight) > radius - needed) {
+        glm::distance(shadowCentre_, wantedInLight) > (exactShadows_ ? 0 : radius - needed)) {
         // Placed on whole texels of a grid fixed in the light's axes, so the edges of shadows
         // drawn from one place fall where they fell from the last.
         shadowCentre_ = glm::round(wantedInLight / texel) * texel;

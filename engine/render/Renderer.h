@@ -46,7 +46,7 @@ public:
     // Off by default; on, the GPU is waited for around the shadow pass, so that its cost shows
     // apart in RenderStats::shadowSeconds (benchmarks, with a driver that draws on this thread).
     void SetPassTiming(bool on) { passTiming_ = on; }
-    // Off by default; on, the shadow map is fitted tightly to each frame's view and every pixel
+    // Off by default; on, the shadow map is placed afresh for each frame's view and every pixel
     // takes four shadow samples, however far: the reference the cheaper pictures are held to.
     void SetExactShadows(bool on) { exactShadows_ = on; }
 

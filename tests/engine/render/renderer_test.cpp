@@ -288,4 +288,58 @@ TEST_F(Renderer, WithoutACameraThePictureIsClearedAndNothingIsDrawn) {
     EXPECT_NEAR(Brightness(MeanAround(frame, {160, 120}, 10)), 0.1f, 0.01f);
 }
 
+std::string DemoScene() {
+    std::ifstream file(std::filesystem::path(MECHTOWN_ASSETS_DIR) / "scenes" / "demo.json");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The pixels of `b` that no pixel of `a` within `reach` pixels matches to within `tolerance` (of
+// 255) in every channel: what changed other than by moving a few pixels.
+int PixelsNotNearby(const Picture& a, const Picture& b, int reach, int tolerance) {
+    int unmatched = 0;
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            const std::uint8_t* q = b.At(x, y);
+            bool found = false;
+            for (int v = std::max(0, y - reach); v <= std::min(a.height - 1, y + reach) && !found;
+                 ++v) {
+                for (int u = std::max(0, x - reach); u <= std::min(a.width - 1, x + reach); ++u) {
+                    const std::uint8_t* p = a.At(u, v);
+                    if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+                        std::abs(p[2] - q[2]) <= tolerance) {
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) ++unmatched;
+        }
+    }
+    return unmatched;
+}
+
+// The shadow map that stays put while the camera moves (so larger than the view needs) and the
+// single shadow sample of distant pixels change the street view only in the softness of shadow
+// edges: next to no pixel moves by more than a few steps of colour, from where the map was
+// placed and from a few metres on.
+TEST_F(Renderer, TheStreetViewLooksAsWithTheShadowMapFittedEachFrame) {
+    GlScene scene(DemoScene(), MECHTOWN_ASSETS_DIR);
+    Transform& eye = scene.Find("Main Camera").transform();
+    for (const Vec3 at : {Vec3(24, 1.7f, -190), Vec3(26, 1.7f, -186)}) {
+        SCOPED_TRACE(at.z);
+        eye.SetPosition(at);
+        eye.SetEulerAngles({2, 0, 0});
+        // The kept map stays where the first view placed it; the reference is placed afresh.
+        const Picture cheap = scene.Draw();
+        scene.renderer.SetExactShadows(true);
+        const Picture exact = scene.Draw();
+        scene.renderer.SetExactShadows(false);
+        // A tenth of a percent of the pixels differ by more than 8 steps, fewer still when
+        // each may match a neighbour two pixels away.
+        EXPECT_LE(PixelsNotNearby(exact, cheap, 0, 8),
+                  render_test::kWidth * render_test::kHeight / 1000);
+        EXPECT_LE(PixelsNotNearby(exact, cheap, 2, 8), 10);
+    }
+}
+
 }  // namespace
