@@ -130,6 +130,9 @@ constexpr float kShadowCasterMargin = 100;
 // and turns that far before the map of still casters must be drawn again from a new place. The
 // map has as many more texels across, so they stay as fine as a tightly fitted map's.
 constexpr float kShadowSlack = 0.125f;
+// The map for where the view is heading is drawn ahead over this many frames.
+constexpr std::size_t kNextShadowFrames = 8;
+constexpr std::size_t kAllInstances = ~std::size_t{0};
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
 // shadow-map texels) of the true outline.
 constexpr float kOutlineTolerance = 1;
@@ -281,24 +284,26 @@ void Renderer::BuildShadowMaps() {
         glReadBuffer(GL_NONE);
     };
     build(stillShadowMap_, stillShadowFramebuffer_);
+    build(nextShadowMap_, nextShadowFramebuffer_);
     build(shadowMap_, shadowFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::PointInstances(GLuint buffer) const {
+void Renderer::PointInstances(GLuint buffer, GLsizei first) const {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t start = static_cast<std::size_t>(first) * sizeof(InstanceData);
     for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(
-            kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-            reinterpret_cast<const void*>(offsetof(InstanceData, model) + column * sizeof(Vec4)));
+        glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(start + offsetof(InstanceData, model) +
+                                                            column * sizeof(Vec4)));
     }
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          reinterpret_cast<const void*>(offsetof(InstanceData, color)));
+                          reinterpret_cast<const void*>(start + offsetof(InstanceData, color)));
 }
 
-void Renderer::DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const {
+void Renderer::DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count, GLsizei first) const {
     glBindVertexArray(mesh.vertexArray.get());
-    PointInstances(buffer);
+    PointInstances(buffer, first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
 }
 
@@ -349,6 +354,23 @@ GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
     return textures_[index] ? textures_[index].get() : white_.get();
 }
 
+Mat4 Renderer::ShadowViewAt(const Vec3& centreInLight, const Vec3& direction, float radius) const {
+    const Vec3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
+    const glm::mat3 toLight(glm::lookAtLH(Vec3(0), direction, up));
+    const Vec3 centre = glm::transpose(toLight) * centreInLight;
+    float back = radius + kShadowCasterMargin;
+    Mat4 view = glm::lookAtLH(centre - direction * back, centre, up);
+    Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
+    // Rounding in the matrices' products must not move the picture off whole texels either.
+    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
+    float half = static_cast<float>(shadowMapSize_) * 0.5f;
+    Vec2 texels(origin.x * half, origin.y * half);
+    Vec2 snap = (glm::round(texels) - texels) / half;
+    projection[3][0] += snap.x;
+    projection[3][1] += snap.y;
+    return projection * view;
+}
+
 Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& light) {
     ShadowView shadow;
     float distance = std::min(light.shadowDistance, camera.farClipPlane);
@@ -362,6 +384,7 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     // The map covers a little more than the view needs, so it can stay where it is while the
     // camera moves and turns within the slack.
     float radius = needed * (1 + kShadowSlack);
+    const float slack = exactShadows_ ? 0 : radius - needed;
     const Transform& eye = camera.transform();
     Vec3 wanted = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
     Vec3 direction = light.direction();
@@ -370,27 +393,40 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     const glm::mat3 toLight(glm::lookAtLH(Vec3(0), direction, up));
     const float texel = 2 * radius / static_cast<float>(shadowMapSize_);
     const Vec3 wantedInLight = toLight * wanted;
-    if (!shadowPlaced_ || shadowDirection_ != direction || shadowRadius_ != radius ||
-        glm::distance(shadowCentre_, wantedInLight) > (exactShadows_ ? 0 : radius - needed)) {
-        // Placed on whole texels of a grid fixed in the light's axes, so the edges of shadows
-        // drawn from one place fall where they fell from the last.
-        shadowCentre_ = glm::round(wantedInLight / texel) * texel;
+    // Placed on whole texels of a grid fixed in the light's axes, so the edges of shadows drawn
+    // from one place fall where they fell from the last.
+    const Vec3 snapped = glm::round(wantedInLight / texel) * texel;
+    const bool sameLight =
+        shadowPlaced_ && shadowDirection_ == direction && shadowRadius_ == radius;
+    if (next_.state != NextMap::State::Idle &&
+        (!sameLight || exactShadows_ || glm::distance(next_.centre, wantedInLight) > slack)) {
+        next_.state = NextMap::State::Idle;
+    }
+    if (next_.state == NextMap::State::Ready) {
+        // The map drawn ahead over the last frames takes over, with what it holds.
+        std::swap(stillShadowMap_, nextShadowMap_);
+        std::swap(stillShadowFramebuffer_, nextShadowFramebuffer_);
+        std::swap(stillCasters_, nextCasters_);
+        shadowCentre_ = next_.centre;
+        stillShadowView_ = next_.viewProjection;
+        stillShadowRevision_ = next_.revision;
+        next_.state = NextMap::State::Idle;
+    }
+    if (!sameLight || glm::distance(shadowCentre_, wantedInLight) > slack) {
+        shadowCentre_ = snapped;
         shadowDirection_ = direction;
         shadowRadius_ = radius;
         shadowPlaced_ = true;
+        next_.state = NextMap::State::Idle;
+    } else if (next_.state == NextMap::State::Idle && !exactShadows_ &&
+               glm::distance(shadowCentre_, wantedInLight) > slack * 0.5f) {
+        // Half way to the edge of the slack: the map for where the view is heading is drawn
+        // a part a frame, so that no one frame draws all of it.
+        next_.state = NextMap::State::Start;
+        next_.centre = snapped;
+        next_.viewProjection = ShadowViewAt(snapped, direction, radius);
     }
-    const Vec3 centre = glm::transpose(toLight) * shadowCentre_;
-    float back = radius + kShadowCasterMargin;
-    Mat4 view = glm::lookAtLH(centre - direction * back, centre, up);
-    Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
-    // Rounding in the matrices' products must not move the picture off whole texels either.
-    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
-    float half = static_cast<float>(shadowMapSize_) * 0.5f;
-    Vec2 texels(origin.x * half, origin.y * half);
-    Vec2 snap = (glm::round(texels) - texels) / half;
-    projection[3][0] += snap.x;
-    projection[3][1] += snap.y;
-    shadow.viewProjection = projection * view;
+    shadow.viewProjection = ShadowViewAt(shadowCentre_, direction, radius);
     shadow.texelSize = texel;
     shadow.enabled = true;
     return shadow;
@@ -486,19 +522,54 @@ int Renderer::Gather(const RenderSystem& scene, Pass& pass, const Selection& how
     return taken;
 }
 
-int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass) {
+int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass, std::size_t from,
+                             std::size_t to) {
     int calls = 0;
+    std::size_t offset = 0;  // of the list below in the pass's instances, all lists in a row
     const std::vector<Batch>& batches = scene.batches();
     for (std::size_t i = 0; i < batches.size(); ++i) {
         for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
             const DrawList& list = pass.batches[i][level];
-            if (list.count == 0) continue;
+            const auto count = static_cast<std::size_t>(list.count);
+            const std::size_t first = std::max(from, offset), last = std::min(to, offset + count);
+            offset += count;
+            if (first >= last) continue;
             DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
-                     list.count);
+                     static_cast<GLsizei>(last - first),
+                     static_cast<GLsizei>(first - (offset - count)));
             ++calls;
         }
     }
     return calls;
+}
+
+void Renderer::DrawNextShadowPart(const RenderSystem& scene, RenderStats& stats) {
+    if (next_.state == NextMap::State::Start) {
+        // The first frame chooses the casters and clears the map.
+        Selection how;
+        how.casters = Selection::Casters::Still;
+        how.viewProjection = next_.viewProjection;
+        how.unitsPerPixel = shadowRadius_ * 2 / static_cast<float>(shadowMapSize_);
+        next_.total = static_cast<std::size_t>(Gather(scene, nextCasters_, how, stats));
+        next_.revision = scene.staticCasterRevision();
+        next_.drawn = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, nextShadowFramebuffer_.get());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        next_.state = NextMap::State::Drawing;
+        return;
+    }
+    if (next_.revision != scene.staticCasterRevision()) {
+        next_.state = NextMap::State::Start;  // what it holds is out of date: again
+        return;
+    }
+    const std::size_t part = (next_.total + kNextShadowFrames - 1) / kNextShadowFrames;
+    const std::size_t to = std::min(next_.total, next_.drawn + part);
+    SetMatrix(shadowShader_->Uniform("uLightViewProjection"), next_.viewProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, nextShadowFramebuffer_.get());
+    stats.shadowDrawCalls += DrawShadowPass(scene, nextCasters_, next_.drawn, to);
+    stats.shadowCasters += static_cast<int>(to - next_.drawn);
+    next_.drawn = to;
+    if (next_.drawn >= next_.total) next_.state = NextMap::State::Ready;
 }
 
 GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats) {
@@ -514,6 +585,9 @@ GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, Rend
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->Use();
+    if (next_.state == NextMap::State::Start || next_.state == NextMap::State::Drawing) {
+        DrawNextShadowPart(scene, stats);
+    }
     SetMatrix(shadowShader_->Uniform("uLightViewProjection"), shadow.viewProjection);
 
     Selection how;
@@ -526,7 +600,7 @@ GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, Rend
         stats.shadowCasters += Gather(scene, stillCasters_, how, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_.get());
         glClear(GL_DEPTH_BUFFER_BIT);
-        stats.shadowDrawCalls += DrawShadowPass(scene, stillCasters_);
+        stats.shadowDrawCalls += DrawShadowPass(scene, stillCasters_, 0, kAllInstances);
         stillShadowValid_ = true;
         stillShadowView_ = shadow.viewProjection;
         stillShadowRevision_ = scene.staticCasterRevision();
@@ -541,7 +615,7 @@ GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, Rend
         glBlitFramebuffer(0, 0, shadowMapSize_, shadowMapSize_, 0, 0, shadowMapSize_,
                           shadowMapSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-        stats.shadowDrawCalls += DrawShadowPass(scene, movingCasters_);
+        stats.shadowDrawCalls += DrawShadowPass(scene, movingCasters_, 0, kAllInstances);
         map = shadowMap_.get();
     }
     glBindVertexArray(0);
@@ -704,6 +778,8 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     if (&scene != batchesOf_) {
         stillCasters_ = Pass{};
         movingCasters_ = Pass{};
+        nextCasters_ = Pass{};
+        next_.state = NextMap::State::Idle;
         cameraPasses_.clear();
         stillShadowValid_ = false;
         batchesOf_ = &scene;

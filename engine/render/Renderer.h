@@ -90,8 +90,9 @@ private:
 
     void BuildMeshes();
     void BuildShadowMaps();
-    void PointInstances(GLuint buffer) const;
-    void DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const;
+    // Instance attributes from instance `first` of `buffer` on.
+    void PointInstances(GLuint buffer, GLsizei first = 0) const;
+    void DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count, GLsizei first = 0) const;
     const Mesh& MeshOf(PrimitiveMesh mesh, int detail) const;
     void Upload(GlBuffer& buffer, const InstanceData* instances, std::size_t count) const;
     GLuint TextureFor(const RenderSystem& scene, int id);
@@ -104,7 +105,12 @@ private:
     void SortNearestFirst(const Batch& batch, const Vec3& eye, std::vector<std::uint32_t>& slots);
     // Fills `pass` with the instances `how` takes; returns how many it took.
     int Gather(const RenderSystem& scene, Pass& pass, const Selection& how, RenderStats& stats);
-    int DrawShadowPass(const RenderSystem& scene, const Pass& pass);
+    // Draws instances [from, to) of the pass, counting all its lists one after the other.
+    int DrawShadowPass(const RenderSystem& scene, const Pass& pass, std::size_t from,
+                       std::size_t to);
+    // One frame's part of the map drawn ahead (see NextMap).
+    void DrawNextShadowPart(const RenderSystem& scene, RenderStats& stats);
+    Mat4 ShadowViewAt(const Vec3& centreInLight, const Vec3& direction, float radius) const;
     // The shadow map the camera passes read: the kept one of still casters, with the moving
     // ones drawn over a copy of it.
     GLuint DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
@@ -122,6 +128,7 @@ private:
     const RenderSystem* batchesOf_ = nullptr;  // the scene the passes below belong to
     Pass stillCasters_;
     Pass movingCasters_;
+    Pass nextCasters_;
     std::vector<Pass> cameraPasses_;           // by camera in draw order
     std::vector<std::uint8_t> sentThisFrame_;  // by batch
     GlBuffer particles_;
@@ -153,6 +160,19 @@ private:
     Vec3 shadowDirection_{0};
     float shadowRadius_ = 0;
     std::uint64_t stillShadowRevision_ = 0;
+    // The still casters' map for where the view is heading, drawn a part a frame while the view
+    // nears the edge of the kept one; it takes over when done, unless the view went elsewhere
+    // or a still caster changed meanwhile.
+    struct NextMap {
+        enum class State { Idle, Start, Drawing, Ready } state = State::Idle;
+        Vec3 centre{0};  // in the light's axes
+        Mat4 viewProjection{1};
+        std::uint64_t revision = 0;  // of the still casters it holds
+        std::size_t drawn = 0, total = 0;
+    };
+    NextMap next_;
+    GlTexture nextShadowMap_;
+    GlFramebuffer nextShadowFramebuffer_;
     // A copy of the still one with the moving casters over it.
     GlTexture shadowMap_;
     GlFramebuffer shadowFramebuffer_;

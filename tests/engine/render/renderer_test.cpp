@@ -76,6 +76,31 @@ std::string WithShadows(bool on) {
     return scene;
 }
 
+// The pixels of `b` that no pixel of `a` within `reach` pixels matches to within `tolerance` (of
+// 255) in every channel: what changed other than by moving a few pixels.
+int PixelsNotNearby(const Picture& a, const Picture& b, int reach, int tolerance) {
+    int unmatched = 0;
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            const std::uint8_t* q = b.At(x, y);
+            bool found = false;
+            for (int v = std::max(0, y - reach); v <= std::min(a.height - 1, y + reach) && !found;
+                 ++v) {
+                for (int u = std::max(0, x - reach); u <= std::min(a.width - 1, x + reach); ++u) {
+                    const std::uint8_t* p = a.At(u, v);
+                    if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+                        std::abs(p[2] - q[2]) <= tolerance) {
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) ++unmatched;
+        }
+    }
+    return unmatched;
+}
+
 Vec2 Project(GlScene& scene, Vec3 world) {
     Vec3 p = scene.Find("Eye").GetComponent<Camera>()->WorldToScreenPoint(world);
     return {p.x, p.y};
@@ -190,6 +215,30 @@ TEST_F(Renderer, KeepsTheStillShadowMapWhileTheCameraMovesNearby) {
     }
 }
 
+// A camera moving steadily never waits for the whole map of still casters in one frame: the map
+// for where it is heading is drawn a part a frame ahead and takes over, and the shadows then are
+// those of a map placed afresh.
+TEST_F(Renderer, DrawsTheShadowMapAheadAPartAFrameWhileTheCameraMoves) {
+    GlScene scene(Town(1000, 500));
+    Transform& eye = scene.Find("Eye").transform();
+    scene.Draw();
+    const int all = scene.stats.shadowCasters;
+    ASSERT_GT(all, 1000);
+    int most = 0, drawn = 0;
+    for (int frame = 1; frame <= 80; ++frame) {
+        eye.SetPosition({0.5f * static_cast<float>(frame), 30, -40});
+        scene.Draw();
+        most = std::max(most, scene.stats.shadowCasters);
+        drawn += scene.stats.shadowCasters;
+    }
+    EXPECT_LE(most, all / 8 + 1) << "no frame draws more than its part";
+    EXPECT_GE(drawn, 2 * all) << "40 m on, the map has been drawn ahead more than once";
+    // A renderer without a past places its map where this view wants it.
+    GlScene fresh(Town(1000, 500));
+    fresh.Find("Eye").transform().SetPosition(eye.position());
+    EXPECT_LE(PixelsNotNearby(fresh.Draw(), scene.Draw(), 1, 8), 10);
+}
+
 TEST_F(Renderer, LeavesOutInstancesOutsideTheViewButDrawsOnesReachingIntoIt) {
     GlScene scene(R"({"objects": [
       {"name": "Eye", "position": [0, 0, -5], "components": [
@@ -291,31 +340,6 @@ TEST_F(Renderer, WithoutACameraThePictureIsClearedAndNothingIsDrawn) {
 std::string DemoScene() {
     std::ifstream file(std::filesystem::path(MECHTOWN_ASSETS_DIR) / "scenes" / "demo.json");
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// The pixels of `b` that no pixel of `a` within `reach` pixels matches to within `tolerance` (of
-// 255) in every channel: what changed other than by moving a few pixels.
-int PixelsNotNearby(const Picture& a, const Picture& b, int reach, int tolerance) {
-    int unmatched = 0;
-    for (int y = 0; y < b.height; ++y) {
-        for (int x = 0; x < b.width; ++x) {
-            const std::uint8_t* q = b.At(x, y);
-            bool found = false;
-            for (int v = std::max(0, y - reach); v <= std::min(a.height - 1, y + reach) && !found;
-                 ++v) {
-                for (int u = std::max(0, x - reach); u <= std::min(a.width - 1, x + reach); ++u) {
-                    const std::uint8_t* p = a.At(u, v);
-                    if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
-                        std::abs(p[2] - q[2]) <= tolerance) {
-                        found = true;
-                        break;
-                    }
-                }
-            }
-            if (!found) ++unmatched;
-        }
-    }
-    return unmatched;
 }
 
 // The shadow map that stays put while the camera moves (so larger than the view needs) and the
