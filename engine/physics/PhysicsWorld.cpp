@@ -127,6 +127,32 @@ private:
     int mask_;
 };
 
+// Collects the colliders of the proxies whose bounds a box touches.
+class InBox : public btBroadphaseAabbCallback {
+public:
+    explicit InBox(int mask) : mask_(mask) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!QueryAccepts(proxy, mask_)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto take = [&](ColliderEntry* collider) {
+            if (InMask(mask_, collider->collider->gameObject().layer())) found.push_back(collider);
+        };
+        if (ColliderEntry* collider = AsCollider(object)) {
+            take(collider);
+        } else if (BodyEntry* body = AsBody(object)) {
+            for (ColliderEntry* collider : body->colliders)
+                take(collider);
+        }
+        return true;
+    }
+
+    std::vector<ColliderEntry*> found;
+
+private:
+    int mask_;
+};
+
 }  // namespace
 
 // Keeps apart the pairs that the layer matrix ignores, and a body from its own triggers.
@@ -370,6 +396,22 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     physics::Overlaps overlaps(probe, layerMask);
     dynamics_->contactTest(&probe, overlaps);
     std::vector<ColliderEntry*>& found = overlaps.found;
+    std::sort(found.begin(), found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Collider*> result;
+    result.reserve(found.size());
+    for (ColliderEntry* entry : found)
+        result.push_back(entry->collider);
+    return result;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& min, const Vec3& max,
+                                                   int layerMask) {
+    Flush();
+    physics::InBox inBox(layerMask);
+    broadphase_->aabbTest(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)), inBox);
+    std::vector<ColliderEntry*>& found = inBox.found;
     std::sort(found.begin(), found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
     found.erase(std::unique(found.begin(), found.end()), found.end());
