@@ -115,7 +115,7 @@ int RunWindow(const Options& options) {
         log.Info(std::string("frame cap: ") +
                  (cap == 0 ? "none" : std::to_string(cap) + " frames a second") +
                  (options.maxFps                 ? " (--max-fps)"
-                  : display.targetFrameRate >= 0 ? " (saved setting)"
+                  : display.targetFrameRate >= 0 ? " (settings)"
                                                  : ""));
         return cap;
     };

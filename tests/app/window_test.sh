@@ -115,9 +115,9 @@ db.execute("CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT N
 db.execute("INSERT INTO ints VALUES ('Settings.FrameCap', 30)")
 db.commit()
 PY
-for run in "saved:frame cap: 30 frames a second (saved setting)" \
+for run in "saved:frame cap: 30 frames a second (settings)" \
            "given:frame cap: none (--max-fps)" \
-           "saved again:frame cap: 30 frames a second (saved setting)"; do
+           "saved again:frame cap: 30 frames a second (settings)"; do
     what=${run%%:*}
     args=(--vsync 0 --frames 3 --verbose --assets "$work/assets" --save "$work/capped.db")
     [ "$what" = given ] && args+=(--max-fps 0)
