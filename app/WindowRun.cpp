@@ -97,7 +97,12 @@ int RunWindow(const Options& options) {
 
     engine::Renderer renderer(log, assetsDir);
     engine::UiRenderer interface(log, assetsDir);
-    engine::RenderTarget target(window->drawableWidth(), window->drawableHeight());
+    // Straight into the window, with no copy, when it is shown; a screenshot run's hidden window
+    // draws off screen, as a hidden window need not keep its pixels.
+    engine::RenderTarget target =
+        options.screenshotPath
+            ? engine::RenderTarget(window->drawableWidth(), window->drawableHeight())
+            : engine::RenderTarget::Screen(window->drawableWidth(), window->drawableHeight());
     // The 3D picture at the display settings' render scale, when that is below 1.
     std::unique_ptr<engine::RenderTarget> scaled;
     engine::EventRouter router(*window, world);

@@ -6,6 +6,7 @@
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
+//   PresentDrawnStraight: the swap alone, as when the frame is drawn into the window itself;
 //   SyncStatic/5000: the per-frame cost of 5,000 props that do not move (the sync visits only
 //   what moved or changed, so next to nothing); SyncMoving: the same with 50 of them moving;
 //   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
@@ -199,6 +200,18 @@ void Present(benchmark::State& state) {
     }
 }
 BENCHMARK(Present)->Unit(benchmark::kMillisecond);
+
+// The swap alone, as a shown window has it when the frame is drawn straight into it: Present
+// less this is the copy it saves.
+void PresentDrawnStraight(benchmark::State& state) {
+    RenderTarget screen = RenderTarget::Screen(window->drawableWidth(), window->drawableHeight());
+    for (auto _ : state) {
+        screen.CopyToScreen(window->drawableWidth(), window->drawableHeight());
+        window->Swap();
+        glFinish();
+    }
+}
+BENCHMARK(PresentDrawnStraight)->Unit(benchmark::kMillisecond);
 
 void SyncStatic(benchmark::State& state) {
     Stage stage("city", City(static_cast<int>(state.range(0))));

@@ -92,10 +92,19 @@ check "the screenshot needs a window" 2 "cannot go with --headless" -- \
     --headless --screenshot "$work/x.png"
 check "a bad vsync value is refused" 2 "--vsync needs 0 or 1" -- --vsync 2
 
-# SIGTERM ends a window run in order: it exits 0 and reports the frames it ran.
+# SIGTERM ends a window run in order: it exits 0 and reports the frames it ran. Before that, the
+# shown window (drawn into straight, with no off-screen copy) shows the scene as the display
+# has it: the blue sky round the box, the box in the middle.
 "$game" --vsync 0 --max-fps 30 --assets "$work/assets" --save "$work/save.db" --verbose >"$work/term.log" 2>&1 &
 game_pid=$!
 sleep 2
+import -window root -depth 8 "PNG24:$work/shown.png" 2>/dev/null
+out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/shown.png" \
+    "sky top left:20,20,120,120:0,0,255:0.9" "box in the middle:600,320,680,400:255,0,0:0.9" 2>&1)
+code=$?
+ok=0
+[ "$code" -eq 0 ] && ok=1
+report "a shown window shows the scene drawn straight into it" "$ok" "$out"
 kill -TERM "$game_pid"
 wait "$game_pid"
 code=$?
