@@ -66,8 +66,14 @@ bool QueryAccepts(const btBroadphaseProxy* proxy, int mask) {
     if (IsTrigger(object)) return false;
     if (const ColliderEntry* collider = AsCollider(object))
         return InMask(mask, collider->collider->gameObject().layer());
-    // A body's colliders may sit on several layers: each hit is checked on its own.
-    return AsBody(object) != nullptr;
+    // A body's colliders may sit on several layers: each hit is checked on its own, but a body
+    // with none on the masked layers need not be tested at all.
+    if (const BodyEntry* body = AsBody(object)) {
+        for (const ColliderEntry* collider : body->colliders) {
+            if (InMask(mask, collider->collider->gameObject().layer())) return true;
+        }
+    }
+    return false;
 }
 
 class ClosestHit : public btCollisionWorld::RayResultCallback {
