@@ -197,7 +197,7 @@ Options ParseOptions(int argc, char** argv) {
             o.vsync = v == "1";
         } else if (arg == "--max-fps") {
             o.maxFps = Number<int>(arg, value());
-            if (o.maxFps < 0) throw std::invalid_argument("--max-fps needs 0 (no limit) or more");
+            if (*o.maxFps < 0) throw std::invalid_argument("--max-fps needs 0 (no limit) or more");
         } else {
             throw std::invalid_argument("unknown option \"" + std::string(arg) + "\" (see --help)");
         }

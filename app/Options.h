@@ -28,11 +28,22 @@ struct Options {
     bool keepPlaying = false;  // with autoplay: on through the next levels until stopped
     // The window.
     std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
-    int maxFps = 60;                            // with vsync off; 0: no limit
+    // With vsync off, frames per second at most; 0: no limit. Unset: the saved frame cap, or
+    // kDefaultMaxFps without one.
+    std::optional<int> maxFps;
     bool showFps = false;
     bool fullscreen = false;
     bool vsync = true;
 };
+
+inline constexpr int kDefaultMaxFps = 60;
+
+// A setting for this run: what the command line gives wins over what the game saved (a saved
+// value below 0 means none), and the program's default holds when neither says.
+inline int ForThisRun(std::optional<int> commandLine, int saved, int fallback) {
+    if (commandLine) return *commandLine;
+    return saved >= 0 ? saved : fallback;
+}
 
 // Parses the command line; throws std::invalid_argument with a message for the user.
 Options ParseOptions(int argc, char** argv);

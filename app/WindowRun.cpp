@@ -97,7 +97,12 @@ int RunWindow(const Options& options) {
 
     engine::Renderer renderer(log, assetsDir);
     engine::UiRenderer interface(log, assetsDir);
-    engine::RenderTarget target(window->drawableWidth(), window->drawableHeight());
+    // Straight into the window, with no copy, when it is shown; a screenshot run's hidden window
+    // draws off screen, as a hidden window need not keep its pixels.
+    engine::RenderTarget target =
+        options.screenshotPath
+            ? engine::RenderTarget(window->drawableWidth(), window->drawableHeight())
+            : engine::RenderTarget::Screen(window->drawableWidth(), window->drawableHeight());
     // The 3D picture at the display settings' render scale, when that is below 1.
     std::unique_ptr<engine::RenderTarget> scaled;
     engine::EventRouter router(*window, world);
@@ -111,7 +116,13 @@ int RunWindow(const Options& options) {
     int appliedFrameRate = display.targetFrameRate;
     auto frameCap = [&] {
         if (window->vsync()) return 0;
-        return display.targetFrameRate < 0 ? options.maxFps : display.targetFrameRate;
+        const int cap = ForThisRun(options.maxFps, display.targetFrameRate, kDefaultMaxFps);
+        log.Info(std::string("frame cap: ") +
+                 (cap == 0 ? "none" : std::to_string(cap) + " frames a second") +
+                 (options.maxFps                 ? " (--max-fps)"
+                  : display.targetFrameRate >= 0 ? " (settings)"
+                                                 : ""));
+        return cap;
     };
     // The saved window settings, against this run's command line: an option given for the run
     // (--fullscreen, --fps) wins at the start; what the player then changes in the settings

@@ -1,5 +1,6 @@
-// The frame cost of a headless city block: 60 buildings, 80 traffic cars and 100 civilians
-// walking their looping paths, with a growing number of untouched props. Compare within one run:
+// The frame cost of a headless city block: 60 buildings, 80 parked cars, 24 traffic cars driving
+// loops round blocks (as dense as the level's traffic) and 100 civilians walking their looping
+// paths, with a growing number of untouched props. Compare within one run:
 //   CityFrame/N: the plain frame time with N props (1,000, 3,000 and 10,000);
 //   PropScaling: frames with 10,000 props against frames with 1,000, interleaved so both see the
 //   same machine load (goal: untouched props cost next to nothing, a ratio near 1).
@@ -20,6 +21,8 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/packages/RotationTween.h"
+#include "engine/packages/TrafficCar.h"
+#include "engine/packages/TrafficLane.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
@@ -51,7 +54,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kBlocks = 8;         // per side; four corner blocks are left as squares: 60 buildings
 constexpr float kBlockPitch = 14;  // 8 m blocks, 6 m streets
 constexpr float kCityHalf = 60;
-constexpr int kCars = 80;
+constexpr int kCars = 80;  // parked
+// Traffic as dense as on the level's streets (40 cars on its 24 routes, about one car every
+// 100 m of lane): two cars on each of 12 loops round blocks, driving through the props.
+constexpr int kLoops = 12;
+constexpr int kCarsPerLoop = 2;
+constexpr int kTrafficLayer = 8;
 constexpr int kCivilians = 100;
 constexpr int kPaths = 20;
 
@@ -111,6 +119,8 @@ public:
             AddStreetProp(*scene, i);
         for (int i = 0; i < kCars; ++i)
             AddCar(*scene);
+        for (int i = 0; i < kLoops; ++i)
+            AddTrafficLoop(*scene, i);
         std::vector<GameObject*> paths;
         for (int i = 0; i < kPaths; ++i)
             paths.push_back(&AddPath(*scene, i));
@@ -126,6 +136,18 @@ public:
     }
 
     void Frame() { world_->Step(kFrame); }
+    // The traffic cars' mean speed along their lanes, metres per second: moving, not stuck.
+    double TrafficSpeed() const {
+        double sum = 0;
+        int cars = 0;
+        world_->scene().ForEachObject([&](GameObject& object) {
+            if (const auto* car = object.GetComponent<TrafficCar>()) {
+                sum += car->currentSpeed();
+                ++cars;
+            }
+        });
+        return cars > 0 ? sum / cars : 0;
+    }
 
 private:
     Vec3 StreetPoint() {
@@ -177,6 +199,37 @@ private:
         c.AddComponent<game::Cars>();
     }
 
+    // A lane round one block with its cars, which brake for one another (the props stand in
+    // the streets, and a kinematic car passes through kinematic props).
+    void AddTrafficLoop(Scene& scene, int i) {
+        GameObject& laneObject = scene.CreateObject("Lane");
+        auto& lane = laneObject.AddComponent<TrafficLane>();
+        const int x = (i * 3) % (kBlocks - 1);
+        const int z = (i * 5 / 2) % (kBlocks - 1);
+        lane.points = {Vec3(StreetLine(x), 0, StreetLine(z)),
+                       Vec3(StreetLine(x + 1), 0, StreetLine(z)),
+                       Vec3(StreetLine(x + 1), 0, StreetLine(z + 1)),
+                       Vec3(StreetLine(x), 0, StreetLine(z + 1))};
+        lane.speedLimit = 12;
+        lane.Rebuild();
+        for (int c = 0; c < kCarsPerLoop; ++c) {
+            GameObject& car = scene.CreateObject("Traffic Car");
+            car.SetTag("TrafficCar");
+            car.SetLayer(kTrafficLayer);
+            car.transform().SetPosition(
+                lane.PointAt(lane.length() * static_cast<float>(c) / kCarsPerLoop));
+            HeldBody(car);
+            auto& box = car.AddComponent<BoxCollider>();
+            box.SetSize({2, 1.5f, 4.5f});
+            box.SetCenter({0, 0.75f, 0});
+            car.AddComponent<game::Cars>();
+            auto& traffic = car.AddComponent<TrafficCar>();
+            traffic.lane = &lane;
+            traffic.speed = 8 + static_cast<float>((i + c) % 4);
+            traffic.obstacleMask = 1 << kTrafficLayer;
+        }
+    }
+
     // A loop round one block, through the four street crossings at its corners.
     GameObject& AddPath(Scene& scene, int i) {
         GameObject& path = scene.CreateObject("Path");
@@ -225,6 +278,7 @@ void CityFrame(benchmark::State& state) {
     CityBlock block(static_cast<int>(state.range(0)));
     for (auto _ : state)
         block.Frame();
+    state.counters["traffic_m_per_s"] = block.TrafficSpeed();
 }
 BENCHMARK(CityFrame)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -247,6 +301,7 @@ void PropScaling(benchmark::State& state) {
     state.counters["us_1000_props"] = fewTime / frames * 1e6;
     state.counters["us_10000_props"] = manyTime / frames * 1e6;
     state.counters["ratio_10000_to_1000"] = manyTime / fewTime;
+    state.counters["traffic_m_per_s"] = many.TrafficSpeed();
 }
 BENCHMARK(PropScaling)->Iterations(30)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
 // What the playable level costs a frame, headless (no drawing):
 //   LevelFrame: game mode 1 level 1 with everything live (props, traffic, civilians, the walking
 //     robot striding through the city and kicking), against U: a plain Bullet world stepping
-//     1,000 moving boxes. Reports K = frame / U (goal: K at most 0.4).
+//     1,000 moving boxes, built afresh every 150 frames and stepped ten times untimed each time,
+//     as the physics benchmark does. Reports K = frame / U (goal: K at most 0.4).
 //   KickThroughProps: the robot walks and kicks along its street, knocking over lamps, fences
 //     and trees; reports the slowest frame over the median frame (goal: at most 2), the slowest
 //     frame being at least the one with the most new contacts.
@@ -40,12 +41,20 @@ void KickNow(Game& game, int frame) {
 void LevelFrame(benchmark::State& state) {
     Game game;
     StartWalking(game);
-    auto raw = std::make_unique<RawBullet>();
+    // Untimed steps after U is built, as the physics benchmark takes them: new boxes settle
+    // into Bullet's static tree first.
+    auto freshRaw = [] {
+        auto built = std::make_unique<RawBullet>();
+        for (int i = 0; i < 10; ++i)
+            built->Step();
+        return built;
+    };
+    auto raw = freshRaw();
     int frame = 0;
     double rawSeconds = 0;
     double frameSeconds = 0;
     for (auto _ : state) {
-        if (++frame % 150 == 0) raw = std::make_unique<RawBullet>();
+        if (++frame % 150 == 0) raw = freshRaw();
         rawSeconds += Seconds([&] { raw->Step(); });
         KickNow(game, frame);
         const double s = Seconds([&] { game.world->Step(kFrame); });

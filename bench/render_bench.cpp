@@ -6,6 +6,7 @@
 //   Frame/5000 against ClearOnly (goal: at most 3x) and Frame/1000 against Frame/5000 (goal:
 //   linear in the props); both render off screen into the frame's target and wait for the GPU;
 //   Present: copying the frame to the window and swapping, timed apart from drawing;
+//   PresentDrawnStraight: the swap alone, as when the frame is drawn into the window itself;
 //   SyncStatic/5000: the per-frame cost of 5,000 props that do not move (the sync visits only
 //   what moved or changed, so next to nothing); SyncMoving: the same with 50 of them moving;
 //   DemoAgainstGround/aerial and /street: frames of the demo city against frames of its ground
@@ -19,6 +20,11 @@
 //   the cost of Frame/5000 and half the draw calls of /0);
 //   DemoOcclusion/street:0 and :1: frames of the demo with occlusion culling off and on,
 //   interleaved, processor time as above; instances_occluded counts what the walls hid.
+//   LevelPlaying: the level as played (stepped, the robot walking and kicking, traffic moving)
+//   while the camera drives a fixed path through its streets, against GroundOnly, the level's
+//   ground alone from the same places, interleaved, shadows on, processor time as above.
+//   Goals: ratio_level_to_ground at most 1.6, p99_over_median at most 1.4, worst_over_median at
+//   most 2, shadow_share (the shadow pass's part of the level's frames) at most 0.1.
 // Without a display (no Xvfb) it says so and exits 0.
 #include <benchmark/benchmark.h>
 
@@ -27,18 +33,22 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "LevelBench.h"
 #include "app/ClickCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/data/Json.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/data/SceneSupport.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSetup.h"
 #include "engine/render/RenderSystem.h"
@@ -47,7 +57,9 @@
 #include "engine/render/VirtualDisplay.h"
 #include "engine/render/Window.h"
 #include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
 #include "game/GameClasses.h"
+#include "game/state/Globalscript.h"
 
 using namespace engine;
 
@@ -189,6 +201,18 @@ void Present(benchmark::State& state) {
 }
 BENCHMARK(Present)->Unit(benchmark::kMillisecond);
 
+// The swap alone, as a shown window has it when the frame is drawn straight into it: Present
+// less this is the copy it saves.
+void PresentDrawnStraight(benchmark::State& state) {
+    RenderTarget screen = RenderTarget::Screen(window->drawableWidth(), window->drawableHeight());
+    for (auto _ : state) {
+        screen.CopyToScreen(window->drawableWidth(), window->drawableHeight());
+        window->Swap();
+        glFinish();
+    }
+}
+BENCHMARK(PresentDrawnStraight)->Unit(benchmark::kMillisecond);
+
 void SyncStatic(benchmark::State& state) {
     Stage stage("city", City(static_cast<int>(state.range(0))));
     stage.system->Sync();
@@ -317,6 +341,139 @@ BENCHMARK(DemoOcclusion)
     ->Arg(1)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
+
+// The level's ground alone: its camera (without the follow behaviour), sun, grass and streets.
+std::string LevelGround() {
+    const json::Value level = json::ParseFile(kAssets / "scenes" / "prewscenenew.json");
+    json::Value kept = level;
+    json::Value* objects = nullptr;
+    for (auto& [key, value] : kept.members) {
+        if (key == "objects") objects = &value;
+    }
+    objects->items.clear();
+    for (const json::Value& object : level.Find("objects")->items) {
+        const std::string& name = object.Find("name")->string;
+        if (name != "Main Camera" && name != "Sun" && name != "Grass" && name != "Streets")
+            continue;
+        json::Value copy = object;
+        for (auto& [key, value] : copy.members) {
+            if (key != "components") continue;
+            std::erase_if(value.items, [](const json::Value& component) {
+                const std::string& type = component.Find("type")->string;
+                return type != "Camera" && type != "Light" && type != "MeshRenderer";
+            });
+        }
+        objects->items.push_back(std::move(copy));
+    }
+    return json::Write(kept);
+}
+
+// A drive through the level's streets at 12 m/s: east along the robot's street, left at the
+// second crossing and north. The camera rides 7 m up and looks at the road 15 m ahead, as the
+// follow camera does behind a car.
+void PlaceOnDrive(Camera& camera, float seconds) {
+    const Vec2 corners[] = {{-140, -108}, {-54, -108}, {-54, 0}, {54, 0}};
+    auto along = [&](float metres) {
+        for (std::size_t i = 0; i + 1 < std::size(corners); ++i) {
+            const float length = glm::distance(corners[i], corners[i + 1]);
+            if (metres <= length || i + 2 == std::size(corners)) {
+                return corners[i] + (corners[i + 1] - corners[i]) * (metres / length);
+            }
+            metres -= length;
+        }
+        return corners[0];
+    };
+    const float metres = seconds * 12;
+    const Vec2 at = along(metres), ahead = along(metres + 15);
+    const Vec3 eye(at.x, 7, at.y), target(ahead.x, 1, ahead.y);
+    camera.transform().SetPosition(eye);
+    camera.transform().SetRotation(glm::quatLookAtLH(glm::normalize(target - eye), kUp));
+}
+
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double Quantile(std::vector<double> values, double q) {
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(q * values.size()))];
+}
+
+// The level as it is played: game mode 1 level 1 stepped frame by frame (traffic, civilians,
+// the robot walking and kicking) while the camera drives through the streets, shadows on;
+// interleaved with frames of the level's ground alone from the same place. Processor time of
+// the drawing thread (run with LP_NUM_THREADS=0).
+void LevelPlaying(benchmark::State& state) {
+    level_bench::Game game;
+    RenderSystem& system = InstallRenderSystem(*game.world);
+    game.store->SetInt("mood", 1);
+    game::Globalscript::currentlevel = 1;
+    game.world->Get<SceneManager>().LoadNow(3);
+    game.Run(1);
+    game.world->Find("Canvas/Statement/PlayButton/Start")->GetComponent<Button>()->Click();
+    game.Run(1);
+    game.world->Get<Input>().SetVirtualAxis("Vertical", 1);
+    Camera& camera = *game.world->Find("Main Camera")->GetComponent<Camera>();
+    Renderer renderer(game.log, kAssets);
+    renderer.SetPassTiming(true);
+    RenderTarget target(kWidth, kHeight);
+
+    Stage ground("ground", LevelGround());
+    Camera& groundCamera = *ground.system->CamerasInDrawOrder().front();
+
+    std::vector<double> levelTimes, groundTimes, shadowTimes;
+    RenderStats stats;
+    int frame = 0;
+    auto drawLevel = [&] {
+        const double start = ThreadSeconds();
+        stats = renderer.Render(system, target);
+        glFinish();
+        return ThreadSeconds() - start;
+    };
+    auto drawGround = [&] {
+        const double start = ThreadSeconds();
+        ground.Frame();
+        return ThreadSeconds() - start;
+    };
+    game.world->Step(level_bench::kFrame);
+    PlaceOnDrive(camera, 0);
+    PlaceOnDrive(groundCamera, 0);
+    drawLevel();
+    drawGround();
+    for (auto _ : state) {
+        ++frame;
+        game.world->Get<Input>().SetVirtualButton("kick", frame % 60 == 0);
+        game.world->Step(level_bench::kFrame);
+        const float seconds = static_cast<float>(frame) * level_bench::kFrame;
+        PlaceOnDrive(camera, seconds);
+        PlaceOnDrive(groundCamera, seconds);
+        groundTimes.push_back(drawGround());
+        levelTimes.push_back(drawLevel());
+        shadowTimes.push_back(stats.shadowSeconds);
+    }
+    const double median = Quantile(levelTimes, 0.5), groundMedian = Quantile(groundTimes, 0.5);
+    double level = 0, shadows = 0;
+    for (std::size_t i = 0; i < levelTimes.size(); ++i) {
+        level += levelTimes[i];
+        shadows += shadowTimes[i];
+    }
+    state.counters["ms_level"] = median * 1e3;
+    state.counters["ms_ground"] = groundMedian * 1e3;
+    state.counters["ratio_level_to_ground"] = median / groundMedian;
+    state.counters["p99_over_median"] = Quantile(levelTimes, 0.99) / median;
+    state.counters["worst_over_median"] = Quantile(levelTimes, 1.0) / median;
+    state.counters["shadow_share"] = shadows / level;
+    state.counters["shadow_ms_median"] = Quantile(shadowTimes, 0.5) * 1e3;
+    state.counters["shadow_ms_worst"] = Quantile(shadowTimes, 1.0) * 1e3;
+    // Frames that drew the map of still casters again stand out from those that only drew the
+    // moving ones over it.
+    const double redrawn = 4 * Quantile(shadowTimes, 0.5);
+    state.counters["still_shadow_redraws"] = static_cast<double>(std::count_if(
+        shadowTimes.begin(), shadowTimes.end(), [&](double s) { return s > redrawn; }));
+}
+BENCHMARK(LevelPlaying)->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -25,6 +25,9 @@ struct NavSettings {
     // $XDG_CACHE_HOME/mechtown/navmesh, else ~/.cache/mechtown/navmesh.
     std::filesystem::path cacheDir;
     bool useCache = true;
+    // Folder of meshes shipped with the scenes (made by tools/make_navmesh.py), looked in first,
+    // by the same key; never written. Empty: none.
+    std::filesystem::path shippedDir;
     int maxAgents = 512;  // [1, 4096]: agents on the mesh at once; more stay where they are
     // [1, 1024]: new path searches started per frame; more destinations set in one frame wait
     // for the next frames (pathPending), so a burst of them costs no more than this many.

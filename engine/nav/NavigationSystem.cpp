@@ -196,8 +196,24 @@ void NavigationSystem::LoadOrBuild(Scene& scene) {
     const auto started = std::chrono::steady_clock::now();
     info_.key = HashNavMeshInput(input, settings_.mesh);
 
-    std::filesystem::path cacheDir = settings_.useCache ? ResolveNavCacheDir(settings_) : "";
-    if (settings_.useCache && cacheDir.empty()) {
+    if (!settings_.shippedDir.empty() && std::filesystem::is_directory(settings_.shippedDir)) {
+        // A mesh shipped for exactly this geometry spares a cold start the build.
+        NavMeshCache shipped(settings_.shippedDir);
+        NavMeshCache::Loaded loaded = shipped.Load(info_.key);
+        if (!loaded.problem.empty()) {
+            log.Warning("navigation: shipped mesh " + shipped.FileFor(info_.key).string() +
+                        " not used, " + loaded.problem);
+        }
+        if (loaded.mesh) {
+            mesh_ = std::move(loaded.mesh);
+            info_.fromCache = true;
+            info_.shipped = true;
+            info_.cacheFile = shipped.FileFor(info_.key);
+        }
+    }
+    std::filesystem::path cacheDir =
+        settings_.useCache && !mesh_ ? ResolveNavCacheDir(settings_) : "";
+    if (settings_.useCache && !mesh_ && cacheDir.empty()) {
         log.Info("navigation: no cache folder (neither XDG_CACHE_HOME nor HOME is set)");
     }
     NavMeshCache cache(cacheDir);

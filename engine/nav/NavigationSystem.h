@@ -19,6 +19,7 @@ class NavMeshAgent;
 struct NavMeshInfo {
     bool present = false;
     bool fromCache = false;           // read from the cache rather than built
+    bool shipped = false;             // read from the meshes shipped with the scenes
     std::filesystem::path cacheFile;  // empty when caching is off
     std::uint64_t key = 0;            // content hash of geometry and build settings
     int tiles = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -23,6 +24,8 @@ constexpr float kRiseShare = 0.6f;
 constexpr float kRiseStep = 10;    // degrees
 constexpr float kSteepest = 85;    // degrees: never straight down, where the heading is lost
 constexpr float kGroundProbe = 2;  // units above the look point searched for the ground
+// metres the broadphase look round the camera's tube reaches beyond it
+constexpr float kNearMargin = 0.1f;
 
 }  // namespace
 
@@ -169,6 +172,15 @@ float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float l
     if (!physics || collisionMask == 0) return length;
     const float radius = std::max(collisionRadius, 0.0f);
     const Transform& own = target.TryGet()->root();
+    // In the open nothing but the target comes near the tube: no ray could find anything.
+    const Vec3 to = from + direction * (length + radius);
+    const Vec3 reach(radius + kNearMargin);
+    const std::vector<Collider*> near = physics->CollidersNear(
+        glm::min(from, to) - reach, glm::max(from, to) + reach, collisionMask);
+    if (std::all_of(near.begin(), near.end(),
+                    [&](const Collider* c) { return c->transform().IsChildOf(own); })) {
+        return length;
+    }
 
     // The ray along the middle and four along the sides of the tube.
     const Vec3 side = glm::normalize(std::abs(direction.y) > 0.99f ? glm::cross(direction, kForward)

@@ -69,8 +69,14 @@ bool QueryAccepts(const btBroadphaseProxy* proxy, int mask) {
     if (IsTrigger(object)) return false;
     if (const ColliderEntry* collider = AsCollider(object))
         return InMask(mask, collider->collider->gameObject().layer());
-    // A body's colliders may sit on several layers: each hit is checked on its own.
-    return AsBody(object) != nullptr;
+    // A body's colliders may sit on several layers: each hit is checked on its own, but a body
+    // with none on the masked layers need not be tested at all.
+    if (const BodyEntry* body = AsBody(object)) {
+        for (const ColliderEntry* collider : body->colliders) {
+            if (InMask(mask, collider->collider->gameObject().layer())) return true;
+        }
+    }
+    return false;
 }
 
 class ClosestHit : public btCollisionWorld::RayResultCallback {
@@ -127,6 +133,32 @@ public:
 
 private:
     const btCollisionObject& probe_;
+    int mask_;
+};
+
+// Collects the colliders of the proxies whose bounds a box touches.
+class InBox : public btBroadphaseAabbCallback {
+public:
+    explicit InBox(int mask) : mask_(mask) {}
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!QueryAccepts(proxy, mask_)) return true;
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto take = [&](ColliderEntry* collider) {
+            if (InMask(mask_, collider->collider->gameObject().layer())) found.push_back(collider);
+        };
+        if (ColliderEntry* collider = AsCollider(object)) {
+            take(collider);
+        } else if (BodyEntry* body = AsBody(object)) {
+            for (ColliderEntry* collider : body->colliders)
+                take(collider);
+        }
+        return true;
+    }
+
+    std::vector<ColliderEntry*> found;
+
+private:
     int mask_;
 };
 
@@ -373,6 +405,22 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     physics::Overlaps overlaps(probe, layerMask);
     dynamics_->contactTest(&probe, overlaps);
     std::vector<ColliderEntry*>& found = overlaps.found;
+    std::sort(found.begin(), found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Collider*> result;
+    result.reserve(found.size());
+    for (ColliderEntry* entry : found)
+        result.push_back(entry->collider);
+    return result;
+}
+
+std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& min, const Vec3& max,
+                                                   int layerMask) {
+    Flush();
+    physics::InBox inBox(layerMask);
+    broadphase_->aabbTest(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)), inBox);
+    std::vector<ColliderEntry*>& found = inBox.found;
     std::sort(found.begin(), found.end(),
               [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
     found.erase(std::unique(found.begin(), found.end()), found.end());

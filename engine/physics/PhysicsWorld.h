@@ -76,6 +76,11 @@ public:
     // The colliders (triggers aside) that overlap the sphere, in the order they registered.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                          int layerMask = kAllLayers);
+    // The colliders (triggers aside) whose bounds reach into the box from `min` to `max`: all
+    // that any query inside the box could find, and maybe more, from the broadphase alone. A
+    // cheap first look before many queries in one place.
+    std::vector<Collider*> CollidersNear(const Vec3& min, const Vec3& max,
+                                         int layerMask = kAllLayers);
 
     // Registers `name` in the world's mesh library (see MeshLibrary::RegisterMesh) from bare
     // positions, three vertex indices per triangle. Colliders already naming it are rebuilt.

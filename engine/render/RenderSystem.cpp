@@ -15,9 +15,11 @@ namespace engine {
 
 namespace {
 
-// A caster that has not moved for this many frames counts as still again, and its shadow joins
-// the kept shadow map.
+// A caster that has not moved for this many frames may count as still again, and its shadow
+// join the kept shadow map, the next time that map is drawn; after kLongRestFrames it joins
+// at once.
 constexpr std::uint64_t kSettleFrames = 30;
+constexpr std::uint64_t kLongRestFrames = 600;
 
 template <class T>
 void Erase(std::vector<T*>& list, T* item) {
@@ -178,9 +180,13 @@ void RenderSystem::StartMoving(MeshRenderer& renderer) {
     if (CastsShadow(renderer)) ++staticCasterRevision_;
 }
 
-void RenderSystem::SettleStill() {
+void RenderSystem::SettleResting() {
+    SettleStill(kSettleFrames);
+}
+
+void RenderSystem::SettleStill(std::uint64_t frames) {
     auto still = [&](MeshRenderer* renderer) {
-        if (frame_ - renderer->movedAtFrame_ < kSettleFrames) return false;
+        if (frame_ - renderer->movedAtFrame_ < frames) return false;
         renderer->moving_ = false;
         batches_[static_cast<std::size_t>(renderer->batch_)].moving[renderer->slot_] = 0;
         if (CastsShadow(*renderer)) ++staticCasterRevision_;
@@ -220,7 +226,7 @@ void RenderSystem::Sync() {
         for (auto it = first; it != last; ++it)
             Refresh(*it->second);
     }
-    SettleStill();
+    SettleStill(kLongRestFrames);
 }
 
 std::vector<Camera*> RenderSystem::CamerasInDrawOrder() const {

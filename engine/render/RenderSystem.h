@@ -63,6 +63,7 @@ struct RenderStats {
     int shadowCasters = 0;    // instances drawn into the shadow map this frame
     int uploads = 0;          // batches whose instances were sent to the GPU this frame
     int uiDrawCalls = 0;
+    double shadowSeconds = 0;  // with pass timing on: the shadow pass's processor time
 };
 
 // The scene as the renderer sees it: the enabled renderers of objects active in the hierarchy
@@ -99,6 +100,10 @@ public:
     // changes how it is drawn, starts moving or settles. The renderer keeps their shadow map
     // while it stays the same, and draws the moving casters over it each frame.
     std::uint64_t staticCasterRevision() const { return staticCasterRevision_; }
+    // Casters that have rested a while join the still ones only when the renderer draws their
+    // map again anyway (it calls this first), or after resting long: a car waiting at a
+    // crossing then costs no drawing of the whole map when it stops, nor when it drives on.
+    void SettleResting();
 
     const std::vector<Batch>& batches() const { return batches_; }
     std::size_t rendererCount() const { return renderers_.size(); }
@@ -122,7 +127,8 @@ private:
     void Refresh(MeshRenderer& renderer);
     void Write(MeshRenderer& renderer);
     void StartMoving(MeshRenderer& renderer);
-    void SettleStill();
+    // Settles the casters resting at least `frames` Syncs.
+    void SettleStill(std::uint64_t frames);
     bool CastsShadow(const MeshRenderer& renderer) const;
 
     World& world_;

@@ -12,13 +12,20 @@ RenderTarget::RenderTarget(int width, int height)
     Allocate();
 }
 
+RenderTarget::RenderTarget(int width, int height, ScreenTag)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), screen_(true) {}
+
+RenderTarget RenderTarget::Screen(int width, int height) {
+    return RenderTarget(width, height, ScreenTag{});
+}
+
 void RenderTarget::Resize(int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    Allocate();
+    if (!screen_) Allocate();
 }
 
 void RenderTarget::Allocate() {
@@ -77,6 +84,7 @@ void RenderTarget::CopyTo(const RenderTarget& other) const {
 }
 
 void RenderTarget::CopyToScreen(int screenWidth, int screenHeight) const {
+    if (screen_) return;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_.get());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, screenWidth, screenHeight, GL_COLOR_BUFFER_BIT,

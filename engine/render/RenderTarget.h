@@ -27,6 +27,9 @@ struct Picture {
 class RenderTarget {
 public:
     RenderTarget(int width, int height);
+    // The window's own framebuffer (its back buffer), drawn into directly: no copy to the
+    // screen. Only for a window that is shown, as a hidden one need not keep its pixels.
+    static RenderTarget Screen(int width, int height);
 
     // Reallocates only when the size changes.
     void Resize(int width, int height);
@@ -37,17 +40,21 @@ public:
     GLuint framebuffer() const { return framebuffer_.get(); }
 
     Picture Read() const;
-    // Copies the picture to the window's own framebuffer, stretched to its size.
+    // Copies the picture to the window's own framebuffer, stretched to its size; nothing to do
+    // for the screen itself.
     void CopyToScreen(int screenWidth, int screenHeight) const;
     // Scales this picture onto the whole of `other` (a low-resolution 3D pass under a sharp
     // interface).
     void CopyTo(const RenderTarget& other) const;
 
 private:
+    struct ScreenTag {};
+    RenderTarget(int width, int height, ScreenTag);
     void Allocate();
 
     int width_;
     int height_;
+    bool screen_ = false;
     GlFramebuffer framebuffer_;
     GlTexture color_;
     GlRenderbuffer depth_;

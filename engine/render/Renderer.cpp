@@ -4,8 +4,11 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <ctime>
+#include <limits>
 #include <string>
 
 #include <glm/ext/matrix_clip_space.hpp>
@@ -70,11 +73,17 @@ uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 uniform float uShadowStrength;
 uniform int uUnlit;
+uniform int uTextured;
+uniform float uSoftShadowDepth;  // metres from the eye, beyond which shadows take one sample
 layout(location = 0) out vec4 fragColor;
 
 float Sunlight() {
     vec3 p = vShadowPosition.xyz / vShadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // Far off, a pixel spans half a shadow-map texel or more: one filtered sample is as smooth.
+    if (1.0 / gl_FragCoord.w > uSoftShadowDepth) {
+        return mix(1.0, texture(uShadowMap, p), uShadowStrength);
+    }
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float lit = 0.0;
     lit += texture(uShadowMap, vec3(p.xy + vec2(-0.5, -0.5) * texel, p.z));
@@ -85,7 +94,7 @@ float Sunlight() {
 }
 
 void main() {
-    vec4 base = vColor * texture(uTexture, vUv);
+    vec4 base = uTextured == 1 ? vColor * texture(uTexture, vUv) : vColor;
     if (uUnlit == 1) {
         fragColor = base;
         return;
@@ -120,6 +129,13 @@ const Vec3 kAmbientWithoutLight(0.75f, 0.75f, 0.75f);
 const Color kNoCameraColor{0.1f, 0.1f, 0.1f, 1};
 // Casters this far outside the shadowed sphere (tall buildings) still throw their shadow in.
 constexpr float kShadowCasterMargin = 100;
+// The shadow map reaches this share of its radius beyond what the view needs: the camera moves
+// and turns that far before the map of still casters must be drawn again from a new place. The
+// map has as many more texels across, so they stay as fine as a tightly fitted map's.
+constexpr float kShadowSlack = 0.125f;
+// The map for where the view is heading is drawn ahead over this many frames.
+constexpr std::size_t kNextShadowFrames = 8;
+constexpr std::size_t kAllInstances = ~std::size_t{0};
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
 // shadow-map texels) of the true outline.
 constexpr float kOutlineTolerance = 1;
@@ -171,6 +187,18 @@ Vec3 Rgb(const Color& c) {
     return {c.r, c.g, c.b};
 }
 
+// Processor time of this thread, where the system keeps it apart.
+double ThreadSeconds() {
+#ifdef CLOCK_THREAD_CPUTIME_ID
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#else
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+#endif
+}
+
 void SetMatrix(GLint location, const Mat4& m) {
     glUniformMatrix4fv(location, 1, GL_FALSE, glm::value_ptr(m));
 }
@@ -178,7 +206,11 @@ void SetMatrix(GLint location, const Mat4& m) {
 }  // namespace
 
 Renderer::Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize)
-    : log_(log), assetsDir_(std::move(assetsDir)), shadowMapSize_(std::max(shadowMapSize, 16)) {
+    : log_(log),
+      assetsDir_(std::move(assetsDir)),
+      // Texels as fine as a map of the asked size fitted tightly to the view would have.
+      shadowMapSize_(static_cast<int>(
+          std::lround(static_cast<float>(std::max(shadowMapSize, 16)) * (1 + kShadowSlack)))) {
     litShader_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     shadowShader_ = std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment);
     BuildMeshes();
@@ -255,24 +287,26 @@ void Renderer::BuildShadowMaps() {
         glReadBuffer(GL_NONE);
     };
     build(stillShadowMap_, stillShadowFramebuffer_);
+    build(nextShadowMap_, nextShadowFramebuffer_);
     build(shadowMap_, shadowFramebuffer_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::PointInstances(GLuint buffer) const {
+void Renderer::PointInstances(GLuint buffer, GLsizei first) const {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const std::size_t start = static_cast<std::size_t>(first) * sizeof(InstanceData);
     for (GLuint column = 0; column < 4; ++column) {
-        glVertexAttribPointer(
-            kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-            reinterpret_cast<const void*>(offsetof(InstanceData, model) + column * sizeof(Vec4)));
+        glVertexAttribPointer(kModel + column, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<const void*>(start + offsetof(InstanceData, model) +
+                                                            column * sizeof(Vec4)));
     }
     glVertexAttribPointer(kColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                          reinterpret_cast<const void*>(offsetof(InstanceData, color)));
+                          reinterpret_cast<const void*>(start + offsetof(InstanceData, color)));
 }
 
-void Renderer::DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const {
+void Renderer::DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count, GLsizei first) const {
     glBindVertexArray(mesh.vertexArray.get());
-    PointInstances(buffer);
+    PointInstances(buffer, first);
     glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, count);
 }
 
@@ -323,7 +357,24 @@ GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
     return textures_[index] ? textures_[index].get() : white_.get();
 }
 
-Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& light) const {
+Mat4 Renderer::ShadowViewAt(const Vec3& centreInLight, const Vec3& direction, float radius) const {
+    const Vec3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
+    const glm::mat3 toLight(glm::lookAtLH(Vec3(0), direction, up));
+    const Vec3 centre = glm::transpose(toLight) * centreInLight;
+    float back = radius + kShadowCasterMargin;
+    Mat4 view = glm::lookAtLH(centre - direction * back, centre, up);
+    Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
+    // Rounding in the matrices' products must not move the picture off whole texels either.
+    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
+    float half = static_cast<float>(shadowMapSize_) * 0.5f;
+    Vec2 texels(origin.x * half, origin.y * half);
+    Vec2 snap = (glm::round(texels) - texels) / half;
+    projection[3][0] += snap.x;
+    projection[3][1] += snap.y;
+    return projection * view;
+}
+
+Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& light) {
     ShadowView shadow;
     float distance = std::min(light.shadowDistance, camera.farClipPlane);
     if (!light.shadows || light.intensity <= 0 || distance <= 0) return shadow;
@@ -331,25 +382,55 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     float tanHalf = std::tan(glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f)) * 0.5f);
     float halfHeight = distance * tanHalf;
     float halfWidth = halfHeight * camera.aspect();
-    float radius =
+    float needed =
         std::sqrt(distance * distance * 0.25f + halfWidth * halfWidth + halfHeight * halfHeight);
+    // The map covers a little more than the view needs, so it can stay where it is while the
+    // camera moves and turns within the slack.
+    float radius = needed * (1 + kShadowSlack);
+    const float slack = exactShadows_ ? 0 : radius - needed;
     const Transform& eye = camera.transform();
-    Vec3 centre = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
+    Vec3 wanted = eye.position() + eye.rotation() * kForward * (distance * 0.5f);
     Vec3 direction = light.direction();
     Vec3 up = std::abs(direction.y) > 0.99f ? kForward : kUp;
-    float back = radius + kShadowCasterMargin;
-    Mat4 view = glm::lookAtLH(centre - direction * back, centre, up);
-    Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
-    // Moving the picture only by whole shadow-map texels keeps shadow edges still as the camera
-    // moves.
-    Vec4 origin = projection * view * Vec4(0, 0, 0, 1);
-    float half = static_cast<float>(shadowMapSize_) * 0.5f;
-    Vec2 texels(origin.x * half, origin.y * half);
-    Vec2 snap = (glm::round(texels) - texels) / half;
-    projection[3][0] += snap.x;
-    projection[3][1] += snap.y;
-    shadow.viewProjection = projection * view;
-    shadow.texelSize = 2 * radius / static_cast<float>(shadowMapSize_);
+    // The light's own axes: x and y across the map, z along the light.
+    const glm::mat3 toLight(glm::lookAtLH(Vec3(0), direction, up));
+    const float texel = 2 * radius / static_cast<float>(shadowMapSize_);
+    const Vec3 wantedInLight = toLight * wanted;
+    // Placed on whole texels of a grid fixed in the light's axes, so the edges of shadows drawn
+    // from one place fall where they fell from the last.
+    const Vec3 snapped = glm::round(wantedInLight / texel) * texel;
+    const bool sameLight =
+        shadowPlaced_ && shadowDirection_ == direction && shadowRadius_ == radius;
+    if (next_.state != NextMap::State::Idle &&
+        (!sameLight || exactShadows_ || glm::distance(next_.centre, wantedInLight) > slack)) {
+        next_.state = NextMap::State::Idle;
+    }
+    if (next_.state == NextMap::State::Ready) {
+        // The map drawn ahead over the last frames takes over, with what it holds.
+        std::swap(stillShadowMap_, nextShadowMap_);
+        std::swap(stillShadowFramebuffer_, nextShadowFramebuffer_);
+        std::swap(stillCasters_, nextCasters_);
+        shadowCentre_ = next_.centre;
+        stillShadowView_ = next_.viewProjection;
+        stillShadowRevision_ = next_.revision;
+        next_.state = NextMap::State::Idle;
+    }
+    if (!sameLight || glm::distance(shadowCentre_, wantedInLight) > slack) {
+        shadowCentre_ = snapped;
+        shadowDirection_ = direction;
+        shadowRadius_ = radius;
+        shadowPlaced_ = true;
+        next_.state = NextMap::State::Idle;
+    } else if (next_.state == NextMap::State::Idle && !exactShadows_ &&
+               glm::distance(shadowCentre_, wantedInLight) > slack * 0.5f) {
+        // Half way to the edge of the slack: the map for where the view is heading is drawn
+        // a part a frame, so that no one frame draws all of it.
+        next_.state = NextMap::State::Start;
+        next_.centre = snapped;
+        next_.viewProjection = ShadowViewAt(snapped, direction, radius);
+    }
+    shadow.viewProjection = ShadowViewAt(shadowCentre_, direction, radius);
+    shadow.texelSize = texel;
     shadow.enabled = true;
     return shadow;
 }
@@ -444,23 +525,57 @@ int Renderer::Gather(const RenderSystem& scene, Pass& pass, const Selection& how
     return taken;
 }
 
-int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass) {
+int Renderer::DrawShadowPass(const RenderSystem& scene, const Pass& pass, std::size_t from,
+                             std::size_t to) {
     int calls = 0;
+    std::size_t offset = 0;  // of the list below in the pass's instances, all lists in a row
     const std::vector<Batch>& batches = scene.batches();
     for (std::size_t i = 0; i < batches.size(); ++i) {
         for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
             const DrawList& list = pass.batches[i][level];
-            if (list.count == 0) continue;
+            const auto count = static_cast<std::size_t>(list.count);
+            const std::size_t first = std::max(from, offset), last = std::min(to, offset + count);
+            offset += count;
+            if (first >= last) continue;
             DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
-                     list.count);
+                     static_cast<GLsizei>(last - first),
+                     static_cast<GLsizei>(first - (offset - count)));
             ++calls;
         }
     }
     return calls;
 }
 
-GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow,
-                             RenderStats& stats) {
+void Renderer::DrawNextShadowPart(const RenderSystem& scene, RenderStats& stats) {
+    if (next_.state == NextMap::State::Start) {
+        // The first frame chooses the casters and clears the map.
+        Selection how;
+        how.casters = Selection::Casters::Still;
+        how.viewProjection = next_.viewProjection;
+        how.unitsPerPixel = shadowRadius_ * 2 / static_cast<float>(shadowMapSize_);
+        next_.total = static_cast<std::size_t>(Gather(scene, nextCasters_, how, stats));
+        next_.revision = scene.staticCasterRevision();
+        next_.drawn = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, nextShadowFramebuffer_.get());
+        glClear(GL_DEPTH_BUFFER_BIT);
+        next_.state = NextMap::State::Drawing;
+        return;
+    }
+    if (next_.revision != scene.staticCasterRevision()) {
+        next_.state = NextMap::State::Start;  // what it holds is out of date: again
+        return;
+    }
+    const std::size_t part = (next_.total + kNextShadowFrames - 1) / kNextShadowFrames;
+    const std::size_t to = std::min(next_.total, next_.drawn + part);
+    SetMatrix(shadowShader_->Uniform("uLightViewProjection"), next_.viewProjection);
+    glBindFramebuffer(GL_FRAMEBUFFER, nextShadowFramebuffer_.get());
+    stats.shadowDrawCalls += DrawShadowPass(scene, nextCasters_, next_.drawn, to);
+    stats.shadowCasters += static_cast<int>(to - next_.drawn);
+    next_.drawn = to;
+    if (next_.drawn >= next_.total) next_.state = NextMap::State::Ready;
+}
+
+GLuint Renderer::DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats) {
     glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -473,6 +588,9 @@ GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->Use();
+    if (next_.state == NextMap::State::Start || next_.state == NextMap::State::Drawing) {
+        DrawNextShadowPart(scene, stats);
+    }
     SetMatrix(shadowShader_->Uniform("uLightViewProjection"), shadow.viewProjection);
 
     Selection how;
@@ -480,11 +598,12 @@ GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow
     how.unitsPerPixel = shadow.texelSize;
     if (!stillShadowValid_ || stillShadowView_ != shadow.viewProjection ||
         stillShadowRevision_ != scene.staticCasterRevision()) {
+        scene.SettleResting();
         how.casters = Selection::Casters::Still;
         stats.shadowCasters += Gather(scene, stillCasters_, how, stats);
         glBindFramebuffer(GL_FRAMEBUFFER, stillShadowFramebuffer_.get());
         glClear(GL_DEPTH_BUFFER_BIT);
-        stats.shadowDrawCalls += DrawShadowPass(scene, stillCasters_);
+        stats.shadowDrawCalls += DrawShadowPass(scene, stillCasters_, 0, kAllInstances);
         stillShadowValid_ = true;
         stillShadowView_ = shadow.viewProjection;
         stillShadowRevision_ = scene.staticCasterRevision();
@@ -499,7 +618,7 @@ GLuint Renderer::DrawShadows(const RenderSystem& scene, const ShadowView& shadow
         glBlitFramebuffer(0, 0, shadowMapSize_, shadowMapSize_, 0, 0, shadowMapSize_,
                           shadowMapSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-        stats.shadowDrawCalls += DrawShadowPass(scene, movingCasters_);
+        stats.shadowDrawCalls += DrawShadowPass(scene, movingCasters_, 0, kAllInstances);
         map = shadowMap_.get();
     }
     glBindVertexArray(0);
@@ -587,6 +706,12 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     glUniform1i(shader.Uniform("uTexture"), 0);
     glUniform1i(shader.Uniform("uShadowMap"), 1);
     glUniform1i(shader.Uniform("uUnlit"), 0);
+    const GLint textured = shader.Uniform("uTextured");
+    // Where a pixel at the picture's centre spans half a shadow-map texel.
+    const float softDepth = exactShadows_ || shadow.texelSize <= 0
+                                ? std::numeric_limits<float>::max()
+                                : 0.5f * shadow.texelSize * how.pixelsPerRadian;
+    glUniform1f(shader.Uniform("uSoftShadowDepth"), softDepth);
     Vec3 ambient = kAmbientWithoutLight, lightColor(0), direction(0, -1, 0);
     if (const Light* light = scene.light()) {
         ambient = Rgb(light->ambientColor);
@@ -604,36 +729,46 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     glActiveTexture(GL_TEXTURE0);
 
     const std::vector<Batch>& batches = scene.batches();
-    auto drawBatches = [&](bool transparent, bool planes) {
+    // Opaque things in three layers: what stands up first, then the flat layers of the ground
+    // that throw no shadow (streets, pavements), then planes (the ground itself), so that the
+    // ground hidden by what stands on it fails the depth test before it is shaded.
+    enum class Layer { Standing, Flat, Plane, SeeThrough };
+    auto layerOf = [](const BatchKey& key) {
+        if (key.transparent) return Layer::SeeThrough;
+        if (key.mesh == PrimitiveMesh::Plane) return Layer::Plane;
+        return key.castShadows ? Layer::Standing : Layer::Flat;
+    };
+    auto drawBatches = [&](Layer layer) {
         for (std::size_t i = 0; i < batches.size(); ++i) {
-            if (batches[i].key.transparent != transparent) continue;
-            if (!transparent && (batches[i].key.mesh == PrimitiveMesh::Plane) != planes) continue;
+            if (layerOf(batches[i].key) != layer) continue;
             for (std::size_t level = 0; level < pass.batches[i].size(); ++level) {
                 const DrawList& list = pass.batches[i][level];
                 if (list.count == 0) continue;
-                glBindTexture(GL_TEXTURE_2D, TextureFor(scene, batches[i].key.texture));
+                const GLuint texture = TextureFor(scene, batches[i].key.texture);
+                glBindTexture(GL_TEXTURE_2D, texture);
+                glUniform1i(textured, texture != white_.get() ? 1 : 0);
                 DrawMesh(MeshOf(batches[i].key.mesh, static_cast<int>(level)), list.buffer.get(),
                          list.count);
                 ++stats.drawCalls;
             }
         }
     };
-    // Planes (the ground) after the solids standing on them, so that the ground they hide is
-    // not shaded first.
-    drawBatches(false, false);
-    drawBatches(false, true);
+    drawBatches(Layer::Standing);
+    drawBatches(Layer::Flat);
+    drawBatches(Layer::Plane);
     // See-through things last, blended over what is behind them, writing no depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (particleCount_ > 0) {
         glUniform1i(shader.Uniform("uUnlit"), 1);
+        glUniform1i(textured, 0);
         glBindTexture(GL_TEXTURE_2D, white_.get());
         DrawMesh(MeshOf(PrimitiveMesh::Box, 0), particles_.get(), particleCount_);
         ++stats.drawCalls;
         glUniform1i(shader.Uniform("uUnlit"), 0);
     }
-    drawBatches(true, false);
+    drawBatches(Layer::SeeThrough);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -646,6 +781,8 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     if (&scene != batchesOf_) {
         stillCasters_ = Pass{};
         movingCasters_ = Pass{};
+        nextCasters_ = Pass{};
+        next_.state = NextMap::State::Idle;
         cameraPasses_.clear();
         stillShadowValid_ = false;
         batchesOf_ = &scene;
@@ -680,7 +817,15 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
     ShadowView shadow;
     if (const Light* light = scene.light()) shadow = FitShadow(*cameras[start], *light);
     GLuint shadowMap = shadowMap_.get();
-    if (shadow.enabled) shadowMap = DrawShadows(scene, shadow, stats);
+    if (shadow.enabled) {
+        if (passTiming_) glFinish();
+        const double start = passTiming_ ? ThreadSeconds() : 0;
+        shadowMap = DrawShadows(scene, shadow, stats);
+        if (passTiming_) {
+            glFinish();
+            stats.shadowSeconds = ThreadSeconds() - start;
+        }
+    }
     target.Bind();
     cameraPasses_.resize(cameras.size());
     for (std::size_t i = start; i < cameras.size(); ++i)

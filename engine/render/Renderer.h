@@ -43,6 +43,12 @@ public:
     RenderStats Render(RenderSystem& scene, RenderTarget& target);
     // On by default; off draws everything in view, for comparing pictures and costs.
     void SetOcclusionCulling(bool on) { occlusionCulling_ = on; }
+    // Off by default; on, the GPU is waited for around the shadow pass, so that its cost shows
+    // apart in RenderStats::shadowSeconds (benchmarks, with a driver that draws on this thread).
+    void SetPassTiming(bool on) { passTiming_ = on; }
+    // Off by default; on, the shadow map is placed afresh for each frame's view and every pixel
+    // takes four shadow samples, however far: the reference the cheaper pictures are held to.
+    void SetExactShadows(bool on) { exactShadows_ = on; }
 
 private:
     // One primitive at one level of detail, with the vertex array that draws it; the
@@ -84,12 +90,14 @@ private:
 
     void BuildMeshes();
     void BuildShadowMaps();
-    void PointInstances(GLuint buffer) const;
-    void DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count) const;
+    // Instance attributes from instance `first` of `buffer` on.
+    void PointInstances(GLuint buffer, GLsizei first = 0) const;
+    void DrawMesh(const Mesh& mesh, GLuint buffer, GLsizei count, GLsizei first = 0) const;
     const Mesh& MeshOf(PrimitiveMesh mesh, int detail) const;
     void Upload(GlBuffer& buffer, const InstanceData* instances, std::size_t count) const;
     GLuint TextureFor(const RenderSystem& scene, int id);
-    ShadowView FitShadow(const Camera& camera, const Light& light) const;
+    // Where the shadow map lies: it stays put while the view it must cover is inside it.
+    ShadowView FitShadow(const Camera& camera, const Light& light);
     int DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds, const Selection& how) const;
     // Draws the opaque boxes that look largest from the camera into the occlusion buffer.
     void DrawOccluders(const RenderSystem& scene, const Camera& camera, const Mat4& viewProjection,
@@ -97,10 +105,15 @@ private:
     void SortNearestFirst(const Batch& batch, const Vec3& eye, std::vector<std::uint32_t>& slots);
     // Fills `pass` with the instances `how` takes; returns how many it took.
     int Gather(const RenderSystem& scene, Pass& pass, const Selection& how, RenderStats& stats);
-    int DrawShadowPass(const RenderSystem& scene, const Pass& pass);
+    // Draws instances [from, to) of the pass, counting all its lists one after the other.
+    int DrawShadowPass(const RenderSystem& scene, const Pass& pass, std::size_t from,
+                       std::size_t to);
+    // One frame's part of the map drawn ahead (see NextMap).
+    void DrawNextShadowPart(const RenderSystem& scene, RenderStats& stats);
+    Mat4 ShadowViewAt(const Vec3& centreInLight, const Vec3& direction, float radius) const;
     // The shadow map the camera passes read: the kept one of still casters, with the moving
     // ones drawn over a copy of it.
-    GLuint DrawShadows(const RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
+    GLuint DrawShadows(RenderSystem& scene, const ShadowView& shadow, RenderStats& stats);
     // Index in `cameras` (in draw order) of the first camera whose picture shows.
     static std::size_t FirstCameraShown(const std::vector<Camera*>& cameras);
     void DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const ShadowView& shadow,
@@ -115,6 +128,7 @@ private:
     const RenderSystem* batchesOf_ = nullptr;  // the scene the passes below belong to
     Pass stillCasters_;
     Pass movingCasters_;
+    Pass nextCasters_;
     std::vector<Pass> cameraPasses_;           // by camera in draw order
     std::vector<std::uint8_t> sentThisFrame_;  // by batch
     GlBuffer particles_;
@@ -123,6 +137,8 @@ private:
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     bool occlusionCulling_ = true;
+    bool passTiming_ = false;
+    bool exactShadows_ = false;
     OcclusionBuffer occlusion_;
     struct Candidate {
         float size;  // bounding radius over distance
@@ -137,7 +153,26 @@ private:
     GlFramebuffer stillShadowFramebuffer_;
     bool stillShadowValid_ = false;
     Mat4 stillShadowView_{1};
+    // Where the shadow map was last placed: its centre in the light's axes, for this light
+    // direction and radius.
+    bool shadowPlaced_ = false;
+    Vec3 shadowCentre_{0};
+    Vec3 shadowDirection_{0};
+    float shadowRadius_ = 0;
     std::uint64_t stillShadowRevision_ = 0;
+    // The still casters' map for where the view is heading, drawn a part a frame while the view
+    // nears the edge of the kept one; it takes over when done, unless the view went elsewhere
+    // or a still caster changed meanwhile.
+    struct NextMap {
+        enum class State { Idle, Start, Drawing, Ready } state = State::Idle;
+        Vec3 centre{0};  // in the light's axes
+        Mat4 viewProjection{1};
+        std::uint64_t revision = 0;  // of the still casters it holds
+        std::size_t drawn = 0, total = 0;
+    };
+    NextMap next_;
+    GlTexture nextShadowMap_;
+    GlFramebuffer nextShadowFramebuffer_;
     // A copy of the still one with the moving casters over it.
     GlTexture shadowMap_;
     GlFramebuffer shadowFramebuffer_;

@@ -38,7 +38,9 @@ void InstallEngine(World& world, const EngineOptions& options) {
     world.Add(std::make_unique<PointerBridge>(input, ui));
     InstallAudio(world, options.headless ? AudioDeviceKind::Silent : AudioDeviceKind::Sdl);
     InstallAnimation(world);
-    InstallNavigation(world);
+    NavSettings navigation;
+    navigation.shippedDir = world.settings().assetsDir / "navmesh";
+    InstallNavigation(world, std::move(navigation));
 }
 
 }  // namespace engine

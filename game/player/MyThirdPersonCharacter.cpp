@@ -18,6 +18,8 @@ namespace game {
 namespace {
 
 constexpr float kDeathFailDelay = 5;  // seconds
+// metres the broadphase look round the headroom sweep reaches beyond its spheres
+constexpr float kHeadroomMargin = 0.1f;
 
 }  // namespace
 
@@ -187,12 +189,19 @@ bool MyThirdPersonCharacter::HeadroomBlocked() const {
     const float stride = std::max(radius * 0.5f, 0.01f);
     auto& physics = world().Get<engine::PhysicsWorld>();
     const std::vector<engine::Collider*> startsIn = physics.OverlapSphere(from, radius, HeadLayer);
+    auto ignored = [&](const engine::Collider* hit) {
+        return hit->transform().IsChildOf(transform()) ||
+               std::find(startsIn.begin(), startsIn.end(), hit) != startsIn.end();
+    };
+    // Most frames nothing but the ground and the robot comes near: then no sample can differ.
+    const engine::Vec3 reach(radius + kHeadroomMargin);
+    const std::vector<engine::Collider*> near =
+        physics.CollidersNear(from - reach, from + engine::kUp * length + reach, HeadLayer);
+    if (std::all_of(near.begin(), near.end(), ignored)) return false;
     for (float d = stride; d <= length; d += stride) {
         for (engine::Collider* hit :
              physics.OverlapSphere(from + engine::kUp * d, radius, HeadLayer)) {
-            if (hit->transform().IsChildOf(transform())) continue;
-            if (std::find(startsIn.begin(), startsIn.end(), hit) != startsIn.end()) continue;
-            return true;
+            if (!ignored(hit)) return true;
         }
     }
     return false;

@@ -53,10 +53,19 @@ check "the screenshot needs a window" 2 "cannot go with --headless" -- \
     --headless --screenshot "$work/x.png"
 check "a bad vsync value is refused" 2 "--vsync needs 0 or 1" -- --vsync 2
 
-# SIGTERM ends a window run in order: it exits 0 and reports the frames it ran.
+# SIGTERM ends a window run in order: it exits 0 and reports the frames it ran. Before that, the
+# shown window (drawn into straight, with no off-screen copy) shows the scene as the display
+# has it: the blue sky round the box, the box in the middle.
 "$game" --vsync 0 --max-fps 30 --assets "$work/assets" --save "$work/save.db" --verbose >"$work/term.log" 2>&1 &
 game_pid=$!
 sleep 2
+import -window root -depth 8 "PNG24:$work/shown.png" 2>/dev/null
+out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/shown.png" \
+    "sky top left:20,20,120,120:0,0,255:0.9" "box in the middle:600,320,680,400:255,0,0:0.9" 2>&1)
+code=$?
+ok=0
+[ "$code" -eq 0 ] && ok=1
+report "a shown window shows the scene drawn straight into it" "$ok" "$out"
 kill -TERM "$game_pid"
 wait "$game_pid"
 code=$?
@@ -66,6 +75,28 @@ report "SIGTERM ends the window's loop normally (exit $code)" "$ok" "$(cat "$wor
 
 check "the shipped demo scene draws" 0 "saved screenshot $work/demo.png" -- \
     --scene demo --frames 2 --screenshot "$work/demo.png" --assets "$source_dir/assets" --save "$work/save.db"
+
+# A frame cap saved by the settings panel paces a run, but --max-fps on the command line wins for
+# that run (and is not saved over it).
+python3 - "$work/capped.db" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute("CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)")
+db.execute("INSERT INTO ints VALUES ('Settings.FrameCap', 30)")
+db.commit()
+PY
+for run in "saved:frame cap: 30 frames a second (settings)" \
+           "given:frame cap: none (--max-fps)" \
+           "saved again:frame cap: 30 frames a second (settings)"; do
+    what=${run%%:*}
+    args=(--vsync 0 --frames 3 --verbose --assets "$work/assets" --save "$work/capped.db")
+    [ "$what" = given ] && args+=(--max-fps 0)
+    out=$("$game" "${args[@]}" 2>&1)
+    last=$(grep -o 'frame cap: .*' <<<"$out" | tail -n 1)
+    ok=0
+    [ "$last" = "${run#*:}" ] && ok=1
+    report "the frame cap of a run with the cap $what: \"$last\"" "$ok" "$out"
+done
 
 # --level 1 opens the level. A recorded click on the mission panel's "Start" (at 810, 422 from
 # the top of the 1280 x 720 window) begins play; then the robot stands in the middle of the

@@ -14,6 +14,9 @@ from pathlib import Path
 
 # Assets written by hand, with no generator behind them.
 HAND_MADE = {"scenes/sandbox.json"}
+# Made by the game itself (tools/make_navmesh.py runs it); whether a shipped mesh still fits its
+# scene is checked by NavigationMesh.TheShippedLevelReadsItsMeshFromTheAssets.
+GAME_MADE_FOLDERS = ("navmesh/",)
 
 
 def files(folder):
@@ -36,7 +39,7 @@ def differences(generated, committed, label, hand_made=frozenset()):
         if name in made and name not in kept:
             out.append(f"{label}/{name} is written by the generators but not committed")
         elif name not in made:
-            if name not in hand_made:
+            if name not in hand_made and not name.startswith(GAME_MADE_FOLDERS):
                 out.append(f"{label}/{name} is committed but no generator writes it")
         elif (generated / name).read_bytes() != (committed / name).read_bytes():
             out.append(f"{label}/{name} differs from what the generators write, from "

@@ -83,6 +83,38 @@ TEST(NavMeshCache, TheSecondLoadOfTheSameSceneReadsTheCacheFile) {
     EXPECT_TRUE(Reaches(t, "Walker", {0, 0, 6}));
 }
 
+// A mesh shipped beside the scenes is read first, by the same key, and never written; the
+// user's cache is then neither read nor written. A shipped folder without the key's mesh (the
+// scene changed since it was made) costs only a build into the cache.
+TEST(NavMeshCache, AMeshShippedWithTheScenesIsReadFirstAndNeverWritten) {
+    TempDir cache, shipped, stale;
+    std::filesystem::path built;
+    {
+        NavTestWorld t(cache.path());
+        t.Load(kScene);
+        built = t.nav().navMesh().cacheFile;
+    }
+    std::filesystem::rename(built, shipped.path() / built.filename());
+    NavSettings settings;
+    settings.shippedDir = shipped.path();
+    {
+        NavTestWorld t(cache.path(), settings);
+        t.Load(kScene);
+        const NavMeshInfo& info = t.nav().navMesh();
+        EXPECT_TRUE(info.shipped);
+        EXPECT_EQ(info.cacheFile, shipped.path() / built.filename());
+        EXPECT_FALSE(std::filesystem::exists(built)) << "the user's cache is not written";
+        EXPECT_TRUE(Reaches(t, "Walker", {0, 0, 6}));
+    }
+    settings.shippedDir = stale.path();
+    NavTestWorld t(cache.path(), settings);
+    t.Load(kScene);
+    EXPECT_FALSE(t.nav().navMesh().shipped);
+    EXPECT_FALSE(t.nav().navMesh().fromCache);
+    EXPECT_TRUE(std::filesystem::exists(built));
+    EXPECT_TRUE(std::filesystem::is_empty(stale.path()));
+}
+
 TEST(NavMeshCache, AChangeOfGeometryOrOfABuildSettingMakesANewKey) {
     TempDir cache;
     std::uint64_t base = 0;
@@ -310,28 +342,28 @@ TEST_P(NoMesh, LeavesTheAgentsIdleAfterOneLogLine) {
     EXPECT_EQ(t.log.Lines().size(), lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(NavMesh, NoMesh,
-                         testing::Values(NoMeshCase{"NoSurface", "",
-                                                    "has no usable NavMeshSurface"},
-                                         NoMeshCase{"TooSteep",
-                                                    R"({"name": "Cliff", "rotation": [60, 0, 0],
+INSTANTIATE_TEST_SUITE_P(
+    NavMesh, NoMesh,
+    testing::Values(NoMeshCase{"NoSurface", "", "has no usable NavMeshSurface"},
+                    NoMeshCase{"TooSteep",
+                               R"({"name": "Cliff", "rotation": [60, 0, 0],
                         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})",
-                                                    "nothing is walkable"},
-                                         NoMeshCase{"FlatBox", R"({"name": "Sheet",
+                               "nothing is walkable"},
+                    NoMeshCase{"FlatBox", R"({"name": "Sheet",
                         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 0, 20]}}]})",
-                                                    "Sheet: NavMeshSurface size must be above 0"},
-                                         // Each value is within the loader's bounds; scaled
-                                         // parents put the ground 10^12 m out.
-                                         NoMeshCase{"FarOut", R"({"name": "Far", "scale": [10000, 1, 10000],
+                               "Sheet: NavMeshSurface size must be above 0"},
+                    // Each value is within the loader's bounds; scaled
+                    // parents put the ground 10^12 m out.
+                    NoMeshCase{"FarOut", R"({"name": "Far", "scale": [10000, 1, 10000],
                         "children": [{"name": "Further", "scale": [10000, 1, 10000], "children": [{"name": "Ground",
                         "position": [10000, 0, 10000],
                         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]}]}]},
                         {"name": "Home", "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})",
-                                                    "cells on an axis: an object lies far out"},
-                                         NoMeshCase{"HugeGround", R"({"name": "Plain", "scale": [10000, 1, 10000],
+                               "cells on an axis: an object lies far out"},
+                    NoMeshCase{"HugeGround", R"({"name": "Plain", "scale": [10000, 1, 10000],
                         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 1, 20]}}]})",
-                                                    "tiles, more than 16384: raise tileSize"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                               "tiles, more than 16384: raise tileSize"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NavMesh, EachSceneGetsItsOwnMeshAndCrowd) {
     TempDir cache;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <limits>
 #include <ostream>
 
@@ -107,6 +109,27 @@ TEST(Queries, AnOverlapListsCollidersInTheOrderTheyRegisteredRunAfterRun) {
     PhysicsScene s(Crowd());
     EXPECT_TRUE(s.physics.OverlapSphere({0, 5, 0}, 1).empty());
     EXPECT_TRUE(s.physics.OverlapSphere({0, 0, 0}, -1).empty());
+}
+
+// The broadphase look holds every collider an overlap inside its box finds (a body's children
+// and a kinematic body too), leaves out triggers, other layers and what is far off.
+TEST(Queries, CollidersNearABoxHoldAllThatOverlapsInsideItFind) {
+    PhysicsScene s(Crowd());
+    s.Step(2);
+    for (const Vec3 centre : {Vec3(0, 0, 0), Vec3(1, 0.5f, 0), Vec3(-1, -1, 0)}) {
+        SCOPED_TRACE(centre.x);
+        const std::vector<std::string> near =
+            Names(s.physics.CollidersNear(centre - Vec3(2), centre + Vec3(2)));
+        for (const std::string& found : Names(s.physics.OverlapSphere(centre, 2)))
+            EXPECT_NE(std::find(near.begin(), near.end(), found), near.end()) << found;
+        EXPECT_EQ(std::find(near.begin(), near.end(), "Zone"), near.end()) << "a trigger";
+        EXPECT_EQ(std::find(near.begin(), near.end(), "Far"), near.end());
+    }
+    EXPECT_EQ(Names(s.physics.CollidersNear(Vec3(-2), Vec3(2), 1 << 3)),
+              (std::vector<std::string>{"F"}));
+    EXPECT_EQ(Names(s.physics.CollidersNear({8, -1, -1}, {10, 1, 1})),
+              (std::vector<std::string>{"Far"}));
+    EXPECT_TRUE(s.physics.CollidersNear({0, 5, 0}, {1, 6, 1}).empty());
 }
 
 struct OffCase {

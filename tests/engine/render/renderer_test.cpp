@@ -66,13 +66,39 @@ const char* kShadowScene = R"({"objects": [
     {"type": "Light", "fields": {"ambientColor": [0.2, 0.2, 0.2], "shadows": SHADOWS}}]},
   {"name": "Ground", "components": [
     {"type": "MeshRenderer", "fields": {"mesh": "plane", "castShadows": false}}]},
-  {"name": "Box", "position": [0, 1.5, 1], "components": [{"type": "MeshRenderer"}]}
+  {"name": "Box", "position": [0, 1.5, 1], "components": [{"type": "MeshRenderer"}]},
+  {"name": "Post", "active": false, "position": [-3, 0.5, 3], "components": [{"type": "MeshRenderer"}]}
 ]})";
 
 std::string WithShadows(bool on) {
     std::string scene = kShadowScene;
     scene.replace(scene.find("SHADOWS"), 7, on ? "true" : "false");
     return scene;
+}
+
+// The pixels of `b` that no pixel of `a` within `reach` pixels matches to within `tolerance` (of
+// 255) in every channel: what changed other than by moving a few pixels.
+int PixelsNotNearby(const Picture& a, const Picture& b, int reach, int tolerance) {
+    int unmatched = 0;
+    for (int y = 0; y < b.height; ++y) {
+        for (int x = 0; x < b.width; ++x) {
+            const std::uint8_t* q = b.At(x, y);
+            bool found = false;
+            for (int v = std::max(0, y - reach); v <= std::min(a.height - 1, y + reach) && !found;
+                 ++v) {
+                for (int u = std::max(0, x - reach); u <= std::min(a.width - 1, x + reach); ++u) {
+                    const std::uint8_t* p = a.At(u, v);
+                    if (std::abs(p[0] - q[0]) <= tolerance && std::abs(p[1] - q[1]) <= tolerance &&
+                        std::abs(p[2] - q[2]) <= tolerance) {
+                        found = true;
+                        break;
+                    }
+                }
+            }
+            if (!found) ++unmatched;
+        }
+    }
+    return unmatched;
 }
 
 Vec2 Project(GlScene& scene, Vec3 world) {
@@ -118,12 +144,30 @@ TEST_F(Renderer, KeepsTheShadowOfStillCastersAndDrawsMovingOnesOverIt) {
     scene.Draw();
     EXPECT_EQ(scene.stats.shadowDrawCalls, 1) << "a moving caster is drawn every frame";
 
-    // Standing still again, it joins the kept map and costs nothing more.
+    // Standing still again, it is drawn over the kept map until that map is drawn again for
+    // another reason (here a still caster that appears), then joins it and costs nothing more.
     for (int i = 0; i < 40; ++i)
         scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1)
+        << "resting, but the kept map had no reason to change";
+    scene.Find("Post").SetActive(true);
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1) << "the kept map, the box joining it";
     Picture settled = scene.Draw();
     EXPECT_EQ(scene.stats.shadowDrawCalls, 0);
     EXPECT_TRUE(darkAt(settled, {2.5f, 0, 1}));
+    scene.Find("Post").SetActive(false);
+    scene.Draw();
+    // Resting long, it joins the kept map without waiting for another reason.
+    scene.Find("Box").transform().SetPosition({2.5f, 1.5f, 1.5f});
+    scene.Draw();
+    for (int i = 0; i < 600; ++i)
+        scene.system.Sync();
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 0);
+    scene.Find("Box").transform().SetPosition({2.5f, 1.5f, 1});
 
     // A turned light draws the map again.
     scene.Find("Sun").transform().SetEulerAngles({80, 0, 0});
@@ -134,6 +178,65 @@ TEST_F(Renderer, KeepsTheShadowOfStillCastersAndDrawsMovingOnesOverIt) {
     scene.Find("Box").SetActive(false);
     Picture gone = scene.Draw();
     EXPECT_FALSE(darkAt(gone, {2.5f, 0, 1}));
+}
+
+// The map of still casters stays where it is while the camera walks and turns a little, and is
+// drawn again, once, from a new place when the camera has gone far; its shadows stay in place.
+TEST_F(Renderer, KeepsTheStillShadowMapWhileTheCameraMovesNearby) {
+    GlScene scene(WithShadows(true));
+    Transform& eye = scene.Find("Eye").transform();
+    scene.Draw();
+    EXPECT_EQ(scene.stats.shadowDrawCalls, 1);
+    struct Step {
+        Vec3 position;
+        Vec3 angles;
+        int shadowDrawCalls;
+        const char* what;
+    };
+    // Every view but the turned one sees the ground under the box.
+    const Step steps[] = {
+        {{0.5f, 5, -3}, {35, 0, 0}, 0, "half a metre aside"},
+        {{2, 5, -3}, {35, 0, 0}, 0, "two metres aside"},
+        {{0, 5, -3}, {35, 8, 0}, 0, "turned a little"},
+        {{0, 5, -3}, {35, 180, 0}, 1, "turned round: the view needs another part of the map"},
+        {{0, 5, -3}, {35, 0, 0}, 1, "turned back"},
+        {{0, 5.2f, -3.1f}, {35, 0, 0}, 0, "a small step again"},
+        {{0, 15, -11}, {35, 0, 0}, 1, "far back along the same line of sight"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        eye.SetPosition(step.position);
+        eye.SetEulerAngles(step.angles);
+        Picture frame = scene.Draw();
+        EXPECT_EQ(scene.stats.shadowDrawCalls, step.shadowDrawCalls);
+        if (step.angles.y == 180) continue;
+        EXPECT_LT(Brightness(MeanAround(frame, Project(scene, {0, 0, 1}), 2)), 0.3f);
+        EXPECT_GT(Brightness(MeanAround(frame, Project(scene, {2.5f, 0, 1}), 2)), 0.8f);
+    }
+}
+
+// A camera moving steadily never waits for the whole map of still casters in one frame: the map
+// for where it is heading is drawn a part a frame ahead and takes over, and the shadows then are
+// those of a map placed afresh.
+TEST_F(Renderer, DrawsTheShadowMapAheadAPartAFrameWhileTheCameraMoves) {
+    GlScene scene(Town(1000, 500));
+    Transform& eye = scene.Find("Eye").transform();
+    scene.Draw();
+    const int all = scene.stats.shadowCasters;
+    ASSERT_GT(all, 1000);
+    int most = 0, drawn = 0;
+    for (int frame = 1; frame <= 80; ++frame) {
+        eye.SetPosition({0.5f * static_cast<float>(frame), 30, -40});
+        scene.Draw();
+        most = std::max(most, scene.stats.shadowCasters);
+        drawn += scene.stats.shadowCasters;
+    }
+    EXPECT_LE(most, all / 8 + 1) << "no frame draws more than its part";
+    EXPECT_GE(drawn, 2 * all) << "40 m on, the map has been drawn ahead more than once";
+    // A renderer without a past places its map where this view wants it.
+    GlScene fresh(Town(1000, 500));
+    fresh.Find("Eye").transform().SetPosition(eye.position());
+    EXPECT_LE(PixelsNotNearby(fresh.Draw(), scene.Draw(), 1, 8), 10);
 }
 
 TEST_F(Renderer, LeavesOutInstancesOutsideTheViewButDrawsOnesReachingIntoIt) {
@@ -232,6 +335,35 @@ TEST_F(Renderer, WithoutACameraThePictureIsClearedAndNothingIsDrawn) {
     Picture frame = scene.Draw();
     EXPECT_EQ(scene.stats.drawCalls, 0);
     EXPECT_NEAR(Brightness(MeanAround(frame, {160, 120}, 10)), 0.1f, 0.01f);
+}
+
+std::string DemoScene() {
+    std::ifstream file(std::filesystem::path(MECHTOWN_ASSETS_DIR) / "scenes" / "demo.json");
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The shadow map that stays put while the camera moves (so larger than the view needs) and the
+// single shadow sample of distant pixels change the street view only in the softness of shadow
+// edges: next to no pixel moves by more than a few steps of colour, from where the map was
+// placed and from a few metres on.
+TEST_F(Renderer, TheStreetViewLooksAsWithTheShadowMapFittedEachFrame) {
+    GlScene scene(DemoScene(), MECHTOWN_ASSETS_DIR);
+    Transform& eye = scene.Find("Main Camera").transform();
+    for (const Vec3 at : {Vec3(24, 1.7f, -190), Vec3(26, 1.7f, -186)}) {
+        SCOPED_TRACE(at.z);
+        eye.SetPosition(at);
+        eye.SetEulerAngles({2, 0, 0});
+        // The kept map stays where the first view placed it; the reference is placed afresh.
+        const Picture cheap = scene.Draw();
+        scene.renderer.SetExactShadows(true);
+        const Picture exact = scene.Draw();
+        scene.renderer.SetExactShadows(false);
+        // A tenth of a percent of the pixels differ by more than 8 steps, fewer still when
+        // each may match a neighbour two pixels away.
+        EXPECT_LE(PixelsNotNearby(exact, cheap, 0, 8),
+                  render_test::kWidth * render_test::kHeight / 1000);
+        EXPECT_LE(PixelsNotNearby(exact, cheap, 2, 8), 10);
+    }
 }
 
 }  // namespace

@@ -243,3 +243,38 @@ TEST(OnFootControl, ARobotHeldUpByEdgesItsRayMissesStandsThereAndCanJumpOff) {
     w.Step(15);
     EXPECT_GT(w.Find("Robot").transform().position().y, held + 1) << "the jump did not lift it";
 }
+
+// Standing up is held back only by something in the way of the head: a slab just over the
+// robot keeps it crouched, one higher up, one beside it or the robot's own parts do not.
+TEST(OnFootControl, OnlySomethingOverTheHeadKeepsTheRobotCrouched) {
+    struct Case {
+        const char* what;
+        const char* slab;  // position of a 3 x 0.2 x 3 slab on layer 0, or none
+        bool crouched;
+    };
+    const Case cases[] = {
+        {"nothing near", nullptr, false},
+        {"a slab just over the head", "[0, 2.2, 0]", true},
+        {"a slab well above", "[0, 3.5, 0]", false},
+        {"a low slab beside", "[3.2, 2.2, 0]", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RobotWorld w;
+        w.AddAnimator("Robot", robot_testing::kRobotAnimator);
+        w.AddTemplate("Shock", R"({"name": "Shock"})");
+        std::string scene = WalkScene(R"(, "HeadLayer": 1)");
+        if (c.slab) {
+            const std::string robot = R"({"name": "Robot", "layer": 8,)";
+            scene.replace(
+                scene.find(robot), robot.size(),
+                std::string(R"({"name": "Slab", "position": )") + c.slab +
+                    R"(, "components": [{"type": "BoxCollider", "fields": {"size": [3, 0.2, 3]}}]},
+                               )" +
+                    robot);
+        }
+        w.LoadLevel(scene);
+        w.Step(30);
+        EXPECT_EQ(w.Get<MyThirdPersonCharacter>("Robot").crouching(), c.crouched);
+    }
+}
