@@ -111,7 +111,7 @@ std::string Timestamp() {
 }
 
 // Keeps the damaged file, with its log and index, for a bug report; never overwrites anything.
-fs::path MoveAside(const fs::path& file) {
+fs::path MoveAside(const fs::path& file, std::string& whyNot) {
     const fs::path base = WithSuffix(file, ".damaged-" + Timestamp());
     fs::path target = base;
     for (int n = 1; ExistsWithCompanions(target); ++n) {
@@ -120,18 +120,18 @@ fs::path MoveAside(const fs::path& file) {
     std::error_code ec;
     fs::rename(file, target, ec);
     if (ec) {
-        throw std::runtime_error("save store " + Quoted(file) +
-                                 " is damaged and cannot be moved to " + Quoted(target) + ": " +
-                                 ec.message());
+        whyNot = "cannot be moved to " + Quoted(target) + ": " + ec.message();
+        return {};
     }
     for (const char* suffix : kCompanions) {
         const fs::path companion = WithSuffix(file, suffix);
         if (!fs::exists(fs::symlink_status(companion, ec))) continue;
         fs::rename(companion, WithSuffix(target, suffix), ec);
         if (ec) {
-            // Left in place it would be read as part of the fresh store.
-            throw std::runtime_error("cannot move " + Quoted(companion) +
-                                     " aside: " + ec.message());
+            // Left in place it would be read as part of the fresh store: put the file back.
+            whyNot = "its " + Quoted(companion) + " cannot be moved aside: " + ec.message();
+            fs::rename(target, file, ec);
+            return {};
         }
     }
     return target;

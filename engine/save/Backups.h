@@ -25,7 +25,10 @@ std::string WriteBackup(sqlite3* from, const fs::path& file);
 // or empty with why not.
 fs::path RestoreNewestGood(const fs::path& file, std::string& whyNot);
 // Keeps the damaged file, with its log and index, for a bug report; never overwrites anything.
-fs::path MoveAside(const fs::path& file);
+// Returns where it went, or empty with why not (a read-only place) and the file where it was.
+fs::path MoveAside(const fs::path& file, std::string& whyNot);
+// The local time for the names of kept files, to the second.
+std::string Timestamp();
 // Mends values.bad and the keys the file lost from the backups; false when the mended rows
 // could not be written back.
 bool RepairValues(sqlite3* db, const fs::path& file, Values& values, Log& log);

@@ -59,11 +59,18 @@ struct Loaded {
     Values values;
     Failure failure;
     bool readOnly = false;
+    // Why the file could be read only as it stands (no log index), when that was the way.
+    std::string readOnlyWhy;
     bool Ok() const { return failure.reason.empty(); }
 };
 
 // Opens and reads without writing anything, so that whatever is wrong is found as it was.
 Loaded Load(const fs::path& file);
+// Why the file's write-ahead log drops writes it holds (a frame that fails its checksum, which
+// SQLite skips silently with every frame after it); empty when it is whole or absent.
+std::string DamagedLog(const fs::path& file);
+// Folds the log into the file and empties it, so no saved value rests on the log alone.
+int Checkpoint(sqlite3* db);
 // Everything the store writes at open; returns the error, empty when it worked.
 std::string SetUpForWriting(sqlite3* db, const Values& values);
 

@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -20,12 +23,60 @@ fs::path Store::BackupPath(const fs::path& file, int n) {
     return WithSuffix(file, n == 0 ? std::string(".bak") : ".bak." + std::to_string(n));
 }
 
-std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log) {
+namespace {
+
+const char* KindOf(fs::file_type type) {
+    switch (type) {
+        case fs::file_type::fifo:
+            return "a named pipe";
+        case fs::file_type::socket:
+            return "a socket";
+        case fs::file_type::character:
+        case fs::file_type::block:
+            return "a device";
+        case fs::file_type::directory:
+            return "a folder";
+        default:
+            return "not a regular file";
+    }
+}
+
+// Refuses a path that is not a plain file before anything opens it: opening a named pipe blocks
+// until a writer comes, and SQLite creates its companions beside whatever it opens.
+void RefuseUnlessRegular(const fs::path& file) {
+    std::vector<fs::path> paths = {file, WithSuffix(file, ".lock")};
+    for (const char* suffix : kCompanions) {
+        paths.push_back(WithSuffix(file, suffix));
+    }
+    for (const fs::path& path : paths) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (!fs::exists(status) || fs::is_regular_file(status)) continue;
+        throw std::runtime_error("save store " + Quoted(file) + ": " + Quoted(path) + " is " +
+                                 KindOf(status.type()) + ", not a save file; refused");
+    }
+}
+
+// The newest backup generation with any values, for play while the file cannot be used.
+std::optional<std::pair<fs::path, Values>> NewestUsableBackup(const fs::path& file) {
+    for (int n = 0; n < Store::kBackupGenerations; ++n) {
+        if (auto backup = ReadBackup(Store::BackupPath(file, n)); backup && !backup->good.empty()) {
+            backup->bad.clear();
+            return std::make_pair(Store::BackupPath(file, n), std::move(*backup));
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) {
     std::error_code ec;
     if (file.empty()) throw std::runtime_error("save store: the path is empty");
     if (fs::is_directory(file, ec) || !file.has_filename()) {
         throw std::runtime_error("save store " + Quoted(file) + " names a folder, not a file");
     }
+    RefuseUnlessRegular(file);
     if (file.has_parent_path()) {
         fs::create_directories(file.parent_path(), ec);
         if (ec) {
@@ -34,6 +85,29 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log) {
         }
     }
     const std::string name = "Save store " + Quoted(file);
+    const auto make = [&](sqlite::Db db, Values values, State state) {
+        auto store = std::make_unique<Store>(OpenKey{}, file, log, std::move(db),
+                                             std::move(values.good), state);
+        store->rules_ = std::move(rules);
+        return store;
+    };
+
+    LockFile lock(WithSuffix(file, ".lock"));
+    if (lock.HeldElsewhere()) {
+        // Two games on one file would each write their own progress over the other's.
+        Loaded loaded = Load(file);
+        std::string source = "its values";
+        if (!loaded.Ok()) {
+            loaded.values = {};
+            if (auto backup = NewestUsableBackup(file)) {
+                loaded.values = std::move(backup->second);
+                source = "the backup " + Quoted(backup->first);
+            }
+        }
+        log.Warning(name + " is in use by another game" + lock.Holder() + "; this game plays on " +
+                    source + " without saving");
+        return make(nullptr, std::move(loaded.values), State::InUseElsewhere);
+    }
 
     // Empty or gone beside a backup: the backup is the progress (a full disk leaves files empty).
     const bool missing = !ExistsWithCompanions(file);
@@ -52,69 +126,130 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log) {
         }
     }
 
+    // Read before SQLite opens the file: its first read tidies the log away.
+    const std::string damagedLog = DamagedLog(file);
+    const fs::path keptLog = WithSuffix(file, ".broken-log-" + Timestamp());
+    std::error_code copyError;
+    if (!damagedLog.empty()) fs::copy_file(WithSuffix(file, "-wal"), keptLog, copyError);
     Loaded loaded = Load(file);
-    if (!loaded.Ok() && loaded.failure.damage) {
+    State state = State::Usable;
+    std::string trouble;
+    const bool fileDamaged = !loaded.Ok() && loaded.failure.damage;
+    if (fileDamaged) {
         const std::string damage = loaded.failure.reason;
         // Keep the damaged file's log as found instead of folding it into a broken file.
         if (loaded.db) {
             sqlite3_db_config(loaded.db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         }
         loaded.db.reset();
-        const fs::path moved = MoveAside(file);
-        std::string whyNot;
-        const fs::path used = RestoreNewestGood(file, whyNot);
-        std::string outcome = used.empty() ? "play starts from defaults (" + whyNot + ")"
-                                           : "restored the backup " + Quoted(used);
-        loaded = Load(file);
-        if (!loaded.Ok() && !used.empty()) {
-            loaded.db.reset();
-            RemoveWithCompanions(file);
-            outcome = "play starts from defaults (restored backup cannot be read: " +
-                      loaded.failure.reason + ")";
+        std::string whyNotMoved;
+        const fs::path moved = MoveAside(file, whyNotMoved);
+        if (moved.empty()) {
+            // A read-only place: the file stays as it is and play goes on from a backup.
+            loaded = {};
+            state = State::DamagedInPlace;
+            trouble = "it is damaged (" + damage + ") and " + whyNotMoved;
+        } else {
+            std::string whyNot;
+            const fs::path used = RestoreNewestGood(file, whyNot);
+            std::string outcome = used.empty() ? "play starts from defaults (" + whyNot + ")"
+                                               : "restored the backup " + Quoted(used);
             loaded = Load(file);
+            if (!loaded.Ok() && !used.empty()) {
+                loaded.db.reset();
+                RemoveWithCompanions(file);
+                outcome = "play starts from defaults (restored backup cannot be read: " +
+                          loaded.failure.reason + ")";
+                loaded = Load(file);
+            }
+            log.Warning(name + " is damaged (" + damage + "); moved it to " + Quoted(moved) + "; " +
+                        outcome);
         }
-        log.Warning(name + " is damaged (" + damage + "); moved it to " + Quoted(moved) + "; " +
-                    outcome);
+    }
+
+    if (!damagedLog.empty() && !fileDamaged) {
+        // Every write reported saved was folded into the file before it was reported, so the
+        // file with the log's good frames is the newest good state.
+        log.Warning(name + ": " + damagedLog + "; play goes on from the newest good state" +
+                    (copyError ? std::string() : ", the log is kept as " + Quoted(keptLog)));
+    } else if (!damagedLog.empty()) {
+        fs::remove(keptLog, copyError);  // moved aside with the damaged file already
     }
 
     // The disk's or the system's trouble, not the file's: it stays as it is.
-    std::string trouble;
-    if (!loaded.Ok()) {
+    if (!trouble.empty()) {
+    } else if (!loaded.Ok()) {
         trouble = loaded.failure.reason;
         loaded.values = {};
     } else if (loaded.readOnly) {
-        trouble = "file is read-only";
+        trouble = loaded.readOnlyWhy.empty() ? "file is read-only" : loaded.readOnlyWhy;
     } else if (std::string error = SetUpForWriting(loaded.db.get(), loaded.values);
                !error.empty()) {
         trouble = error;
+    } else if (Checkpoint(loaded.db.get()) != SQLITE_OK) {
+        trouble = "cannot fold its log into the file: " + Message(loaded.db.get());
     }
     if (!trouble.empty()) {
         loaded.db.reset();
         // Play goes on from the file's values, or from the newest good backup while the file
         // has none to give.
-        for (int n = 0; n < kBackupGenerations && loaded.values.good.empty(); ++n) {
-            if (auto backup = ReadBackup(BackupPath(file, n)); backup && !backup->good.empty()) {
-                loaded.values = std::move(*backup);
-                loaded.values.bad.clear();
-                trouble += "; playing on with the backup " + Quoted(BackupPath(file, n));
+        if (loaded.values.good.empty()) {
+            if (auto backup = NewestUsableBackup(file)) {
+                loaded.values = std::move(backup->second);
+                trouble += "; playing on with the backup " + Quoted(backup->first);
             }
         }
     }
-    const bool mended = RepairValues(loaded.db.get(), file, loaded.values, log);
+    const bool mended =
+        state == State::DamagedInPlace || RepairValues(loaded.db.get(), file, loaded.values, log);
+    if (loaded.db) Checkpoint(loaded.db.get());
     if (!trouble.empty()) {
-        log.Warning(name + " cannot be used (" + trouble +
-                    "); progress is not being saved, it is kept in memory and tried again");
-    } else if (mended && !loaded.values.good.empty()) {
-        // An empty or emptier store never replaces a backup: that is how progress gets lost.
-        if (loaded.values.good.size() < KeysIn(BackupPath(file, 0))) {
-            log.Warning(name + " holds fewer values than its backup; the backup is kept as it is");
-        } else if (std::string error = WriteBackup(loaded.db.get(), file); !error.empty()) {
-            log.Warning("Save store: cannot back up " + Quoted(file) + " to " +
-                        Quoted(BackupPath(file, 0)) + ": " + error);
-        }
+        log.Warning(name + " cannot be used (" + trouble + "); progress is not being saved, " +
+                    (state == State::DamagedInPlace ? "it is kept in memory"
+                                                    : "it is kept in memory and tried again"));
     }
-    return std::make_unique<Store>(OpenKey{}, file, log, std::move(loaded.db),
-                                   std::move(loaded.values.good));
+    const bool backUp = trouble.empty() && mended;
+    auto store = make(std::move(loaded.db), std::move(loaded.values), state);
+    store->lock_ = std::move(lock);
+    if (backUp) store->Backup();
+    return store;
+}
+
+bool Store::Backup() {
+    if (!db_ || !unsaved_.empty()) return false;
+    const std::string name = "Save store " + Quoted(file_);
+    const fs::path newest = BackupPath(file_, 0);
+    const std::optional<Values> previous = ReadBackup(newest);
+    const auto& backedUp = previous ? previous->good : std::unordered_map<std::string, int>{};
+    // Rotating equal generations would push the older, different ones out for nothing.
+    if (values_.empty() || (previous && backedUp == values_)) return false;
+    // An empty, emptier or all-default store never replaces a backup: that is how progress is
+    // lost without a word.
+    if (values_.size() < backedUp.size()) {
+        log_->Warning(name + " holds fewer values than its backup; the backup is kept as it is");
+        return false;
+    }
+    const auto isDefault = [](const auto& entry) { return entry.second == 0; };
+    if (std::all_of(values_.begin(), values_.end(), isDefault) &&
+        !std::all_of(backedUp.begin(), backedUp.end(), isDefault)) {
+        log_->Warning(name +
+                      " holds only default values where its backup holds progress; the "
+                      "backup is kept as it is");
+        return false;
+    }
+    for (const std::string& key : rules_.progressKeys) {
+        const auto had = backedUp.find(key);
+        if (had == backedUp.end() || GetInt(key) >= had->second) continue;
+        log_->Warning(name + ": '" + key + "' went down from " + std::to_string(had->second) +
+                      " to " + std::to_string(GetInt(key)) +
+                      " since the last backup; the older backups keep the higher value");
+    }
+    if (std::string error = WriteBackup(db_.get(), file_); !error.empty()) {
+        log_->Warning("Save store: cannot back up " + Quoted(file_) + " to " + Quoted(newest) +
+                      ": " + error);
+        return false;
+    }
+    return true;
 }
 
 fs::path Store::DefaultPath() {
@@ -129,8 +264,13 @@ fs::path Store::DefaultPath() {
 }
 
 Store::Store(OpenKey, fs::path file, Log& log, sqlite::Db db,
-             std::unordered_map<std::string, int> values)
-    : file_(std::move(file)), log_(&log), db_(std::move(db)), values_(std::move(values)) {
+             std::unordered_map<std::string, int> values, State state)
+    : file_(std::move(file)),
+      log_(&log),
+      db_(std::move(db)),
+      values_(std::move(values)),
+      startedFrom_(values_),
+      state_(state) {
     if (db_) PrepareStatements();
 }
 
@@ -150,16 +290,32 @@ void Store::PrepareStatements() {
 }
 
 bool Store::Reattach() {
+    if (state_ != State::Usable) return false;
     Loaded loaded = Load(file_);
     if (!loaded.Ok() || loaded.readOnly) return false;
     if (!SetUpForWriting(loaded.db.get(), loaded.values).empty()) return false;
-    // The file is the truth for everything not changed since; what was changed is written next.
+    // The file is the truth for everything not changed since. A key changed here wins unless
+    // the file holds another value than play started from: then the file's value is newer than
+    // what this change was made from (play started from an older backup) and it stays.
+    std::string kept;
     for (auto& [key, value] : loaded.values.good) {
-        if (!unsaved_.contains(key)) values_.insert_or_assign(key, value);
+        if (unsaved_.contains(key)) {
+            const auto from = startedFrom_.find(key);
+            const int base = from == startedFrom_.end() ? 0 : from->second;
+            if (base == value || values_.at(key) == value) continue;
+            unsaved_.erase(key);
+            kept += (kept.empty() ? "'" : ", '") + key + "'";
+        }
+        values_.insert_or_assign(key, value);
     }
+    startedFrom_ = values_;
     db_ = std::move(loaded.db);
     PrepareStatements();
     log_->Info("Save store " + Quoted(file_) + " can be used again; saving what was kept");
+    if (!kept.empty()) {
+        log_->Warning("Save store " + Quoted(file_) + ": the file holds newer values of " + kept +
+                      " than play started from; they are kept");
+    }
     return true;
 }
 
@@ -263,10 +419,21 @@ void Store::Commit() {
     const int rc = sqlite3_step(commit_.get());
     const std::string message = rc == SQLITE_DONE ? std::string() : Message(db_.get());
     sqlite3_reset(commit_.get());
-    if (rc == SQLITE_DONE) {
+    // A write rests on the log until it is folded into the file, and one damaged byte of the
+    // log drops it unseen; so a write counts as saved only once the log is folded.
+    const int folded = rc == SQLITE_DONE ? Checkpoint(db_.get()) : rc;
+    if (folded == SQLITE_OK) {
         for (const std::string& key : written_) {
             unsaved_.erase(key);
         }
+        written_.clear();
+        return;
+    }
+    if (rc == SQLITE_DONE) {
+        // Committed to the log: the next group writes these keys again and folds it then.
+        unsaved_.insert(written_.begin(), written_.end());
+        log_->Error("Save store " + Quoted(file_) +
+                    ": cannot fold the log into the file (kept in memory): " + Message(db_.get()));
         written_.clear();
         return;
     }
