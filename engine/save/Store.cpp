@@ -162,7 +162,10 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
                           loaded.failure.reason + ")";
                 loaded = Load(file);
             }
-            log.Warning(name + " is damaged (" + damage + "); moved it to " + Quoted(moved) + "; " +
+            // A log damaged while a fold was under way leaves the file without the half it
+            // needed.
+            const std::string why = damagedLog.empty() ? damage : damage + "; " + damagedLog;
+            log.Warning(name + " is damaged (" + why + "); moved it to " + Quoted(moved) + "; " +
                         outcome);
         }
     }

@@ -915,6 +915,8 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
     // first open tests nothing the player could lose. Every fifth attempt is timed from the
     // start all the same, so kills in the open are tried too.
     int counted = 0;
+    int flips = 0;
+    int foldsSpoiled = 0;
     for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
         const int delay = delayUs(rng);
         const bool fromStart = attempt % 5 == 4;
@@ -929,18 +931,48 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
 
         if (fs::exists(file_)) {
             if (fs::file_size(file_) > 0) {
-                EXPECT_EQ(Check(file_, "PRAGMA integrity_check"), "ok");
+                // On copies: a connection of its own would fold the log away on closing.
+                const fs::path probe = dir_.Path() / "probe";
+                fs::copy_file(file_, probe);
+                if (fs::exists(WithSuffix(file_, "-wal"))) {
+                    fs::copy_file(WithSuffix(file_, "-wal"), WithSuffix(probe, "-wal"));
+                }
+                EXPECT_EQ(Check(probe, "PRAGMA integrity_check"), "ok");
+                RemoveWithCompanions(probe);
             }
-            Log log(LogLevel::Error);
+            // Any byte of what the kill left in the log, flipped: only the group in flight
+            // rests there, so nothing reported may go with it.
+            const fs::path wal = WithSuffix(file_, "-wal");
+            bool flipped = false;
+            if (fs::exists(wal) && fs::file_size(wal) > 0) {
+                std::string bytes = ReadFile(wal);
+                bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)] ^=
+                    static_cast<char>(1 << std::uniform_int_distribution<int>(0, 7)(rng));
+                WriteFile(wal, bytes);
+                flipped = true;
+                ++flips;
+            }
+            Log log(LogLevel::Warning);
             const auto store = Store::Open(file_, log);
-            if (reported > 0) {
-                EXPECT_EQ(log.Lines().size(), 0u) << AllLines(log);
+            const std::string lines = AllLines(log);
+            if (flipped && lines.find("is damaged (") != std::string::npos) {
+                // Killed while the group in flight was being folded into the file: the file
+                // needs the whole log to finish that, so a damaged one leaves the file damaged
+                // too. Said at once, and the backup (none in this test) stands in.
+                ++foldsSpoiled;
+                EXPECT_NE(lines.find("log"), std::string::npos) << lines;
+            } else {
+                if (reported > 0) {
+                    EXPECT_TRUE(log.Lines().empty() || (flipped && log.Lines().size() == 1 &&
+                                                        lines.find("log") != std::string::npos))
+                        << lines;
+                }
+                const int counter = store->GetInt("counter");
+                EXPECT_GE(counter, reported);
+                EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
+                EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
+                    << "a group was torn";
             }
-            const int counter = store->GetInt("counter");
-            EXPECT_GE(counter, reported);
-            EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
-            EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
-                << "a group was torn";
         } else {
             EXPECT_EQ(reported, 0);
         }
@@ -950,6 +982,10 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
         }
     }
     EXPECT_EQ(counted, rounds) << "too few kills landed after a write";
+    std::printf(
+        "%d kills after a write; %d left a log, one byte of it flipped; %d of those were "
+        "killed mid-fold and found the file damaged\n",
+        counted, flips, foldsSpoiled);
 }
 
 // --- Trouble at start: the file holds newer values than its backup --------------------------
