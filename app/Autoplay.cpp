@@ -266,6 +266,8 @@ void Autoplay::Play() {
                       robot->name().c_str(), here.x, here.y, here.z, seen_.size());
         world_.log().Debug(std::string(line) + "; " + Status());
     }
+    // Local guard for the memory measurement: a target seen earlier may be gone by now.
+    if (target_ && !target_->object.alive()) target_.reset();
     if (!target_) {
         Search(*robot);
         return;
