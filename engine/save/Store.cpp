@@ -179,8 +179,10 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
         fs::remove(keptLog, copyError);  // moved aside with the damaged file already
     }
 
-    // The disk's or the system's trouble, not the file's: it stays as it is.
-    if (!trouble.empty()) {
+    // The disk's or the system's trouble, not the file's: it stays as it is. (A damaged
+    // file left in place has its trouble named already.)
+    if (state == State::DamagedInPlace) {
+        loaded.values = {};
     } else if (!loaded.Ok()) {
         trouble = loaded.failure.reason;
         loaded.values = {};

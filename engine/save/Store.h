@@ -34,11 +34,15 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 // neither a killed process nor a damaged log loses anything that was reported written. One
 // process at a time saves to a file: another one opening it plays on its values without saving.
 // Only a file that fails SQLite's integrity check or is not a save database counts as damaged: it
-// is moved aside and the newest good backup restored. A file that is empty or missing beside a good
-// backup gets the backup back. A disk or access error leaves the file alone: play goes on with
-// writes kept in memory and retried (savingWorks() is false meanwhile). A value that fails its
-// checksum comes from the newest backup that has it good, else reads its default. Backups keep a
-// few generations, newest first, and an empty or emptier store never replaces one.
+// is moved aside and the newest good backup restored (in a read-only place it stays, and play
+// goes on from that backup without saving). A file that is empty or missing beside a good backup
+// gets the backup back. A disk or access error leaves the file alone: play goes on from the file
+// while it can be read, else from the newest good backup, with writes kept in memory and retried
+// (savingWorks() is false meanwhile); once the file takes writes again, a value it holds that is
+// newer than what play started from is never written over. A value that fails its checksum
+// comes from the newest backup that has it good, else reads its default. Backups keep a few
+// generations, newest first, rotated only when the values changed, and an empty, emptier or
+// all-default store never replaces one.
 class Store {
     struct OpenKey {
         explicit OpenKey() = default;
