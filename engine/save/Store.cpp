@@ -1,3 +1,8 @@
+// The save store's opening and its key-value API. In order: path checks (RefuseUnlessRegular);
+// Open (the lock, a missing or empty file, the log check, damage and move-aside, disk trouble,
+// mending, the first backup); Backup (rotation rules); Reattach (the file back after trouble,
+// newer file values kept); reads and writes, groups, Commit (with the fold into the file).
+// Backups and mending: Backups.cpp; SQLite plumbing: SqliteFile.cpp.
 #include "engine/save/Store.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,8 @@
+// The save store's tests, by concern: plain reads, writes and groups; damage and move-aside;
+// empty and missing files and backups; checked values and byte flips; disk and access errors
+// (the fault-injection disk); crash safety (a killed writer, a flipped log); trouble at start
+// as a table (full disk, read errors, read-only place, second game, damaged log); non-file paths
+// and backup rotation.
 #include "engine/save/Store.h"
 
 #include <fcntl.h>
