@@ -477,6 +477,8 @@ void Autoplay::Play() {
             break;
         }
     }
+    // Local guard for the memory measurement: a target seen earlier may be gone by now.
+    if (target_ && !target_->object.alive()) target_.reset();
     if (!target_) {
         Hold("Sprint", false);
         Search(*robot);

@@ -51,6 +51,12 @@ int Choice(std::string_view option, std::string_view text, int low, int high,
 
 }  // namespace
 
+std::string ShortestFrameText() {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(kShortestFrameSeconds));
+    return text;
+}
+
 std::string LongestFrameText() {
     char text[32];
     std::snprintf(text, sizeof text, "%g", static_cast<double>(engine::Time::kMaxFrameSeconds));
@@ -155,9 +161,11 @@ Options ParseOptions(int argc, char** argv) {
             o.framesGiven = true;
         } else if (arg == "--dt") {
             o.frameSeconds = Number<float>(arg, value());
-            if (!std::isfinite(o.frameSeconds) || o.frameSeconds <= 0 ||
+            if (!std::isfinite(o.frameSeconds) || o.frameSeconds < kShortestFrameSeconds ||
                 o.frameSeconds > engine::Time::kMaxFrameSeconds) {
-                throw std::invalid_argument("--dt needs a number of seconds above 0 and at most " +
+                throw std::invalid_argument("--dt needs a number of seconds of at least " +
+                                            ShortestFrameText() +
+                                            " (the shortest frame) and at most " +
                                             LongestFrameText() + " (the longest frame)");
             }
         } else if (arg == "--seed") {

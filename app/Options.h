@@ -9,10 +9,11 @@ namespace app {
 struct Options {
     bool help = false;
     bool headless = false;
-    std::optional<std::string> scene;   // default: build index 0
-    int frames = 600;                   // headless frames to run, > 0
-    bool framesGiven = false;           // a window runs until closed unless --frames is given
-    float frameSeconds = 1.0f / 60.0f;  // headless frame delta, (0, Time::kMaxFrameSeconds]
+    std::optional<std::string> scene;  // default: build index 0
+    int frames = 600;                  // headless frames to run, > 0
+    bool framesGiven = false;          // a window runs until closed unless --frames is given
+    float frameSeconds =
+        1.0f / 60.0f;  // headless frame delta, [kShortestFrameSeconds, Time::kMaxFrameSeconds]
     std::uint64_t seed = 1;
     std::optional<std::string> savePath;
     std::optional<std::string> assetsDir;
@@ -50,5 +51,9 @@ Options ParseOptions(int argc, char** argv);
 std::string HelpText();
 // The longest frame time the engine steps, as the messages print it ("0.333333").
 std::string LongestFrameText();
+// The shortest frame a run takes (1 ms): shorter ones would count more frames than a run can
+// in its bound on game time, and say nothing a millisecond does not.
+inline constexpr float kShortestFrameSeconds = 0.001f;
+std::string ShortestFrameText();
 
 }  // namespace app

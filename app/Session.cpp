@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "game/GameSetup.h"
 #include "game/frontend/GameSettings.h"
 #include "game/state/Globalscript.h"
+#include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
 
 namespace app {
@@ -172,6 +174,18 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
                                      " s is above the longest frame of " + LongestFrameText() +
                                      " s");
         }
+        if (replay->frameDelta > 0 && replay->frameDelta < kShortestFrameSeconds) {
+            throw std::runtime_error("recording " + *options.replayPath + ": its frame time of " +
+                                     std::to_string(replay->frameDelta) +
+                                     " s is below the shortest frame of " + ShortestFrameText() +
+                                     " s");
+        }
+        if (replay->frames > std::numeric_limits<int>::max()) {
+            throw std::runtime_error("recording " + *options.replayPath + ": its end of " +
+                                     std::to_string(replay->frames) +
+                                     " frames is more than a run can count (" +
+                                     std::to_string(std::numeric_limits<int>::max()) + ")");
+        }
         if (replay->frameDelta > 0) session->frameSeconds = replay->frameDelta;
         if (!options.framesGiven && replay->frames > 0)
             session->frames = static_cast<int>(replay->frames);
@@ -190,7 +204,8 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
 
     std::filesystem::path savePath =
         options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
-    engine::Store& store = world.Add(engine::Store::Open(savePath, session->log));
+    engine::Store& store =
+        world.Add(engine::Store::Open(savePath, session->log, {game::ProgressKeys()}));
     game::StartRun(store);
     game::InstallSettings(world);
 
@@ -203,6 +218,7 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
         first = kLevelScene;
     }
     ChooseLevel(options, store, first == kLevelScene);
+    game::CheckSavedRobot(store, session->log);
     if (first.empty()) {
         scenes.LoadNow(0);
     } else {

@@ -14,7 +14,8 @@ namespace app {
 // classes, every engine system, the saved store, the run's totals seeded from it, the first
 // scene loaded, and recording or replay started.
 struct Session {
-    explicit Session(engine::LogLevel echo) : log(echo) {}
+    // The program reads only the counts; a short history keeps a long run's memory flat.
+    explicit Session(engine::LogLevel echo) : log(echo, 256) {}
 
     engine::Log log;
     std::unique_ptr<engine::World> world;

@@ -198,7 +198,10 @@ int RunWindow(const Options& options) {
         overlay.RunPass(world);
         if (!store.savingWorks()) {
             overlay.Label(engine::Rect{8, 36, 520, 24},
-                          "Progress is not being saved (see the log); it is kept and tried again",
+                          store.inUseElsewhere()
+                              ? "Progress is not being saved: another game has this save open"
+                              : "Progress is not being saved (see the log); it is kept and tried "
+                                "again",
                           16, engine::Color{1, 0.35f, 0.3f, 1});
         }
         if (showFrameTime) {

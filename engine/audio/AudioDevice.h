@@ -47,9 +47,11 @@ struct PlayRecord {
 };
 
 // Hears nothing; keeps the most recent starts so tests and headless runs can see what played.
+// The last 512 are plenty for that; a long headless run would otherwise spend its first
+// quarter-hour filling a longer history, which reads as growth.
 class SilentAudioDevice : public AudioDevice {
 public:
-    explicit SilentAudioDevice(int sampleRate = 48000, std::size_t keep = 4096);
+    explicit SilentAudioDevice(int sampleRate = 48000, std::size_t keep = 512);
 
     int sampleRate() const override { return sampleRate_; }
     void Submit(std::span<const float>) override {}

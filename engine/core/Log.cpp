@@ -25,6 +25,7 @@ void Log::Write(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()),
                      text.data());
     }
+    ++counts_[static_cast<std::size_t>(level)];
     lines_.push_back({level, std::string(text)});
     while (lines_.size() > keep_)
         lines_.pop_front();
@@ -45,13 +46,6 @@ bool Log::Contains(std::string_view needle, LogLevel level) const {
         if (line.level >= level && line.text.find(needle) != std::string::npos) return true;
     }
     return false;
-}
-
-std::size_t Log::Count(LogLevel level) const {
-    std::size_t n = 0;
-    for (const LogLine& line : lines_)
-        n += line.level == level ? 1 : 0;
-    return n;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -36,13 +37,18 @@ public:
     // Lines at `level` or above that contain `needle`.
     std::vector<std::string> Find(std::string_view needle, LogLevel level = LogLevel::Debug) const;
     bool Contains(std::string_view needle, LogLevel level = LogLevel::Debug) const;
-    std::size_t Count(LogLevel level) const;
-    void Clear() { lines_.clear(); }
+    // Lines written at `level` since the start or the last Clear(), also those no longer kept.
+    std::size_t Count(LogLevel level) const { return counts_[static_cast<std::size_t>(level)]; }
+    void Clear() {
+        lines_.clear();
+        counts_ = {};
+    }
 
 private:
     LogLevel echoLevel_;
     std::size_t keep_;
     std::deque<LogLine> lines_;
+    std::array<std::size_t, 4> counts_{};
 };
 
 }  // namespace engine

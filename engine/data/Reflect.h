@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cmath>
 #include <concepts>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -126,6 +128,34 @@ private:
     double low_;
     double high_;
     std::string reason_;
+};
+
+// The one bound on a body's numbers in scene data: each component of a collider's size or
+// centre, a radius or height, a mass and a drag; past it a physics engine's sums lose all
+// meaning (the shipped level's largest is a mass of 100,000).
+inline constexpr double kMaxBodyValue = 1e6;
+
+// Each component within +-`limit` (NaN is refused): a number, or a vector's x, y and z.
+class WithinBound {
+public:
+    explicit WithinBound(double limit = kMaxBodyValue) : limit_(limit) {}
+    template <class V>
+    bool Accepts(const V& value) const {
+        const auto within = [&](double x) { return std::fabs(x) <= limit_; };
+        if constexpr (requires { value.x + value.y + value.z; }) {
+            return within(value.x) && within(value.y) && within(value.z);
+        } else {
+            return within(static_cast<double>(value));
+        }
+    }
+    std::string Rule() const {
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "%.0f", limit_);
+        return std::string("must be within +-") + limit + " (each of x, y, z for a vector)";
+    }
+
+private:
+    double limit_;
 };
 
 // Registers class T (a component) with its base, editor-set fields and named operations:

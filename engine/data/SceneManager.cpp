@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/data/LoadContext.h"
 #include "engine/data/Loader.h"
 #include "engine/data/Templates.h"
@@ -87,10 +91,20 @@ std::unique_ptr<Scene> SceneManager::Build(const std::string& name) {
     return scene;
 }
 
+void SceneManager::SwitchTo(std::unique_ptr<Scene> scene) {
+    world_.ReplaceScene(std::move(scene));
+#if defined(__GLIBC__)
+    // A load parses megabytes of JSON and frees the old scene; without handing the freed pages
+    // back, the allocator keeps the peak of every load in the program's memory and each load
+    // lands its live objects elsewhere, so the resident size creeps up load after load.
+    malloc_trim(0);
+#endif
+}
+
 void SceneManager::LoadNow(const std::string& name) {
     std::unique_ptr<Scene> scene = Build(name);
     pending_.reset();
-    world_.ReplaceScene(std::move(scene));
+    SwitchTo(std::move(scene));
 }
 
 void SceneManager::LoadNow(int buildIndex) {
@@ -178,7 +192,7 @@ void SceneManager::StepBackground() {
         std::shared_ptr<AsyncLoad> handle = b.handle;
         std::unique_ptr<Scene> scene = std::move(b.scene);
         background_.reset();
-        world_.ReplaceScene(std::move(scene));
+        SwitchTo(std::move(scene));
         handle->progress = 1;
         handle->isDone = true;
     }
@@ -190,7 +204,7 @@ void SceneManager::EndOfFrame() {
         pending_.reset();
         try {
             std::unique_ptr<Scene> scene = Build(name);
-            world_.ReplaceScene(std::move(scene));
+            SwitchTo(std::move(scene));
         } catch (const std::runtime_error& error) {
             world_.log().Error(std::string("scene load failed: ") + error.what());
         }

@@ -71,6 +71,8 @@ private:
     std::unique_ptr<Scene> Build(const std::string& name);
     std::optional<std::string> NameOf(int buildIndex);
     void StepBackground();
+    // Makes `scene` the live one and hands the memory the load freed back to the system.
+    void SwitchTo(std::unique_ptr<Scene> scene);
 
     World& world_;
     TemplateLibrary& templates_;

@@ -14,9 +14,9 @@ namespace engine {
 void RegisterPhysicsClasses(ClassRegistry& registry) {
     Class<LayerCollisions>(registry, "LayerCollisions").Field("ignore", &LayerCollisions::ignore);
     Class<Rigidbody>(registry, "Rigidbody")
-        .Field("mass", &Rigidbody::mass_)
-        .Field("drag", &Rigidbody::drag_)
-        .Field("angularDrag", &Rigidbody::angularDrag_)
+        .Field("mass", &Rigidbody::mass_, WithinBound())
+        .Field("drag", &Rigidbody::drag_, WithinBound())
+        .Field("angularDrag", &Rigidbody::angularDrag_, WithinBound())
         .Field("friction", &Rigidbody::friction_, InRange(0, 10))
         .Field("useGravity", &Rigidbody::useGravity_)
         .Field("isKinematic", &Rigidbody::isKinematic_)
@@ -32,15 +32,15 @@ void RegisterPhysicsClasses(ClassRegistry& registry) {
         .Method("SetUseGravity", &Rigidbody::SetUseGravity);
     Class<Collider>(registry, "Collider").Field("isTrigger", &Collider::isTrigger_);
     Class<BoxCollider, Collider>(registry, "BoxCollider")
-        .Field("center", &BoxCollider::center_)
-        .Field("size", &BoxCollider::size_);
+        .Field("center", &BoxCollider::center_, WithinBound())
+        .Field("size", &BoxCollider::size_, WithinBound());
     Class<SphereCollider, Collider>(registry, "SphereCollider")
-        .Field("center", &SphereCollider::center_)
-        .Field("radius", &SphereCollider::radius_);
+        .Field("center", &SphereCollider::center_, WithinBound())
+        .Field("radius", &SphereCollider::radius_, WithinBound());
     Class<CapsuleCollider, Collider>(registry, "CapsuleCollider")
-        .Field("center", &CapsuleCollider::center_)
-        .Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
+        .Field("center", &CapsuleCollider::center_, WithinBound())
+        .Field("radius", &CapsuleCollider::radius_, WithinBound())
+        .Field("height", &CapsuleCollider::height_, WithinBound())
         .Field("direction", &CapsuleCollider::direction_);
     Class<MeshCollider, Collider>(registry, "MeshCollider")
         .Field("mesh", &MeshCollider::mesh_)

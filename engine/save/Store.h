@@ -6,6 +6,9 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "engine/save/LockFile.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,14 +30,19 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
 // The player's progress: named 32-bit integers kept in one SQLite file, each row with a
 // checksum over its key and value. Reads come from memory; every write goes to disk before
-// SetInt returns (or when its group ends), so a killed process loses nothing that was reported
-// written. Only a file that fails SQLite's integrity check or is not a save database counts as
-// damaged: it is moved aside and the newest good backup restored. A file that is empty or
-// missing beside a good backup gets the backup back. A disk or access error leaves the file
-// alone: play goes on with writes kept in memory and retried (savingWorks() is false meanwhile).
-// A value that fails its checksum comes from the newest backup that has it good, else reads its
-// default. Backups keep a few generations, newest first, and an empty or emptier store never
-// replaces one.
+// SetInt returns (or when its group ends), folded from SQLite's log into the file itself, so
+// neither a killed process nor a damaged log loses anything that was reported written. One
+// process at a time saves to a file: another one opening it plays on its values without saving.
+// Only a file that fails SQLite's integrity check or is not a save database counts as damaged: it
+// is moved aside and the newest good backup restored (in a read-only place it stays, and play
+// goes on from that backup without saving). A file that is empty or missing beside a good backup
+// gets the backup back. A disk or access error leaves the file alone: play goes on from the file
+// while it can be read, else from the newest good backup, with writes kept in memory and retried
+// (savingWorks() is false meanwhile); once the file takes writes again, a value it holds that is
+// newer than what play started from is never written over. A value that fails its checksum
+// comes from the newest backup that has it good, else reads its default. Backups keep a few
+// generations, newest first, rotated only when the values changed, and an empty, emptier or
+// all-default store never replaces one.
 class Store {
     struct OpenKey {
         explicit OpenKey() = default;
@@ -61,10 +69,18 @@ public:
     // Backups beside the file: FILE.bak (newest), FILE.bak.1, FILE.bak.2.
     static constexpr int kBackupGenerations = 3;
 
-    // Throws std::runtime_error only for a path that cannot name a store (empty, a folder, or
-    // under a file) and for a damaged file that cannot be moved aside; whatever else happens to
-    // the file is told in `log`, which must outlive the store.
-    static std::unique_ptr<Store> Open(const std::filesystem::path& file, Log& log);
+    // What the caller knows of its values.
+    struct Rules {
+        // Keys whose values only grow with play: a store with a lower one than its backup is
+        // said in one line when it is backed up.
+        std::vector<std::string> progressKeys;
+    };
+
+    // Throws std::runtime_error only for a path that cannot name a store (empty, a folder,
+    // under a file, or a pipe, device or socket, refused before anything opens it); whatever
+    // else happens to the file is told in `log`, which must outlive the store.
+    static std::unique_ptr<Store> Open(const std::filesystem::path& file, Log& log,
+                                       Rules rules = {});
     // $XDG_DATA_HOME/mechtown/progress.db, else $HOME/.local/share/mechtown/progress.db.
     static std::filesystem::path DefaultPath();
 
@@ -76,13 +92,25 @@ public:
     // disk, no access) or a write failed; the game shows a notice. Turns true again once a retry
     // has saved everything.
     bool savingWorks() const { return db_ != nullptr && unsaved_.empty(); }
+    // Another game has the file: this one never saves (savingWorks() stays false).
+    bool inUseElsewhere() const { return state_ == State::InUseElsewhere; }
+    // Rotates the backups when the values changed since the newest one (at open, and after each
+    // won level, so damage costs at most the level being played). Keeps the backup, with one
+    // line, when the values fell back to fewer keys or to defaults only. True when it wrote one.
+    bool Backup();
     // Backup generation `n` (0: the newest).
     static std::filesystem::path BackupPath(const std::filesystem::path& file, int n);
 
     [[nodiscard]] Group BeginGroup() { return Group(*this); }
 
+    enum class State {
+        Usable,          // the file is used, or tried again at each group while it cannot be
+        InUseElsewhere,  // another game has the file
+        DamagedInPlace,  // damaged and cannot be moved aside: never written
+    };
+
     Store(OpenKey, std::filesystem::path file, Log& log, sqlite::Db db,
-          std::unordered_map<std::string, int> values);
+          std::unordered_map<std::string, int> values, State state);
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
     ~Store();
@@ -104,6 +132,12 @@ private:
     sqlite::Stmt rollback_;
     sqlite::Stmt upsert_;
     std::unordered_map<std::string, int> values_;
+    // The values play started from (the file's, or a backup's while the file could not be
+    // read), to tell at reattach which of the file's values are newer than a change made here.
+    std::unordered_map<std::string, int> startedFrom_;
+    State state_;
+    Rules rules_;
+    LockFile lock_;
     int depth_ = 0;
     bool inTransaction_ = false;
     // Why the open group has no transaction, to name in the error for each write it drops.

@@ -9,6 +9,7 @@
 #include "game/level/Manager.h"
 #include "game/level/Sound.h"
 #include "game/state/Globalscript.h"
+#include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 #include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
@@ -86,16 +87,21 @@ void GameDailogue::Btn_Next() {
 
 void GameDailogue::SaveProgress() {
     engine::Store& store = Prefs(*this);
-    // One game event: the level, the unlock and the balance reach the disk together.
-    engine::Store::Group group = store.BeginGroup();
-    for (int mode = 1; mode <= 3; ++mode) {
-        if (Mood(*this) == mode) RaiseLevelAndUnlock(store, mode);
+    {
+        // One game event: the level, the unlock and the balance reach the disk together.
+        engine::Store::Group group = store.BeginGroup();
+        for (int mode = 1; mode <= 3; ++mode) {
+            if (Mood(*this) == mode) RaiseLevelAndUnlock(store, mode);
+        }
+        // The score checker keeps the whole points only in game modes 1 and 2; in game mode 3
+        // they are taken from the run's total here, so a mode-3 win does not store a stale
+        // balance.
+        if (Mood(*this) == 3) Manager::currentscore = WholePoints(Globalscript::Score);
+        store.SetInt(keys::kScore, Manager::currentscore);
+        HorseSelection::score = Manager::currentscore;
     }
-    // The score checker keeps the whole points only in game modes 1 and 2; in game mode 3 they
-    // are taken from the run's total here, so a mode-3 win does not store a stale balance.
-    if (Mood(*this) == 3) Manager::currentscore = static_cast<int>(std::floor(Globalscript::Score));
-    store.SetInt(keys::kScore, Manager::currentscore);
-    HorseSelection::score = Manager::currentscore;
+    // A backup after each won level: damage to the file later costs at most the next level.
+    store.Backup();
 }
 
 void GameDailogue::Bind(engine::ClassRegistry& r) {

@@ -5,6 +5,7 @@
 #include "game/level/BuildOrder.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/Sound.h"
+#include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
 
@@ -78,11 +79,11 @@ void GameManager::DecideAndShow() {
     world().log().Debug(std::to_string(breaks) + " and " + std::to_string(rateSeen));
     engine::Store::Group group = store.BeginGroup();
     if ((breaks == 3 || breaks == 8) && rateSeen <= 2) {
-        store.SetInt(keys::kRateSeen, rateSeen + 1);
-        store.SetInt(keys::kBreak, breaks + 1);
+        store.SetInt(keys::kRateSeen, SaturatingAdd(rateSeen, 1));
+        store.SetInt(keys::kBreak, SaturatingAdd(breaks, 1));
         Rate->SetActive(true);
     } else {
-        store.SetInt(keys::kBreak, breaks + 1);
+        store.SetInt(keys::kBreak, SaturatingAdd(breaks, 1));
         CAdd->SetActive(true);
         Invoke("ShowAltAdds", 0.5f);
     }

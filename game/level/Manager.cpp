@@ -8,6 +8,7 @@
 #include "engine/packages/FollowCamera.h"
 #include "game/level/LevelTargets.h"
 #include "game/state/Globalscript.h"
+#include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 
 namespace game {
@@ -59,7 +60,7 @@ void Manager::Update() {
     int& score = mode == 3 ? currentscore2 : currentscore;
     const float total = mode == 3 ? Globalscript::Score2 : Globalscript::Score;
     scoreText->text = std::to_string(mode == 1 ? completetete : score);
-    score = static_cast<int>(std::floor(total));
+    score = WholePoints(total);
     if (!once) {
         score = 0;
         once = true;

@@ -1,6 +1,8 @@
 #include "game/state/Globalscript.h"
 
+#include "engine/core/Log.h"
 #include "engine/save/Store.h"
+#include "game/state/Numbers.h"
 #include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
 
@@ -69,9 +71,21 @@ const char* UnlockKeyOf(int mood) {
 void RaiseLevelAndUnlock(engine::Store& store, int mood) {
     int* level = CurrentLevelOf(mood);
     if (!level) return;
-    ++*level;
+    *level = SaturatingAdd(*level, 1);
     int unlocked = store.GetInt(UnlockKeyOf(mood));
-    if (unlocked <= *level) store.SetInt(UnlockKeyOf(mood), unlocked + 1);
+    if (unlocked <= *level) store.SetInt(UnlockKeyOf(mood), SaturatingAdd(unlocked, 1));
+}
+
+void CheckSavedRobot(engine::Store& store, engine::Log& log) {
+    const int robot = store.GetInt(keys::kSelectedHorse);
+    if (robot >= 0 && robot <= 4) return;
+    log.Warning("The saved robot " + std::to_string(robot) +
+                " is not one of the robots 0 to 4; playing robot 0");
+    store.SetInt(keys::kSelectedHorse, 0);
+}
+
+std::vector<std::string> ProgressKeys() {
+    return {keys::kUnlocked, keys::kUnlocked1, keys::kUnlocked2};
 }
 
 int ClampUnlockIndex(engine::Store& store, const char* key, int buttonCount) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
+class Log;
 class Store;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -18,5 +22,12 @@ void RaiseLevelAndUnlock(engine::Store& store, int mood);
 // Level selection: an unlock index at or past the number of level buttons is stored as that
 // number minus one. Returns the index as read, which is what the buttons are opened with.
 int ClampUnlockIndex(engine::Store& store, const char* key, int buttonCount);
+
+// The saved robot ("SelectedHorse") as every start may use it: outside 0 to 4 (a damaged or
+// hand-made save) it is stored as robot 0, with one line.
+void CheckSavedRobot(engine::Store& store, engine::Log& log);
+
+// The saved keys whose values only grow with play, for the store's backups.
+std::vector<std::string> ProgressKeys();
 
 }  // namespace game

@@ -97,6 +97,11 @@ check "--dt inf is refused" 2 "at most 0.333333" -- --headless --dt inf --assets
 check "--dt 1e30 is refused" 2 "at most 0.333333" -- --headless --dt 1e30 --assets "$work/assets" --save "$work/save.db"
 printf 'mechtown-input 1\nseed 1\ndt 100000\n' >"$work/slow.rec"
 check "a recording with a frame time above the longest frame is refused" 1 "above the longest frame of 0.333333 s" -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/slow.rec"
+check "--dt below the shortest frame is refused with the limit" 2 "at least 0.001" -- --headless --autoplay --dt 1e-9 --assets "$work/assets" --save "$work/save.db"
+printf 'mechtown-input 1\nseed 1\ndt 0.02\nend 2147483648\n' >"$work/long.rec"
+check "a recording longer than a run can count is refused" 1 "more than a run can count" -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/long.rec"
+mkfifo "$work/pipe.db"
+check "a save path that is a pipe is refused at once" 1 "is a named pipe" -- --headless --frames 1 --assets "$work/assets" --save "$work/pipe.db"
 
 mkdir -p "$work/player"
 echo "keep me" >"$work/player/notes.txt"

@@ -100,6 +100,52 @@ INSTANTIATE_TEST_SUITE_P(
                 "Rigidbody: mass must be above 0"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
+// One bound for a body's numbers: the edge loads, past it (or NaN-like huge values) the load
+// stops with the file, line and path, as for positions.
+TEST(SceneData, BodyNumbersPastTheirBoundAreRefusedWithFileLineAndPath) {
+    struct Row {
+        const char* component;
+        const char* field;
+        const char* value;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"BoxCollider", "size", "\n[1, 1, 9.2e18]", false},
+        {"BoxCollider", "center", "\n[0, -2.1e9, 0]", false},
+        {"BoxCollider", "size", "[1000000, 1, -1000000]", true},
+        {"SphereCollider", "center", "\n[0, 0, 1000000.5]", false},
+        {"SphereCollider", "radius", "\n 3e9", false},
+        {"CapsuleCollider", "height", "\n 1.5e6", false},
+        {"CapsuleCollider", "radius", "1000000", true},
+        {"Rigidbody", "mass", "\n 1e7", false},
+        {"Rigidbody", "mass", "1000000", true},
+        {"Rigidbody", "drag", "\n 2.1e9", false},
+        {"Rigidbody", "angularDrag", "\n -2e6", false},
+    };
+    for (const Row& row : rows) {
+        const std::string components = std::string(R"({"type": ")") + row.component +
+                                       R"(", "fields": {")" + row.field + "\": " + row.value + "}}";
+        const std::string scene = SceneJson(
+            {ObjectJson("Holder", "[0, 0, 0]", "",
+                        R"(, "children": [)" + ObjectJson("Bad", "[0, 0, 0]", components) + "]")});
+        std::string error;
+        try {
+            PhysicsScene s(scene);
+        } catch (const LoadError& e) {
+            error = e.what();
+        }
+        SCOPED_TRACE(std::string(row.component) + "." + row.field + " " + row.value);
+        if (row.loads) {
+            EXPECT_EQ(error, "");
+            continue;
+        }
+        EXPECT_NE(error.find(":2: Holder/Bad: "), std::string::npos) << error;
+        EXPECT_NE(error.find(std::string(row.field) + " must be within +-1000000"),
+                  std::string::npos)
+            << error;
+    }
+}
+
 }  // namespace
 
 // A shot fired from inside its shooter: the scene's layer pairs keep the two apart while the

@@ -10,13 +10,16 @@ namespace store_testing {
 
 // A disk that can fill up or refuse a file, for as long as it lives: it wraps SQLite's own file
 // layer and is made the default one, so the store meets the errors a real disk gives
-// (SQLITE_FULL from every write, SQLITE_CANTOPEN as for a file without access rights; root,
-// as the tests may run, is never refused by the file's mode bits).
+// (SQLITE_FULL from every write and from growing the log's index, SQLITE_CANTOPEN as for a file
+// without access rights; root, as the tests may run, is never refused by the file's mode bits).
 class FaultyDisk {
 public:
     bool full = false;
     // Opening a main database file whose path ends with this fails; empty: none.
     std::string refuseOpening;
+    // Every read of a main database file whose path ends with this fails as a bad sector does
+    // (SQLITE_IOERR_READ); empty: none.
+    std::string failReads;
 
     FaultyDisk() {
         real_ = sqlite3_vfs_find(nullptr);
@@ -60,6 +63,8 @@ private:
     struct File {
         sqlite3_file base;
         FaultyDisk* disk;
+        const char* name;  // SQLite keeps it valid until the file is closed
+        bool mainDb;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
 
@@ -79,6 +84,8 @@ private:
         const int rc = disk.real_->xOpen(disk.real_, name, file->real(), flags, outFlags);
         if (rc != SQLITE_OK) return rc;
         file->disk = &disk;
+        file->name = name;
+        file->mainDb = (flags & SQLITE_OPEN_MAIN_DB) != 0;
         file->base.pMethods = &Methods();
         return SQLITE_OK;
     }
@@ -88,6 +95,11 @@ private:
             2,
             [](sqlite3_file* f) { return RealOf(f)->pMethods->xClose(RealOf(f)); },
             [](sqlite3_file* f, void* out, int size, sqlite3_int64 at) {
+                const File& file = *Of(f);
+                if (file.mainDb && file.name && !file.disk->failReads.empty() &&
+                    std::string(file.name).ends_with(file.disk->failReads)) {
+                    return SQLITE_IOERR_READ;
+                }
                 return RealOf(f)->pMethods->xRead(RealOf(f), out, size, at);
             },
             [](sqlite3_file* f, const void* in, int size, sqlite3_int64 at) {
@@ -115,6 +127,7 @@ private:
             [](sqlite3_file* f) { return RealOf(f)->pMethods->xSectorSize(RealOf(f)); },
             [](sqlite3_file* f) { return RealOf(f)->pMethods->xDeviceCharacteristics(RealOf(f)); },
             [](sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+                if (extend && Of(f)->disk->full) return SQLITE_IOERR_SHMSIZE;
                 return RealOf(f)->pMethods->xShmMap(RealOf(f), page, size, extend, out);
             },
             [](sqlite3_file* f, int offset, int n, int flags) {

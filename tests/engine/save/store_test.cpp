@@ -1,9 +1,19 @@
+// The save store's tests, by concern: plain reads, writes and groups; damage and move-aside;
+// empty and missing files and backups; checked values and byte flips; disk and access errors
+// (the fault-injection disk); crash safety (a killed writer, a flipped log); trouble at start
+// as a table (full disk, read errors, read-only place, second game, damaged log); non-file paths
+// and backup rotation.
 #include "engine/save/Store.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -910,6 +920,8 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
     // first open tests nothing the player could lose. Every fifth attempt is timed from the
     // start all the same, so kills in the open are tried too.
     int counted = 0;
+    int flips = 0;
+    int foldsSpoiled = 0;
     for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
         const int delay = delayUs(rng);
         const bool fromStart = attempt % 5 == 4;
@@ -924,18 +936,48 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
 
         if (fs::exists(file_)) {
             if (fs::file_size(file_) > 0) {
-                EXPECT_EQ(Check(file_, "PRAGMA integrity_check"), "ok");
+                // On copies: a connection of its own would fold the log away on closing.
+                const fs::path probe = dir_.Path() / "probe";
+                fs::copy_file(file_, probe);
+                if (fs::exists(WithSuffix(file_, "-wal"))) {
+                    fs::copy_file(WithSuffix(file_, "-wal"), WithSuffix(probe, "-wal"));
+                }
+                EXPECT_EQ(Check(probe, "PRAGMA integrity_check"), "ok");
+                RemoveWithCompanions(probe);
             }
-            Log log(LogLevel::Error);
+            // Any byte of what the kill left in the log, flipped: only the group in flight
+            // rests there, so nothing reported may go with it.
+            const fs::path wal = WithSuffix(file_, "-wal");
+            bool flipped = false;
+            if (fs::exists(wal) && fs::file_size(wal) > 0) {
+                std::string bytes = ReadFile(wal);
+                bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)] ^=
+                    static_cast<char>(1 << std::uniform_int_distribution<int>(0, 7)(rng));
+                WriteFile(wal, bytes);
+                flipped = true;
+                ++flips;
+            }
+            Log log(LogLevel::Warning);
             const auto store = Store::Open(file_, log);
-            if (reported > 0) {
-                EXPECT_EQ(log.Lines().size(), 0u) << AllLines(log);
+            const std::string lines = AllLines(log);
+            if (flipped && lines.find("is damaged (") != std::string::npos) {
+                // Killed while the group in flight was being folded into the file: the file
+                // needs the whole log to finish that, so a damaged one leaves the file damaged
+                // too. Said at once, and the backup (none in this test) stands in.
+                ++foldsSpoiled;
+                EXPECT_NE(lines.find("log"), std::string::npos) << lines;
+            } else {
+                if (reported > 0) {
+                    EXPECT_TRUE(log.Lines().empty() || (flipped && log.Lines().size() == 1 &&
+                                                        lines.find("log") != std::string::npos))
+                        << lines;
+                }
+                const int counter = store->GetInt("counter");
+                EXPECT_GE(counter, reported);
+                EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
+                EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
+                    << "a group was torn";
             }
-            const int counter = store->GetInt("counter");
-            EXPECT_GE(counter, reported);
-            EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
-            EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
-                << "a group was torn";
         } else {
             EXPECT_EQ(reported, 0);
         }
@@ -945,6 +987,307 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
         }
     }
     EXPECT_EQ(counted, rounds) << "too few kills landed after a write";
+    std::printf(
+        "%d kills after a write; %d left a log, one byte of it flipped; %d of those were "
+        "killed mid-fold and found the file damaged\n",
+        counted, flips, foldsSpoiled);
+}
+
+// --- Trouble at start: the file holds newer values than its backup --------------------------
+
+// A first game holding the store, as a second game meets it; killed like a crashed game.
+class OtherGame {
+public:
+    explicit OtherGame(const fs::path& store) {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
+        Fd readEnd(fds[0]);
+        Fd writeEnd(fds[1]);
+        std::string program = MECHTOWN_TEST_BIN_DIR "/store_writer_child";
+        std::string storeArg = store.string();
+        std::string hold = "--hold";
+        char* argv[] = {program.data(), storeArg.data(), hold.data(), nullptr};
+        pid_ = fork();
+        if (pid_ < 0) throw std::runtime_error("fork failed");
+        if (pid_ == 0) {
+            dup2(writeEnd.Get(), STDOUT_FILENO);
+            execv(argv[0], argv);
+            _exit(127);
+        }
+        writeEnd.Close();
+        std::string said;
+        char byte = 0;
+        while (byte != '\n' && read(readEnd.Get(), &byte, 1) == 1)
+            said += byte;
+        if (said != "open\n") throw std::runtime_error("the other game did not open the store");
+    }
+    ~OtherGame() { Crash(); }
+    OtherGame(const OtherGame&) = delete;
+    OtherGame& operator=(const OtherGame&) = delete;
+    void Crash() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        }
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// A folder nothing can be created in, renamed in or written to, also for root (the immutable
+// flag); false when this file system or user can have neither that nor the mode bits.
+bool MakeReadOnly(const fs::path& folder, bool on) {
+    std::vector<fs::path> paths = {folder};
+    for (const auto& entry : fs::directory_iterator(folder))
+        paths.push_back(entry.path());
+    for (const fs::path& path : paths) {
+        if (geteuid() != 0) {
+            fs::permissions(path, fs::perms::owner_write,
+                            on ? fs::perm_options::remove : fs::perm_options::add);
+            continue;
+        }
+        Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+        int flags = 0;
+        if (fd.Get() < 0 || ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        if (ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) != 0) return false;
+    }
+    return true;
+}
+
+// Through a connection that was open all along, so nothing folded the log on its own when the
+// store closed: appends a write as a game killed before folding it leaves it, closes without
+// folding, and flips a byte of the log's first frame.
+void DamageTheLog(const fs::path& file, engine::sqlite::Db& holder) {
+    Exec(holder, "INSERT INTO ints(key, value, sum) VALUES('Unreported', 7, 0)");
+    holder.reset();
+    const fs::path wal = WithSuffix(file, "-wal");
+    std::string bytes = ReadFile(wal);
+    ASSERT_GT(bytes.size(), 32u + 24u + 200u) << "the log holds no frame";
+    bytes[32 + 24 + 150] ^= '\x20';
+    WriteFile(wal, bytes);
+}
+
+struct TroubleCase {
+    const char* name;
+    // Brings the trouble about before the open; false when it cannot here (the row is skipped).
+    bool (*before)(const fs::path& file, store_testing::FaultyDisk& disk,
+                   std::unique_ptr<OtherGame>& other, engine::sqlite::Db& holder);
+    void (*heal)(const fs::path& file, store_testing::FaultyDisk& disk,
+                 std::unique_ptr<OtherGame>& other);
+    int playsScore;  // 1200 from the file, 900 from the older backup
+    bool savingAtOpen;
+    const char* saysLine;  // in the one line the open logs
+    int finalScore;        // on the next start, after play raised the score by 100
+    bool medalsSaved;      // a key written during play reached the file
+};
+
+void PrintTo(const TroubleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+void NoHeal(const fs::path&, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&) {}
+
+const TroubleCase kTroubleCases[] = {
+    {"FullDisk",
+     [](const fs::path&, store_testing::FaultyDisk& disk, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) {
+         disk.full = true;
+         return true;
+     },
+     [](const fs::path&, store_testing::FaultyDisk& disk, std::unique_ptr<OtherGame>&) {
+         disk.full = false;
+     },
+     1200, false, "progress is not being saved", 1300, true},
+    {"ReadErrors",
+     [](const fs::path& file, store_testing::FaultyDisk& disk, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) {
+         disk.failReads = file.filename().string();
+         return true;
+     },
+     [](const fs::path&, store_testing::FaultyDisk& disk, std::unique_ptr<OtherGame>&) {
+         disk.failReads.clear();
+     },
+     // Raised from the backup's 900, the score is older than the file's 1200, which stays.
+     900, false, "playing on with the backup", 1200, true},
+    {"ReadOnlyPlace",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) { return MakeReadOnly(file.parent_path(), true); },
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&) {
+         MakeReadOnly(file.parent_path(), false);
+     },
+     1200, false, "progress is not being saved", 1300, true},
+    {"DamagedFileInAReadOnlyPlace",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) {
+         WriteFile(file, Garbage(fs::file_size(file), 5));
+         return MakeReadOnly(file.parent_path(), true);
+     },
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&) {
+         MakeReadOnly(file.parent_path(), false);
+     },
+     // Never written there; the next start moves it aside and restores the same backup.
+     900, false, "is damaged", 900, false},
+    {"SecondGame",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>& other,
+        engine::sqlite::Db&) {
+         other = std::make_unique<OtherGame>(file);
+         return true;
+     },
+     [](const fs::path&, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>& other) {
+         other->Crash();
+     },
+     1200, false, "in use by another game", 1200, false},
+    {"DamagedLogAfterAKill",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db& holder) {
+         DamageTheLog(file, holder);
+         return true;
+     },
+     NoHeal, 1200, true, "log is damaged at frame 1", 1300, true},
+};
+
+class StoreTroubleTest : public StoreTest, public ::testing::WithParamInterface<TroubleCase> {
+protected:
+    void TearDown() override {
+        other_.reset();
+        MakeReadOnly(dir_.Path(), false);
+    }
+    store_testing::FaultyDisk disk_;
+    std::unique_ptr<OtherGame> other_;
+};
+
+TEST_P(StoreTroubleTest, TheNewestReadableValuesPlayAndNothingOlderIsWrittenOverThem) {
+    const TroubleCase& c = GetParam();
+    SaveAndBackUp(file_, {{"Score", 900}, {"Unlocked", 1}, {"Medals", 0}});
+    engine::sqlite::Db holder = Raw(file_);
+    sqlite3_db_config(holder.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    Exec(holder, "SELECT count(*) FROM ints");
+    {
+        auto store = OpenStore();
+        store->SetInt("Score", 1200);  // newer than the backup
+        store->SetInt("Unlocked", 2);
+    }
+    if (!c.before(file_, disk_, other_, holder))
+        GTEST_SKIP() << "no read-only folder can be made here";
+    holder.reset();
+    log_.Clear();
+
+    std::unique_ptr<Store> store;
+    ASSERT_NO_THROW(store = OpenStore());
+
+    EXPECT_EQ(store->GetInt("Score"), c.playsScore);
+    EXPECT_EQ(store->savingWorks(), c.savingAtOpen);
+    ASSERT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 1u) << AllLines(log_);
+    EXPECT_NE(AllLines(log_).find(c.saysLine), std::string::npos) << AllLines(log_);
+    EXPECT_TRUE(DamagedFiles().empty()) << "a file that cannot be read now is not damaged";
+    store->SetInt("Score", store->GetInt("Score") + 100);
+
+    c.heal(file_, disk_, other_);
+    {
+        const auto group = store->BeginGroup();
+        store->SetInt("Medals", 1);
+    }
+    store.reset();
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Score"), c.finalScore);
+    EXPECT_EQ(store->GetInt("Unlocked"), c.playsScore == 1200 || c.medalsSaved ? 2 : 1);
+    EXPECT_EQ(store->GetInt("Medals"), c.medalsSaved ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, StoreTroubleTest, ::testing::ValuesIn(kTroubleCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, OnlyAPlainFileIsOpenedAndNothingIsCreatedBesideAnythingElse) {
+    const fs::path fifo = dir_.Path() / "pipe.db";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path walFifo = dir_.Path() / "other.db-wal";
+    ASSERT_EQ(mkfifo(walFifo.c_str(), 0600), 0);
+    const fs::path socketPath = dir_.Path() / "socket.db";
+    Fd sock(socket(AF_UNIX, SOCK_STREAM, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const auto before = [&] {
+        std::set<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(dir_.Path()))
+            names.insert(entry.path());
+        return names;
+    }();
+
+    for (const fs::path& path :
+         {fifo, dir_.Path() / "other.db", socketPath, fs::path("/dev/null")}) {
+        try {
+            Store::Open(path, log_);  // a pipe would block here for ever
+            ADD_FAILURE() << path << " was opened";
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("refused"), std::string::npos) << error.what();
+        }
+    }
+    std::set<fs::path> after;
+    for (const auto& entry : fs::directory_iterator(dir_.Path()))
+        after.insert(entry.path());
+    EXPECT_EQ(after, before);
+    for (const char* suffix : {"-journal", "-wal", ".lock"}) {
+        EXPECT_FALSE(fs::exists(WithSuffix("/dev/null", suffix))) << suffix;
+    }
+}
+
+TEST_F(StoreTest, BackupsRotateOnlyOnChangeAndNeverTakeAStoreBackToDefaults) {
+    const auto generations = [&] {
+        std::vector<int> scores;
+        for (int n = 0; n < Store::kBackupGenerations; ++n) {
+            const fs::path path = Store::BackupPath(file_, n);
+            if (!fs::exists(path)) break;
+            Log quiet(LogLevel::Error);
+            sqlite3* raw = nullptr;
+            sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+            const engine::sqlite::Db db(raw);
+            scores.push_back(RawInt(db, "Score").value_or(-1));
+        }
+        return scores;
+    };
+    Store::Rules rules{{"Unlocked"}};
+    {
+        auto store = Store::Open(file_, log_, rules);
+        store->SetInt("Score", 100);
+        store->SetInt("Unlocked", 3);
+        EXPECT_TRUE(store->Backup()) << "after a won level";
+        EXPECT_FALSE(store->Backup()) << "nothing changed since";
+        store->SetInt("Score", 250);
+    }
+    for (int start = 0; start < 3; ++start)
+        Store::Open(file_, log_, rules).reset();
+    EXPECT_EQ(generations(), (std::vector<int>{250, 100})) << "three equal starts rotate nothing";
+
+    Log log(LogLevel::Warning);
+    {
+        auto store = Store::Open(file_, log, rules);
+        store->SetInt("Score", 0);
+        store->SetInt("Unlocked", 0);
+        EXPECT_FALSE(store->Backup());
+    }
+    for (int start = 0; start < 3; ++start)
+        Store::Open(file_, log, rules).reset();
+    EXPECT_EQ(generations(), (std::vector<int>{250, 100}));
+    EXPECT_EQ(log.Count(LogLevel::Warning), 4u) << AllLines(log);
+    EXPECT_NE(AllLines(log).find("only default values"), std::string::npos) << AllLines(log);
+
+    {
+        auto store = Store::Open(file_, log, rules);
+        log.Clear();
+        store->SetInt("Score", 300);
+        store->SetInt("Unlocked", 1);  // less progress than the backup's 3
+        EXPECT_TRUE(store->Backup());
+    }
+    ASSERT_EQ(log.Count(LogLevel::Warning), 1u) << AllLines(log);
+    EXPECT_NE(AllLines(log).find("'Unlocked' went down from 3 to 1"), std::string::npos)
+        << AllLines(log);
+    EXPECT_EQ(generations(), (std::vector<int>{300, 250, 100}));
 }
 
 }  // namespace

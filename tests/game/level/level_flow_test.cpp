@@ -11,6 +11,8 @@
 #include "game/level/Missions.h"
 #include "game/state/Progress.h"
 
+#include <climits>
+
 using namespace engine;
 using game::GameDialogs;
 using game::GameManager;
@@ -280,6 +282,44 @@ TEST(Progress, TheSavedBalanceSurvivesARestartInEveryGameMode) {
         g.Step();
         EXPECT_EQ(g.world->scene().name(), "mainmenu");
         std::filesystem::remove_all(folder);
+    }
+}
+
+// A damaged or hand-made save at the 32-bit limit: counters and the balance stay there.
+TEST(Progress, SavedNumbersAtTheLimitStayThereInsteadOfWrapping) {
+    {
+        GameWorld g;
+        g.store->SetInt("Break", INT_MAX);
+        g.store->SetInt("Rate Seen", 0);
+        g.LoadLevel(ReadFixture("level.json"));
+        g.StartPlay();
+        GameManager::instance->DecideAndShow();
+        EXPECT_EQ(g.store->GetInt("Break"), INT_MAX);
+    }
+    for (int mood = 1; mood <= 3; ++mood) {
+        GameWorld g;
+        g.store->SetInt("Unlocked", INT_MAX);
+        PlayAt(*g.store, mood, 2);
+        g.LoadLevel(ReadFixture("level.json"));
+        g.StartPlay();
+        Globalscript::Score = static_cast<float>(INT_MAX) + 500.0f;
+        g.Step();
+        Manager::instance->Btn_Next();
+        EXPECT_EQ(g.store->GetInt("Score"), INT_MAX) << "mode " << mood;
+        EXPECT_EQ(HorseSelection::score, INT_MAX) << "mode " << mood;
+        EXPECT_EQ(g.store->GetInt("Unlocked"), INT_MAX) << "mode " << mood;
+    }
+}
+
+TEST(Progress, ASavedRobotOutsideZeroToFourBecomesRobotZeroWithOneLine) {
+    for (const int saved : {9, -7, 5, INT_MIN, 4, 0}) {
+        GameWorld g;
+        g.store->SetInt("SelectedHorse", saved);
+        const auto before = g.log.Count(LogLevel::Warning);
+        game::CheckSavedRobot(*g.store, g.log);
+        const bool valid = saved >= 0 && saved <= 4;
+        EXPECT_EQ(g.store->GetInt("SelectedHorse"), valid ? saved : 0) << saved;
+        EXPECT_EQ(g.log.Count(LogLevel::Warning) - before, valid ? 0u : 1u) << saved;
     }
 }
 
