@@ -9,7 +9,7 @@ packages=(
   # undefined-behaviour, leak and libFuzzer runtimes; llvm brings llvm-symbolizer for reports.
   clang libclang-rt-14-dev llvm
   libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev librecast-dev libglm-dev
-  nlohmann-json3-dev libsqlite3-dev libstb-dev
+  nlohmann-json3-dev libsqlite3-dev libstb-dev libdouble-conversion-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   python3
