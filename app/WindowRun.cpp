@@ -27,8 +27,10 @@ namespace app {
 
 namespace {
 
+#if !defined(__EMSCRIPTEN__)
 // How long a paused loop sleeps in SDL's queue before it looks at the stop flag again.
 constexpr int kPausedWaitMs = 100;
+#endif
 
 }  // namespace
 

@@ -8,6 +8,12 @@ function(mechtown_require found what package)
   endif()
 endfunction()
 
+if(EMSCRIPTEN)
+  # The browser build links the libraries scripts/web-deps.sh built into its cache.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 

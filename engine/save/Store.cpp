@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/save/SavedFiles.h"
 
 namespace engine {
 
@@ -601,6 +602,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log) {
                         Quoted(BackupPath(file, 0)) + ": " + error);
         }
     }
+    PersistSavedFiles();
     return std::make_unique<Store>(OpenKey{}, file, log, std::move(loaded.db),
                                    std::move(loaded.values.good));
 }
@@ -756,6 +758,7 @@ void Store::Commit() {
             unsaved_.erase(key);
         }
         written_.clear();
+        PersistSavedFiles();
         return;
     }
     if (!sqlite3_get_autocommit(db_.get())) {
