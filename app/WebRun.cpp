@@ -8,13 +8,20 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/WindowRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/save/Store.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/state/SavedKeys.h"
 
 // What the page's tests read after each frame (Module.mechtownState): the scene, the live robot's
@@ -28,6 +35,16 @@ EM_JS(void, mechtown_publish_state,
         timeScale: timeScale, mood: mood, unlocked: unlocked, score: score,
         selectedHorse: selectedHorse
     };
+});
+
+// Asked for by the page's tests only (Module.mechtownWantButtons): walking every object each frame
+// would cost the level's frame time for nothing.
+EM_JS(int, mechtown_buttons_wanted, (), {
+    return Module.mechtownWantButtons ? 1 : 0;
+});
+
+EM_JS(void, mechtown_publish_buttons, (const char* json), {
+    Module.mechtownButtons = JSON.parse(UTF8ToString(json));
 });
 
 EM_JS(void, mechtown_game_ended, (int code), {
@@ -58,6 +75,56 @@ void PublishState(WindowLoop& loop) {
         store.GetInt(game::keys::kScore, 0), store.GetInt(game::keys::kSelectedHorse, 0));
 }
 
+std::string Quoted(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+    return out + "\"";
+}
+
+bool Inside(const engine::GameObject& part, const engine::GameObject& whole) {
+    for (const engine::Transform* t = &part.transform(); t; t = t->parent())
+        if (&t->gameObject() == &whole) return true;
+    return false;
+}
+
+// The buttons, held buttons and sticks a finger can press now (on top at their centre), with their
+// words and their rectangles in drawable pixels from the bottom left, as the interface measures
+// them.
+void PublishButtons(engine::World& world) {
+    auto* ui = world.Find<engine::UISystem>();
+    if (!ui) return;
+    std::string json = "[";
+    world.scene().ForEachObject([&](engine::GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const char* kind = nullptr;
+        if (auto* button = object.GetComponent<engine::Button>()) {
+            if (button->interactable && button->enabled()) kind = "button";
+        } else if (auto* held = object.GetComponent<engine::OnScreenButton>()) {
+            if (held->enabled()) kind = "held";
+        } else if (auto* stick = object.GetComponent<engine::OnScreenJoystick>()) {
+            if (stick->enabled()) kind = "stick";
+        }
+        if (!kind) return;
+        std::optional<engine::Rect> rect = ui->ScreenRect(object);
+        if (!rect) return;
+        std::vector<engine::UIRaycastHit> hits = ui->RaycastAll(rect->center());
+        if (hits.empty() || !hits.front().gameObject || !Inside(*hits.front().gameObject, object))
+            return;
+        auto* text = object.GetComponentInChildren<engine::Text>();
+        char numbers[160];
+        std::snprintf(numbers, sizeof numbers, ",\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}",
+                      rect->x, rect->y, rect->width, rect->height);
+        if (json.size() > 1) json += ',';
+        json += "{\"kind\":\"" + std::string(kind) + "\",\"name\":" + Quoted(object.name()) +
+                ",\"label\":" + Quoted(text ? text->text : std::string()) + numbers;
+    });
+    json += "]";
+    mechtown_publish_buttons(json.c_str());
+}
+
 // The page's tab hidden: no frames, and game time stands still until it shows again.
 EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void* data) {
     static_cast<WindowLoop*>(data)->SetExternallyPaused(event->hidden != 0);
@@ -69,7 +136,10 @@ void Frame(void* data) {
     bool more = false;
     try {
         more = loop->Step();
-        if (more) PublishState(*loop);
+        if (more) {
+            PublishState(*loop);
+            if (mechtown_buttons_wanted()) PublishButtons(loop->world());
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "mechtown: %s\n", error.what());
     }

@@ -3,6 +3,7 @@
 # it only calls apt-get (and apt-get update) when something is missing.
 set -euo pipefail
 
+# `install-deps.sh web` adds what the browser build and its tests need.
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # clang builds the sanitizer preset and the fuzz harnesses: compiler-rt holds the address,
@@ -14,6 +15,13 @@ packages=(
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   python3
 )
+if [ "${1:-}" = web ]; then
+  # emscripten builds the browser version (dpkg-dev unpacks the libraries' source packages);
+  # chromium runs the page's tests headless, driven by playwright-core from npm (web/).
+  packages+=(emscripten dpkg-dev chromium nodejs)
+  # Some machines' node comes with its own npm; Debian's is needed only where none is there.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

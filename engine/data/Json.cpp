@@ -583,6 +583,10 @@ Value ParseFile(const std::filesystem::path& path) {
     const std::string fileName = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ParseError(fileName, 0, 0, "cannot read file");
+    // Some file systems (the browser build's) read a folder as an empty file instead of failing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ParseError(fileName, 0, 0, "cannot read file");
     const std::vector<std::uint8_t> bytes = ReadAll(in);
     if (in.bad()) throw ParseError(fileName, 0, 0, "cannot read file");
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -11,6 +11,13 @@ Window::Window(const WindowSettings& settings)
     // The program handles SIGINT and SIGTERM itself, to end its loop in order.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas is the one display there is.
+    if (!asked) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+        asked = "emscripten";
+    }
+#endif
     if (!asked) {
         // Only the drivers whose display is named; trying the others costs time and prints
         // their own errors.
