@@ -29,22 +29,23 @@
 // clang-format off
 EM_JS(void, mechtown_publish_state,
       (const char* scene, int hasPlayer, double x, double y, double z, double frame,
-       double timeScale, int mood, int unlocked, int score, int selectedHorse), {
+       double time, double timeScale, int mood, int unlocked, int score, int selectedHorse), {
     Module.mechtownState = {
         scene: UTF8ToString(scene), hasPlayer: hasPlayer !== 0, x: x, y: y, z: z, frame: frame,
-        timeScale: timeScale, mood: mood, unlocked: unlocked, score: score,
+        time: time, timeScale: timeScale, mood: mood, unlocked: unlocked, score: score,
         selectedHorse: selectedHorse
     };
 });
 
-// Asked for by the page's tests only (Module.mechtownWantButtons): walking every object each frame
-// would cost the level's frame time for nothing.
+// Asked for by the page's tests, once per question (Module.mechtownWantButtons): walking every
+// object each frame would cost the level's frame time for nothing.
 EM_JS(int, mechtown_buttons_wanted, (), {
     return Module.mechtownWantButtons ? 1 : 0;
 });
 
 EM_JS(void, mechtown_publish_buttons, (const char* json), {
     Module.mechtownButtons = JSON.parse(UTF8ToString(json));
+    Module.mechtownWantButtons = false;
 });
 
 EM_JS(void, mechtown_game_ended, (int code), {
@@ -70,7 +71,7 @@ void PublishState(WindowLoop& loop) {
     }
     mechtown_publish_state(
         world.scene().name().c_str(), hasPlayer, x, y, z,
-        static_cast<double>(world.time().frameCount), world.time().timeScale,
+        static_cast<double>(world.time().frameCount), world.time().time, world.time().timeScale,
         store.GetInt(game::keys::kMood, 0), store.GetInt(game::keys::kUnlocked, 0),
         store.GetInt(game::keys::kScore, 0), store.GetInt(game::keys::kSelectedHorse, 0));
 }

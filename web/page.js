@@ -61,6 +61,8 @@
       Module.addRunDependency('saved-progress');
       Module.FS.syncfs(true, (error) => {
         if (error) console.warn('saved progress could not be read: ' + error);
+        // Tests damage the saved files here, as a disk might between two plays.
+        if (typeof window.mechtownBeforeGame === 'function') window.mechtownBeforeGame(Module.FS);
         Module.removeRunDependency('saved-progress');
       });
     }],

@@ -98,8 +98,9 @@ async function open(page, url, query = '') {
 
 // The pressable things on screen, with their centres in the page's CSS pixels.
 async function controls(page) {
+  await page.evaluate(() => { Module.mechtownButtons = null; Module.mechtownWantButtons = true; });
+  await page.waitForFunction(() => Module.mechtownButtons !== null, null, { timeout: 60000, polling: 50 });
   return page.evaluate(() => {
-    Module.mechtownWantButtons = true;
     const c = Module.canvas;
     const r = c.getBoundingClientRect();
     return (Module.mechtownButtons || []).map((b) => ({
@@ -117,7 +118,7 @@ async function findControl(page, match, what, timeout = 30000) {
     seen = await controls(page);
     const found = seen.find(match);
     if (found) return found;
-    await page.waitForTimeout(150);
+    await page.waitForTimeout(100);
   }
   throw new Error(`no ${what} on screen; seen: ${seen.map((c) => c.label || c.name).join(' | ')}`);
 }
