@@ -161,3 +161,28 @@ test('the page tells a phone held upright to turn, and says so where WebGL 2 is 
     await browser.close();
   }
 });
+
+test('the game stands still while its tab is hidden and goes on when it shows again',
+     { timeout: 120000 }, async (t) => {
+  const server = await h.serve();
+  const browser = await h.launch();
+  t.after(async () => { await browser.close(); server.close(); });
+  const { page } = browser;
+  await h.open(page, server.url);
+  // Headless chromium never hides a tab; the page is told what a browser tells it then.
+  const setHidden = (hidden) => page.evaluate((on) => {
+    Object.defineProperty(document, 'hidden', { value: on, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: on ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await setHidden(true);
+  await page.waitForTimeout(500);   // a frame under way when it was hidden
+  const hidden = await state(page);
+  await page.waitForTimeout(1500);
+  const still = await state(page);
+  assert.strictEqual(still.time, hidden.time, 'no game time passes while hidden');
+  await setHidden(false);
+  await h.waitFor(page, (t0) => Module.mechtownState.time > t0 + 0.5, still.time, { what: 'play to go on' });
+  const back = await state(page);
+  assert.ok(back.time - still.time < 5, `the time away is not made up (${(back.time - still.time).toFixed(2)} s)`);
+});
