@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
+#include "engine/core/NumberText.h"
 #include "engine/core/Time.h"
 #include "game/frontend/GameBindings.h"
 
@@ -18,8 +20,14 @@ namespace {
 template <class T>
 T Number(std::string_view option, std::string_view text) {
     T value{};
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) {
+    bool read = false;
+    if constexpr (std::is_floating_point_v<T>) {
+        read = engine::ReadNumber(text, value) == engine::NumberRead::Ok;
+    } else {
+        auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        read = error == std::errc() && end == text.data() + text.size();
+    }
+    if (!read) {
         throw std::invalid_argument(std::string(option) + " needs a number, not \"" +
                                     std::string(text) + "\"");
     }

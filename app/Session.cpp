@@ -96,6 +96,10 @@ void ChooseLevel(const Options& options, engine::Store& store, bool startsInLeve
 }  // namespace
 
 void CatchStopSignals() {
+#if defined(__EMSCRIPTEN__)
+    // A page gets no signals, and the watchdog would need a thread the browser build lacks.
+    return;
+#endif
     if (stopPipe[0] < 0) {
         if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
             throw std::runtime_error(std::string("cannot watch for stop signals: ") +

@@ -3,6 +3,7 @@
 
 #include "app/Options.h"
 #include "app/Session.h"
+#include "app/WebRun.h"
 #include "app/WindowRun.h"
 
 namespace {
@@ -47,6 +48,10 @@ int main(int argc, char** argv) {
     }
     int code = 1;
     try {
+#if defined(__EMSCRIPTEN__)
+        // The page's frames run the game after main returns: the run has not ended yet.
+        if (!options.headless) return app::RunInBrowser(options);
+#endif
         code = options.headless ? RunHeadless(options) : app::RunWindow(options);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "mechtown: %s\n", error.what());

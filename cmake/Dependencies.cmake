@@ -8,6 +8,12 @@ function(mechtown_require found what package)
   endif()
 endfunction()
 
+if(EMSCRIPTEN)
+  # The browser build links the libraries scripts/web-deps.sh built into its cache.
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
+
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -54,3 +60,11 @@ find_path(STB_INCLUDE_DIR stb_image_write.h PATH_SUFFIXES stb)
 mechtown_require(STB_INCLUDE_DIR "stb" libstb-dev)
 add_library(mechtown_stb INTERFACE)
 target_include_directories(mechtown_stb SYSTEM INTERFACE ${STB_INCLUDE_DIR})
+
+# Shortest round-trip number text on every build (engine/core/NumberText).
+find_path(DOUBLE_CONVERSION_INCLUDE_DIR double-conversion/double-conversion.h)
+find_library(DOUBLE_CONVERSION_LIBRARY double-conversion)
+mechtown_require(DOUBLE_CONVERSION_LIBRARY "double-conversion" libdouble-conversion-dev)
+add_library(mechtown_double_conversion INTERFACE)
+target_include_directories(mechtown_double_conversion SYSTEM INTERFACE ${DOUBLE_CONVERSION_INCLUDE_DIR})
+target_link_libraries(mechtown_double_conversion INTERFACE ${DOUBLE_CONVERSION_LIBRARY})

@@ -3,19 +3,27 @@
 # it only calls apt-get (and apt-get update) when something is missing.
 set -euo pipefail
 
+# `install-deps.sh web` adds what the browser build and its tests need.
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # clang builds the sanitizer preset and the fuzz harnesses: compiler-rt holds the address,
   # undefined-behaviour, leak and libFuzzer runtimes; llvm brings llvm-symbolizer for reports.
   clang libclang-rt-14-dev llvm
   libsdl2-dev libepoxy-dev libimgui-dev libbullet-dev librecast-dev libglm-dev
-  nlohmann-json3-dev libsqlite3-dev libstb-dev
+  nlohmann-json3-dev libsqlite3-dev libstb-dev libdouble-conversion-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core libgl1-mesa-dri
   # the window tests press keys and buttons through the X server and take screenshots
   xdotool imagemagick
   python3
 )
+if [ "${1:-}" = web ]; then
+  # emscripten builds the browser version (dpkg-dev unpacks the libraries' source packages);
+  # chromium runs the page's tests headless, driven by playwright-core from npm (web/).
+  packages+=(emscripten dpkg-dev chromium nodejs)
+  # Some machines' node comes with its own npm; Debian's is needed only where none is there.
+  command -v npm >/dev/null || packages+=(npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <fstream>
 #include <optional>
 
+#include "engine/core/Bits.h"
 #include "engine/core/Files.h"
 
 namespace engine {
@@ -167,7 +167,7 @@ AudioClip AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::string na
             samples[i] =
                 static_cast<float>(static_cast<std::int16_t>(ReadU16(bytes, p))) / 32768.0f;
         } else {
-            samples[i] = std::bit_cast<float>(ReadU32(bytes, p));
+            samples[i] = BitCast<float>(ReadU32(bytes, p));
         }
     }
     return AudioClip(std::move(name), format->sampleRate, format->channels, std::move(samples));

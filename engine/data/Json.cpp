@@ -13,6 +13,7 @@
 #include <unordered_set>
 
 #include "engine/core/Files.h"
+#include "engine/core/NumberText.h"
 
 namespace engine::json {
 
@@ -371,12 +372,10 @@ private:
             if (!IsDigit(Peek())) FailHere("expected a digit in exponent, found " + Found());
             SkipDigits();
         }
-        // The grammar above is a subset of what from_chars reads, so only the range can fail.
+        // The grammar above is the one ReadNumber accepts, so only the range can fail.
         const std::string_view digits = text_.substr(start.offset, pos_ - start.offset);
         double number = 0;
-        const auto [end, error] =
-            std::from_chars(digits.data(), digits.data() + digits.size(), number);
-        if (error != std::errc() || end != digits.data() + digits.size()) {
+        if (ReadNumber(digits, number) != NumberRead::Ok) {
             Fail(start, "number " + std::string(digits) + " is out of range");
         }
         return number;
@@ -522,10 +521,8 @@ void WriteNumber(std::string& out, double number) {
     if (!std::isfinite(number)) {
         throw std::invalid_argument("JSON cannot express the number " + std::to_string(number));
     }
-    // Shortest text that reads back as the same double, and the same on every run.
-    char buffer[32];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    out.append(buffer, end);
+    // Shortest text that reads back as the same double, and the same on every run and build.
+    out += ShortestText(number);
 }
 
 void NewLine(std::string& out, int indent, int level) {
@@ -589,6 +586,10 @@ Value ParseFile(const std::filesystem::path& path) {
     const std::string fileName = path.string();
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ParseError(fileName, 0, 0, "cannot read file");
+    // Some file systems (the browser build's) read a folder as an empty file instead of failing.
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec))
+        throw ParseError(fileName, 0, 0, "cannot read file");
     const std::vector<std::uint8_t> bytes = ReadAll(in);
     if (in.bad()) throw ParseError(fileName, 0, 0, "cannot read file");
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());

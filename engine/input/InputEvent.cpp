@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/core/NumberText.h"
+
 namespace engine {
 
 namespace {
@@ -49,9 +51,7 @@ public:
     float Real(const char* what) {
         std::string_view word = Next(what);
         float value = 0;
-        auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-        if (!word.empty() &&
-            (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))) {
+        if (!word.empty() && ReadNumber(word, value) != NumberRead::Ok) {
             Fail(std::string(what) + " \"" + std::string(word) + "\" is not a number");
         }
         return value;
@@ -160,9 +160,7 @@ float ReadAxisValue(Words& words, const char* what) {
 }  // namespace
 
 std::string ExactText(float value) {
-    char buffer[32];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
+    return ShortestText(value);
 }
 
 InputEvent InputEvent::KeyDown(Key key) {

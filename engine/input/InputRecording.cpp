@@ -6,7 +6,10 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <type_traits>
 #include <vector>
+
+#include "engine/core/NumberText.h"
 
 namespace engine {
 
@@ -34,8 +37,12 @@ std::string_view FirstWord(std::string_view& s) {
 
 template <class T>
 bool ReadNumber(std::string_view word, T& value) {
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-    return !word.empty() && ec == std::errc() && end == word.data() + word.size();
+    if constexpr (std::is_floating_point_v<T>) {
+        return engine::ReadNumber(word, value) == NumberRead::Ok;
+    } else {
+        auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
+        return !word.empty() && ec == std::errc() && end == word.data() + word.size();
+    }
 }
 
 class Parser {

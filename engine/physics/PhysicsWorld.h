@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -206,7 +207,10 @@ private:
         int type;
         int axis;
         std::array<float, 4> size;
-        friend auto operator<=>(const ShapeKey&, const ShapeKey&) = default;
+        // Spelled out: the browser build's library has no <=> over std::array.
+        friend bool operator<(const ShapeKey& a, const ShapeKey& b) {
+            return std::tie(a.type, a.axis, a.size) < std::tie(b.type, b.axis, b.size);
+        }
     };
     std::map<ShapeKey, std::weak_ptr<btCollisionShape>> shapes_;
     std::size_t pruneShapesAt_ = 64;  // forgotten sizes are dropped when the map grows to this

@@ -3,13 +3,17 @@
 #include <string>
 #include <string_view>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace engine {
 
 // Shaders are written once for desktop GL 3.3 and GLES 3.0: the sources here start after the
 // version line, which is the only thing that differs between the two.
+#if defined(__EMSCRIPTEN__)
+inline constexpr const char* kShaderVersionLine = "#version 300 es\n";
+#else
 inline constexpr const char* kShaderVersionLine = "#version 330 core\n";
+#endif
 
 // A linked GL program. Compile and link errors throw std::runtime_error with the driver's log
 // and the shader's name.

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include <epoxy/gl.h>
+#include "engine/render/Gl.h"
 
 namespace engine {
 
@@ -11,6 +11,13 @@ Window::Window(const WindowSettings& settings)
     // The program handles SIGINT and SIGTERM itself, to end its loop in order.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     const char* asked = std::getenv("SDL_VIDEODRIVER");
+#if defined(__EMSCRIPTEN__)
+    // The page's canvas is the one display there is.
+    if (!asked) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "emscripten");
+        asked = "emscripten";
+    }
+#endif
     if (!asked) {
         // Only the drivers whose display is named; trying the others costs time and prints
         // their own errors.
@@ -34,9 +41,19 @@ Window::Window(const WindowSettings& settings)
         throw WindowError("no display to open a window on (SDL found only its " + driver +
                           " driver)");
     }
+#if defined(__EMSCRIPTEN__)
+    // WebGL 2. No multisampling: the picture is drawn off screen and blitted, and a blit into an
+    // antialiased canvas is an error.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

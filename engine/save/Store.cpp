@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/save/Backups.h"
 #include "engine/save/SqliteFile.h"
+#include "engine/save/SavedFiles.h"
 
 namespace engine {
 
@@ -222,6 +223,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
     auto store = make(std::move(loaded.db), std::move(loaded.values), state);
     store->lock_ = std::move(lock);
     if (backUp) store->Backup();
+    PersistSavedFiles();
     return store;
 }
 
@@ -259,6 +261,7 @@ bool Store::Backup() {
                       ": " + error);
         return false;
     }
+    PersistSavedFiles();
     return true;
 }
 
@@ -437,6 +440,7 @@ void Store::Commit() {
             unsaved_.erase(key);
         }
         written_.clear();
+        PersistSavedFiles();
         return;
     }
     if (rc == SQLITE_DONE) {

@@ -93,7 +93,7 @@ printf 'not a database at all, just bytes' >"$work/damaged.db"
 check "a damaged save file is moved aside, not fatal" 0 "damaged" -- --headless --frames 1 --assets "$work/assets" --save "$work/damaged.db"
 
 check "--dt above the longest frame is refused with the limit" 2 "at most 0.333333" -- --headless --dt 100000 --assets "$work/assets" --save "$work/save.db"
-check "--dt inf is refused" 2 "at most 0.333333" -- --headless --dt inf --assets "$work/assets" --save "$work/save.db"
+check "--dt inf is refused" 2 "needs a number, not \"inf\"" -- --headless --dt inf --assets "$work/assets" --save "$work/save.db"
 check "--dt 1e30 is refused" 2 "at most 0.333333" -- --headless --dt 1e30 --assets "$work/assets" --save "$work/save.db"
 printf 'mechtown-input 1\nseed 1\ndt 100000\n' >"$work/slow.rec"
 check "a recording with a frame time above the longest frame is refused" 1 "above the longest frame of 0.333333 s" -- --headless --assets "$work/assets" --save "$work/save.db" --replay "$work/slow.rec"

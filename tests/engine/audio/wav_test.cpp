@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/core/Bits.h"
 #include "engine/core/Log.h"
 
 using namespace engine;
@@ -87,7 +87,7 @@ Bytes Pcm16(std::initializer_list<int> samples) {
 Bytes Float32(std::initializer_list<float> samples) {
     Bytes b;
     for (float s : samples)
-        Put32(b, std::bit_cast<std::uint32_t>(s));
+        Put32(b, engine::BitCast<std::uint32_t>(s));
     return b;
 }
 
