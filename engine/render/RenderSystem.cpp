@@ -85,6 +85,12 @@ void RenderSystem::Add(ParticleBurst& burst) {
 void RenderSystem::Remove(ParticleBurst& burst) {
     Erase(bursts_, &burst);
 }
+void RenderSystem::Add(Sky& sky) {
+    skies_.push_back(&sky);
+}
+void RenderSystem::Remove(Sky& sky) {
+    Erase(skies_, &sky);
+}
 
 void RenderSystem::Changed(MeshRenderer& renderer) {
     if (renderer.system_ != this || renderer.changed_) return;

@@ -17,6 +17,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Sky.h"
 
 namespace engine {
 
@@ -181,6 +182,7 @@ Renderer::Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize)
     : log_(log), assetsDir_(std::move(assetsDir)), shadowMapSize_(std::max(shadowMapSize, 16)) {
     litShader_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     shadowShader_ = std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment);
+    skyPainter_ = std::make_unique<SkyPainter>();
     BuildMeshes();
     BuildShadowMaps();
     white_ = MakeTexture();
@@ -568,6 +570,8 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
         glClearColor(c.r, c.g, c.b, c.a);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (const Sky* sky = scene.sky())
+            skyPainter_->Draw(*sky, scene.light(), glm::inverse(viewProjection), how.eye);
     } else {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);

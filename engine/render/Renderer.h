@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkyPainter.h"
 
 namespace engine {
 
@@ -111,6 +112,7 @@ private:
     int shadowMapSize_;
     std::unique_ptr<ShaderProgram> litShader_;
     std::unique_ptr<ShaderProgram> shadowShader_;
+    std::unique_ptr<SkyPainter> skyPainter_;
     std::array<std::array<Mesh, kPrimitiveDetailLevels>, kPrimitiveMeshCount> meshes_;
     const RenderSystem* batchesOf_ = nullptr;  // the scene the passes below belong to
     Pass stillCasters_;
