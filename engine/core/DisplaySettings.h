@@ -10,6 +10,9 @@ struct DisplaySettings {
     int targetFrameRate = -1;
     // The 3D picture's resolution against the window's, 0.25 to 1; the interface stays sharp.
     float renderScale = 1;
+    // Share of the particles that emitters send out, 0.1 to 1; below 1 the sky also leaves out
+    // its clouds. Quality "low" lowers it.
+    float effectsDetail = 1;
 };
 
 }  // namespace engine

@@ -111,8 +111,10 @@ public:
     Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
     // The first sky enabled, or nullptr: cameras then clear to their plain colour.
     const Sky* sky() const { return skies_.empty() ? nullptr : skies_.front(); }
-    // Every live particle as a cube instance.
-    void CollectParticles(std::vector<InstanceData>& out) const;
+    // Every live particle as a cube instance, but for bursts whose sphere is outside all of
+    // `views` (view-projection matrices; none given: nothing is left out). Returns how many
+    // bursts were left out.
+    int CollectParticles(std::vector<InstanceData>& out, const std::vector<Mat4>& views = {}) const;
 
     // Names of the textures that batch keys refer to; id 0 is the empty name.
     const std::string& TextureName(int id) const { return textureNames_.at(id); }

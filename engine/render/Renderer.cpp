@@ -660,8 +660,16 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
         ++stats.batches;
         stats.instances += static_cast<int>(batch.instances.size());
     }
+    std::vector<Camera*> cameras = scene.CamerasInDrawOrder();
+    for (Camera* camera : cameras)
+        camera->SetPixelSize(target.width(), target.height());
+    const std::size_t start = cameras.empty() ? 0 : FirstCameraShown(cameras);
+
     particleInstances_.clear();
-    scene.CollectParticles(particleInstances_);
+    particleViews_.clear();
+    for (std::size_t i = start; i < cameras.size(); ++i)
+        particleViews_.push_back(cameras[i]->projectionMatrix() * cameras[i]->viewMatrix());
+    scene.CollectParticles(particleInstances_, particleViews_);
     if (!particleInstances_.empty() || particleCount_ > 0) {
         Upload(particles_, particleInstances_.data(), particleInstances_.size());
         particleCount_ = static_cast<GLsizei>(particleInstances_.size());
@@ -671,16 +679,12 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
         stats.instances += particleCount_;
     }
 
-    std::vector<Camera*> cameras = scene.CamerasInDrawOrder();
     if (cameras.empty()) {
         target.Bind();
         glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return stats;
     }
-    for (Camera* camera : cameras)
-        camera->SetPixelSize(target.width(), target.height());
-    const std::size_t start = FirstCameraShown(cameras);
     ShadowView shadow;
     if (const Light* light = scene.light()) shadow = FitShadow(*cameras[start], *light);
     GLuint shadowMap = shadowMap_.get();

@@ -122,6 +122,7 @@ private:
     GlBuffer particles_;
     GLsizei particleCount_ = 0;
     std::vector<InstanceData> particleInstances_;
+    std::vector<Mat4> particleViews_;  // the shown cameras' view-projections, this frame
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     bool occlusionCulling_ = true;

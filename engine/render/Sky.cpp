@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
 
@@ -20,6 +21,8 @@ void Sky::OnDisable() {
 }
 
 void Sky::Update() {
+    const auto* display = world().Find<DisplaySettings>();
+    cloudsShown_ = !display || display->effectsDetail >= 1.0f;
     drift_ += wind * world().time().deltaTime;
     // Kept small, so the shader's noise keeps its precision in a long run.
     drift_ = Vec3(std::fmod(drift_.x, 512.0f), 0, std::fmod(drift_.z, 512.0f));

@@ -26,11 +26,14 @@ public:
     void OnDisable() override;
     void Update() override;
 
+    // Cloud cover as drawn: none while the display settings' effectsDetail is below 1.
+    float shownCloudCover() const { return cloudsShown_ ? cloudCover : 0.0f; }
     // Where the cloud pattern starts (from the seed) plus how far the wind moved it.
     Vec3 cloudOffset() const;
 
 private:
     RenderSystem* system_ = nullptr;
+    bool cloudsShown_ = true;
     Vec3 drift_{0};  // game time drives it: a paused game holds its clouds still
 };
 

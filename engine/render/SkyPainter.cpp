@@ -67,13 +67,16 @@ void main() {
     vec3 colour;
     if (h >= 0.0) {
         colour = mix(uHorizon, uZenith, pow(h, 0.55));
+    }
+    if (h >= 0.0 && uCover > 0.0) {
         // The cloud layer seen from below: thinner and hazier towards the horizon.
         vec2 uv = dir.xz / max(h, 0.05) * uScale + uOffset;
         float density = smoothstep(1.0 - uCover, 1.0 - uCover + 0.22, Clouds(uv));
         float fade = smoothstep(0.02, 0.3, h);
         float shade = 0.82 + 0.18 * Clouds(uv * 2.0 + 3.7);
         colour = mix(colour, uCloud * shade, density * fade * 0.9);
-    } else {
+    }
+    if (h < 0.0) {
         colour = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
     }
     float sun = max(dot(dir, uSun), 0.0);
@@ -112,7 +115,7 @@ void SkyPainter::Draw(const Sky& sky, const Light* sun, const Mat4& inverseViewP
     }
     glUniform3fv(shader.Uniform("uSun"), 1, glm::value_ptr(towardsSun));
     glUniform3fv(shader.Uniform("uSunColor"), 1, glm::value_ptr(sunColor));
-    glUniform1f(shader.Uniform("uCover"), glm::clamp(sky.cloudCover, 0.0f, 1.0f));
+    glUniform1f(shader.Uniform("uCover"), glm::clamp(sky.shownCloudCover(), 0.0f, 1.0f));
     glUniform1f(shader.Uniform("uScale"), sky.cloudScale);
     const Vec3 offset = sky.cloudOffset();
     glUniform2f(shader.Uniform("uOffset"), offset.x, offset.z);

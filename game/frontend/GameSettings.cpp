@@ -75,6 +75,7 @@ void GameSettings::Apply() {
     const bool touch = controls() == kTouch;
     auto& display = world_.Get<engine::DisplaySettings>();
     display.renderScale = shadows ? 1.0f : kLowRenderScale;
+    display.effectsDetail = shadows ? 1.0f : kLowEffectsDetail;
     display.targetFrameRate = frameCap();
     world_.scene().ForEachObject([&](engine::GameObject& object) {
         if (object.GetComponent<engine::OnScreenJoystick>() ||

@@ -19,8 +19,9 @@ namespace game {
 
 // The player's settings, saved under keys of their own and applied to every scene as it loads
 // and at once when they change: music volume (looping sources), effects volume (every other
-// source, one-shots included), mute, graphics quality (high: shadows and the full resolution;
-// low: no shadows and the 3D picture at three quarters), the frame cap, and which controls are
+// source, one-shots included), mute, graphics quality (high: shadows, the full resolution, every
+// particle and the clouds; low: no shadows, the 3D picture at three quarters, half the particles
+// and a clear sky), the frame cap, and which controls are
 // shown (touch shows the on-screen sticks and buttons; keys and gamepad hide them).
 class GameSettings : public engine::System {
 public:
@@ -35,6 +36,7 @@ public:
     static constexpr int kDefaultQuality = 1;
     static constexpr int kDefaultFrameCap = 60;
     static constexpr float kLowRenderScale = 0.75f;
+    static constexpr float kLowEffectsDetail = 0.5f;
     enum Controls { kTouch = 0, kKeys = 1, kGamepad = 2 };
 
     explicit GameSettings(engine::World& world) : world_(world) {}

@@ -346,11 +346,12 @@ def skyline():
         r = HALF_MAP + 70 + 160 * rng.random()
         w, h = 14 + 22 * rng.random(), 12 + 60 * rng.random() ** 2
         haze = min(1.0, (r - HALF_MAP) / 260)
-        colour = [r2(a + (b - a) * haze) for a, b in zip([0.42, 0.45, 0.52], HAZE)]
+        colour = [r2(a + (b - a) * haze * 0.6) for a, b in zip([0.5, 0.5, 0.54], HAZE)]
         towers.append(shape(f"Tower {k}", "box", [r2(r * math.cos(angle)), h / 2,
                                                   r2(r * math.sin(angle))],
                             [r2(w), r2(h), r2(w)], colour,
-                            rotation=[0, r2(-math.degrees(angle)), 0], shadows=False))
+                            rotation=[0, r2(-math.degrees(angle)), 0], shadows=False,
+                            texture=facade_for(h)))
     return towers
 
 
