@@ -30,6 +30,11 @@ public:
 
     // Also snaps the rig to the new target, so the view does not sweep across the city.
     void SetTarget(Transform* next);
+    // Shakes the camera for `seconds`: an offset of up to `metres` that dies away linearly,
+    // added to wherever the rig puts the camera. A stronger shake takes over a weaker one.
+    void Shake(float metres, float seconds);
+    // The offset added on the last placing.
+    Vec3 shakeOffset() const { return shakeOffset_; }
     float yaw() const { return yaw_; }    // degrees
     float tilt() const { return tilt_; }  // degrees, positive looks down on the target
 
@@ -42,6 +47,11 @@ private:
     Vec3 pivot_{0, 0, 0};
     float yaw_ = 0;
     float tilt_ = 10;
+    float shakeMetres_ = 0;
+    float shakeSeconds_ = 0;  // the shake's whole length
+    float shakeLeft_ = 0;     // seconds
+    float shakeClock_ = 0;    // seconds into the shake, what the wobble follows
+    Vec3 shakeOffset_{0};
 };
 
 }  // namespace engine

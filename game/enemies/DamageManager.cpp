@@ -39,6 +39,8 @@ void DamageManager::OnEnable() {
 
 void DamageManager::Start() {
     inst = this;
+    if (gameObject().CompareTag("Player"))
+        lookRig_ = world().FindObjectOfType<engine::FreeLookCam>();
 }
 
 void DamageManager::ApplyDamage(int damage) {
@@ -48,6 +50,8 @@ void DamageManager::ApplyDamage(int damage) {
         if (clip) engine::PlayClipAtPoint(world(), clip, transform().position());
     }
     HP -= damage;
+    if (engine::FreeLookCam* rig = lookRig_.TryGet(); rig && damage > 0)
+        rig->Shake(kHitShakeMetres, kHitShakeSeconds);
     if (HP <= 0 && checkonetime) Dead();
     if (engine::Image* bar = cooldown.TryGet()) {
         bar->SetFillAmount(bar->fillAmount() - world().time().deltaTime / waitTime);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
 #include "engine/core/Ref.h"
+#include "engine/packages/FreeLookCam.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ class ClassRegistry;
 namespace game {
 
 // Hit points of the robot (tag "Player") and of enemy units. At zero the robot fails the level;
-// an enemy unit is handed to the wreck sequence on the object tagged "controls".
+// an enemy unit is handed to the wreck sequence on the object tagged "controls". A hit on the
+// robot shakes the scene's look rig a little, so the player feels it.
 class DamageManager : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -26,8 +28,10 @@ public:
     int HP = 300;                         // set by tag each time the object is enabled
     engine::Ref<engine::Image> cooldown;  // drained on every hit
     bool coolingDown = false;
-    float waitTime = 30.0f;                  // drain divisor, > 0
-    static engine::Ref<DamageManager> inst;  // the most recently started
+    float waitTime = 30.0f;                          // drain divisor, > 0
+    static engine::Ref<DamageManager> inst;          // the most recently started
+    static constexpr float kHitShakeMetres = 0.25f;  // the robot's look rig, per hit
+    static constexpr float kHitShakeSeconds = 0.3f;
 
     // The hit points this object had when it was last enabled, what a full bar shows.
     int fullHP() const { return fullHP_; }
@@ -39,7 +43,8 @@ public:
     void Dead();
 
 private:
-    bool checkonetime = true;  // while true, reaching zero runs Dead
+    bool checkonetime = true;                   // while true, reaching zero runs Dead
+    engine::Ref<engine::FreeLookCam> lookRig_;  // the robot's: found when it starts
     int fullHP_ = 300;
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "../player/PlayerScene.h"
+#include "engine/packages/FreeLookCam.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
 #include "game/enemies/DamageManager.h"
@@ -142,6 +143,26 @@ TEST(HitPoints, EachProcessedHitDrainsTheBarByFrameTimeOverTheWaitTime) {
     Hp(w, "Mech").ApplyDamage(1);
     Hp(w, "Mech").ApplyDamage(1);
     EXPECT_NEAR(w.Get<Image>("Bar").fillAmount(), 1 - 2 * 0.05f / 10, 1e-6f);
+}
+
+TEST(HitPoints, AHitOnTheRobotShakesTheLookRigBrieflyAndAHitOnAnEnemyDoesNot) {
+    RobotWorld w;
+    AddWrecks(w);
+    w.LoadLevel(Level(Unit("Mech", "Player") + ",\n" + Unit("Tank", "tank") + R"(,
+        {"name": "Rig", "components": [{"type": "FreeLookCam", "fields": {"target": "Mech"}}]})"));
+    w.Step();
+    const FreeLookCam& rig = w.Get<FreeLookCam>("Rig");
+    Hp(w, "Tank").ApplyDamage(10);
+    w.Step();
+    EXPECT_EQ(rig.shakeOffset(), Vec3(0));
+
+    Hp(w, "Mech").ApplyDamage(50);
+    w.Step();
+    const float first = glm::length(rig.shakeOffset());
+    EXPECT_GT(first, 0.01f);
+    EXPECT_LE(first, DamageManager::kHitShakeMetres * 1.74f);  // each axis within the amplitude
+    w.Step(static_cast<int>(DamageManager::kHitShakeSeconds / 0.02f) + 1, 0.02f);
+    EXPECT_EQ(rig.shakeOffset(), Vec3(0)) << "the shake has died away";
 }
 
 struct DeathCase {
