@@ -66,26 +66,8 @@ void FreeLookCam::Place(float dt) {
     const Vec3 back = QuatFromEuler(Vec3(tilt_, yaw_, 0)) * Vec3(0, 0, -distance);
     camera.SetPosition(look + back);
     camera.LookAt(look);
-    shakeOffset_ = Vec3(0);
-    if (shakeLeft_ > 0) {
-        shakeClock_ += dt;
-        shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
-        // Three unrelated wobbles, so the shake reads as a jolt and not as a swing.
-        const float fade = shakeMetres_ * shakeLeft_ / shakeSeconds_;
-        shakeOffset_ =
-            fade * Vec3(std::sin(shakeClock_ * 71.0f), std::sin(shakeClock_ * 53.0f + 1.3f),
-                        std::sin(shakeClock_ * 61.0f + 2.1f));
-        camera.SetPosition(camera.position() + shakeOffset_);
-    }
-}
-
-void FreeLookCam::Shake(float metres, float seconds) {
-    if (!(metres > 0) || !(seconds > 0)) return;
-    const float now = shakeLeft_ > 0 ? shakeMetres_ * shakeLeft_ / shakeSeconds_ : 0.0f;
-    if (metres < now) return;
-    shakeMetres_ = metres;
-    shakeSeconds_ = shakeLeft_ = seconds;
-    shakeClock_ = 0;
+    const Vec3 jolt = shake_.Step(dt);
+    if (jolt != Vec3(0)) camera.SetPosition(camera.position() + jolt);
 }
 
 }  // namespace engine

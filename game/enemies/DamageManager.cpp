@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "game/enemies/RocketColisionChecker.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/Manager.h"
 
 namespace game {
@@ -39,8 +40,6 @@ void DamageManager::OnEnable() {
 
 void DamageManager::Start() {
     inst = this;
-    if (gameObject().CompareTag("Player"))
-        lookRig_ = world().FindObjectOfType<engine::FreeLookCam>();
 }
 
 void DamageManager::ApplyDamage(int damage) {
@@ -50,8 +49,10 @@ void DamageManager::ApplyDamage(int damage) {
         if (clip) engine::PlayClipAtPoint(world(), clip, transform().position());
     }
     HP -= damage;
-    if (engine::FreeLookCam* rig = lookRig_.TryGet(); rig && damage > 0)
-        rig->Shake(kHitShakeMetres, kHitShakeSeconds);
+    if (HitFeedback* feedback = HitFeedback::instance.TryGet();
+        feedback && damage > 0 && gameObject().CompareTag("Player")) {
+        feedback->Hit();
+    }
     if (HP <= 0 && checkonetime) Dead();
     if (engine::Image* bar = cooldown.TryGet()) {
         bar->SetFillAmount(bar->fillAmount() - world().time().deltaTime / waitTime);

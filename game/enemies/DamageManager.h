@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/List.h"
 #include "engine/core/Ref.h"
-#include "engine/packages/FreeLookCam.h"
 #include "engine/ui/Image.h"
 
 namespace engine {
@@ -16,7 +15,7 @@ namespace game {
 
 // Hit points of the robot (tag "Player") and of enemy units. At zero the robot fails the level;
 // an enemy unit is handed to the wreck sequence on the object tagged "controls". A hit on the
-// robot shakes the scene's look rig a little, so the player feels it.
+// robot also shows on the screen (HitFeedback), so the player feels it.
 class DamageManager : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);
@@ -28,10 +27,8 @@ public:
     int HP = 300;                         // set by tag each time the object is enabled
     engine::Ref<engine::Image> cooldown;  // drained on every hit
     bool coolingDown = false;
-    float waitTime = 30.0f;                          // drain divisor, > 0
-    static engine::Ref<DamageManager> inst;          // the most recently started
-    static constexpr float kHitShakeMetres = 0.25f;  // the robot's look rig, per hit
-    static constexpr float kHitShakeSeconds = 0.3f;
+    float waitTime = 30.0f;                  // drain divisor, > 0
+    static engine::Ref<DamageManager> inst;  // the most recently started
 
     // The hit points this object had when it was last enabled, what a full bar shows.
     int fullHP() const { return fullHP_; }
@@ -43,8 +40,7 @@ public:
     void Dead();
 
 private:
-    bool checkonetime = true;                   // while true, reaching zero runs Dead
-    engine::Ref<engine::FreeLookCam> lookRig_;  // the robot's: found when it starts
+    bool checkonetime = true;  // while true, reaching zero runs Dead
     int fullHP_ = 300;
 };
 

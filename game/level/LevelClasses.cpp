@@ -3,10 +3,12 @@
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
 #include "game/level/PauseKey.h"
+#include "game/level/PointsPopups.h"
 
 namespace game {
 
@@ -18,6 +20,8 @@ void RegisterLevelClasses(engine::ClassRegistry& registry) {
     GameDialogs::Bind(registry);
     GameManager::Bind(registry);
     PauseKey::Bind(registry);
+    HitFeedback::Bind(registry);
+    PointsPopups::Bind(registry);
 }
 
 void ResetLevelClassState() {
@@ -26,6 +30,8 @@ void ResetLevelClassState() {
     Missions::ResetClassState();
     GameDialogs::ResetClassState();
     GameManager::ResetClassState();
+    HitFeedback::ResetClassState();
+    PointsPopups::ResetClassState();
 }
 
 }  // namespace game
