@@ -317,7 +317,9 @@ GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, image->rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // One mip level a sample: trilinear costs a software renderer twice as much, for
+            // little.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             textures_[index] = std::move(texture);
         }
@@ -570,8 +572,6 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
         glClearColor(c.r, c.g, c.b, c.a);
         glDepthMask(GL_TRUE);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        if (const Sky* sky = scene.sky())
-            skyPainter_->Draw(*sky, scene.light(), glm::inverse(viewProjection), how.eye);
     } else {
         glDepthMask(GL_TRUE);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -626,6 +626,13 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     // not shaded first.
     drawBatches(false, false);
     drawBatches(false, true);
+    // The sky after the solids, so that only the pixels they left empty pay for it.
+    const Sky* sky =
+        first || camera.clearFlags == CameraClearFlags::SolidColor ? scene.sky() : nullptr;
+    if (sky) {
+        skyPainter_->Draw(*sky, scene.light(), glm::inverse(viewProjection), how.eye);
+        shader.Use();
+    }
     // See-through things last, blended over what is behind them, writing no depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

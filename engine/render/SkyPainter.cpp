@@ -120,13 +120,17 @@ void SkyPainter::Draw(const Sky& sky, const Light* sun, const Mat4& inverseViewP
     const Vec3 offset = sky.cloudOffset();
     glUniform2f(shader.Uniform("uOffset"), offset.x, offset.z);
 
+    // At the far plane, tested against what is drawn: only empty pixels are shaded.
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glBindVertexArray(empty_.get());
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
 }
 
 }  // namespace engine

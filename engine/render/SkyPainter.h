@@ -10,7 +10,8 @@ namespace engine {
 class Sky;
 class Light;
 
-// Draws a Sky over the whole viewport behind everything: one triangle, no depth written.
+// Draws a Sky behind everything: one triangle at the far plane over the whole viewport, tested
+// against the depth drawn so far (so it goes after the solids), writing none.
 // Needs a current GL context for its whole life.
 class SkyPainter {
 public:

@@ -25,11 +25,11 @@ SIDEWALK = 3.0         # pavement strip along the block's edge
 CITY = BLOCKS * BLOCK + (BLOCKS - 1) * STREET   # 310 m
 RING = 24.0            # open ground between the outer blocks and the map's edge walls
 HALF_MAP = CITY / 2 + RING
-FAR = 1000.0           # metres across the plain ground under the skyline
+FAR = 1000.0           # metres across the grass, out past the skyline
 SKYLINE_TOWERS = 90
 SKYLINE_SEED = 31
 HAZE = [0.66, 0.72, 0.8]        # near the sky's horizon colour
-FAR_GROUND = [0.36, 0.44, 0.32]
+FAR_GROUND = [0.36, 0.44, 0.32]  # the sky's colour below the horizon, past the grass
 SKY_ZENITH = [0.22, 0.42, 0.78]
 CAR_LAYER = 8          # what the robot's pick-up reach looks for
 
@@ -323,12 +323,11 @@ def ground():
             components=[component("MeshCollider", mesh="box"),
                         component("NavMeshSurface", center=[0, 0.5, 0],
                                   size=[2 * HALF_MAP / size, 1, 2 * HALF_MAP / size])]),
-        shape("Grass", "plane", [0, 0, 0], [size / 10, 1, size / 10], WHITE, shadows=False,
+        # One plane out to the skyline: a second under it would shade the ground twice.
+        shape("Grass", "plane", [0, 0, 0], [FAR / 10, 1, FAR / 10], WHITE, shadows=False,
               texture="grass"),
         obj("Streets", children=streets),
         obj("Map Edge", children=edges),
-        shape("Far Ground", "plane", [0, -0.05, 0], [FAR / 5, 1, FAR / 5], FAR_GROUND,
-              shadows=False),
         obj("Skyline", children=skyline()),
         obj("Sky", components=[component("Sky", zenithColor=vec(SKY_ZENITH),
                                          horizonColor=vec(HAZE), groundColor=vec(FAR_GROUND),
@@ -350,8 +349,7 @@ def skyline():
         towers.append(shape(f"Tower {k}", "box", [r2(r * math.cos(angle)), h / 2,
                                                   r2(r * math.sin(angle))],
                             [r2(w), r2(h), r2(w)], colour,
-                            rotation=[0, r2(-math.degrees(angle)), 0], shadows=False,
-                            texture=facade_for(h)))
+                            rotation=[0, r2(-math.degrees(angle)), 0], shadows=False))
     return towers
 
 
