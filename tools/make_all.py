@@ -15,7 +15,7 @@ from content import TREE, arguments
 
 TOOLS = Path(__file__).resolve().parent
 ORDER = ["make_level_scene.py", "make_form_assets.py", "make_robot_animation.py",
-         "make_frontend_scenes.py", "make_demo_scene.py", "make_sounds.py"]
+         "make_frontend_scenes.py", "make_demo_scene.py", "make_sounds.py", "make_textures.py"]
 
 
 def main():

@@ -20,8 +20,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content import arguments, write_json, write_text  # noqa: E402
-from level import (build_order, city, enemies, forms, hud, markers, robots,  # noqa: E402
-                   templates, weapons)
+from level import (build_order, city, enemies, feedback, forms, hud, markers,  # noqa: E402
+                   robots, templates, weapons)
 from level.scene import call, component, obj  # noqa: E402
 
 SEED = 20261223
@@ -71,6 +71,7 @@ def scene():
         hud.rules("Heli"),
         hud.flow("Flow Markers/TouchBack", "Flow Markers/ControlsBack"),
         hud.sound_player(),
+        feedback.feedback(),
     ]
     return {"objects": objects}, counts
 

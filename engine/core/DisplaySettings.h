@@ -15,6 +15,9 @@ struct DisplaySettings {
     int windowWidth = 1280;
     int windowHeight = 720;
     bool showFrameTime = false;  // the frame-time readout in a corner
+    // Share of the particles that emitters send out, 0.1 to 1; below 1 the sky also leaves out
+    // its clouds. Quality "low" lowers it.
+    float effectsDetail = 1;
 };
 
 }  // namespace engine

@@ -58,6 +58,8 @@ void FollowCamera::SwitchTarget(Transform* next, float newDistance, float newHei
 
 void FollowCamera::LateUpdate() {
     Place(true);
+    const Vec3 jolt = shake_.Step(world().time().deltaTime);
+    if (jolt != Vec3(0)) transform().SetPosition(transform().position() + jolt);
 }
 
 void FollowCamera::Place() {

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/packages/CameraShake.h"
 
 namespace engine {
 
@@ -56,6 +57,11 @@ public:
     // Also places the camera at once, with no easing.
     void SwitchTarget(Transform* next, float newDistance, float newHeight);
 
+    // Shakes the camera a little (see CameraShake), over the following frames.
+    void Shake(float metres, float seconds) { shake_.Start(metres, seconds); }
+    // The offset added on the last frame.
+    Vec3 shakeOffset() const { return shake_.offset(); }
+
     void LateUpdate() override;
     // Places the camera now, with no easing (also used when the target changes).
     void Place();
@@ -71,6 +77,7 @@ private:
     // How far from `from` along the unit `direction`, up to `length`, the camera may stand.
     float ClearLength(const Vec3& from, const Vec3& direction, float length) const;
 
+    CameraShake shake_;
     std::optional<float> shown_;       // units from the target the camera stood at last
     std::optional<float> shownPitch_;  // degrees it looked down from at last
     std::optional<float> heading_;     // the target's last usable heading, degrees

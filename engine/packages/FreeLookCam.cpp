@@ -66,6 +66,8 @@ void FreeLookCam::Place(float dt) {
     const Vec3 back = QuatFromEuler(Vec3(tilt_, yaw_, 0)) * Vec3(0, 0, -distance);
     camera.SetPosition(look + back);
     camera.LookAt(look);
+    const Vec3 jolt = shake_.Step(dt);
+    if (jolt != Vec3(0)) camera.SetPosition(camera.position() + jolt);
 }
 
 }  // namespace engine

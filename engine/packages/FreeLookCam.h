@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
+#include "engine/packages/CameraShake.h"
 
 namespace engine {
 
@@ -30,6 +31,10 @@ public:
 
     // Also snaps the rig to the new target, so the view does not sweep across the city.
     void SetTarget(Transform* next);
+    // Shakes the camera a little (see CameraShake).
+    void Shake(float metres, float seconds) { shake_.Start(metres, seconds); }
+    // The offset added on the last placing.
+    Vec3 shakeOffset() const { return shake_.offset(); }
     float yaw() const { return yaw_; }    // degrees
     float tilt() const { return tilt_; }  // degrees, positive looks down on the target
 
@@ -42,6 +47,7 @@ private:
     Vec3 pivot_{0, 0, 0};
     float yaw_ = 0;
     float tilt_ = 10;
+    CameraShake shake_;
 };
 
 }  // namespace engine

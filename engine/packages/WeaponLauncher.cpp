@@ -20,6 +20,7 @@ constexpr double kTimeEpsilon = 1e-6;
 void WeaponLauncher::Bind(ClassRegistry& registry) {
     Class<WeaponLauncher>(registry, "WeaponLauncher")
         .Field("projectile", &WeaponLauncher::projectile)
+        .Field("muzzleFlash", &WeaponLauncher::muzzleFlash)
         .Field("muzzleSpeed", &WeaponLauncher::muzzleSpeed)
         .Field("fireRate", &WeaponLauncher::fireRate)
         .Field("ammunition", &WeaponLauncher::ammunition)
@@ -84,6 +85,13 @@ void WeaponLauncher::Fire() {
     const Vec3 direction = ShotDirection();
     const Quat rotation =
         spread > 0 ? LookRotation(direction, transform().up()) : transform().rotation();
+    // The flash first: the shot stays the last object made, which the launcher's listeners see.
+    if (GameObject* flashTemplate = muzzleFlash.TryGet()) {
+        GameObject& flash =
+            world().Instantiate(*flashTemplate, transform().position(), transform().rotation());
+        flash.SetActive(true);
+        world().Destroy(flash, kMuzzleFlashSeconds);
+    }
     GameObject& shot = world().Instantiate(original, transform().position(), rotation);
     // A template kept switched off in the scene still gives a live shot.
     shot.SetActive(true);

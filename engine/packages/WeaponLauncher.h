@@ -16,12 +16,16 @@ public:
     static void Bind(ClassRegistry& registry);
 
     Ref<GameObject> projectile;  // template with a Rigidbody (and usually a Projectile)
-    float muzzleSpeed = 40;      // metres per second, >= 0
-    float fireRate = 5;          // shots per second, > 0
-    int ammunition = -1;         // rounds left; -1 = unlimited, 0 = empty
-    int magazineSize = 0;        // rounds per magazine; 0 = no magazine, no reloads
-    float reloadTime = 1;        // seconds to refill an emptied magazine, >= 0
-    float spread = 0;            // degrees, 0 to 90: largest angle between a shot and forward
+    // Template shown at the muzzle on each shot, facing the launcher's way, for
+    // kMuzzleFlashSeconds; empty: none.
+    Ref<GameObject> muzzleFlash;
+    static constexpr float kMuzzleFlashSeconds = 0.5f;
+    float muzzleSpeed = 40;  // metres per second, >= 0
+    float fireRate = 5;      // shots per second, > 0
+    int ammunition = -1;     // rounds left; -1 = unlimited, 0 = empty
+    int magazineSize = 0;    // rounds per magazine; 0 = no magazine, no reloads
+    float reloadTime = 1;    // seconds to refill an emptied magazine, >= 0
+    float spread = 0;        // degrees, 0 to 90: largest angle between a shot and forward
 
     void Shoot();
     // Starts refilling the magazine now (nothing without a magazine, or while already full).

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "engine/core/DisplaySettings.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderSystem.h"
@@ -12,7 +13,6 @@ namespace engine {
 
 namespace {
 
-constexpr int kMaxParticles = 10000;
 constexpr float kBurstGravity = -6.0f;
 constexpr float kDrag = 1.5f;  // share of the speed lost per second
 
@@ -21,6 +21,8 @@ constexpr float kDrag = 1.5f;  // share of the speed lost per second
 void ParticleBurst::Awake() {
     // Seeded from the world, so a run with the same seed shows the same flames.
     random_.seed(static_cast<unsigned>(world().random().Range(1, INT_MAX)));
+    // The pool: what one lifetime of emission holds, so a playing burst does not allocate.
+    particles_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kMaxParticles)));
     if (playOnAwake) Play();
 }
 
@@ -49,12 +51,19 @@ void ParticleBurst::Stop() {
     emitDebt_ = 0;
 }
 
+float ParticleBurst::Detail() const {
+    const auto* display = world().Find<DisplaySettings>();
+    return display ? std::clamp(display->effectsDetail, 0.1f, 1.0f) : 1.0f;
+}
+
 float ParticleBurst::Unit() {
     return static_cast<float>(random_() - random_.min()) /
            static_cast<float>(random_.max() - random_.min() + 1);
 }
 
 void ParticleBurst::Emit(int n) {
+    // A looping emitter is thinned where its debt grows (see Update); a burst keeps one.
+    if (!loop && n > 0) n = std::max(1, static_cast<int>(static_cast<float>(n) * Detail()));
     n = std::min(n, kMaxParticles - static_cast<int>(particles_.size()));
     Vec3 origin = transform().position();
     for (int i = 0; i < n; ++i) {
@@ -80,12 +89,29 @@ void ParticleBurst::Emit(int n) {
         p.life = std::max(lifetime, 0.01f) * (0.7f + 0.3f * Unit());
         particles_.push_back(p);
     }
+    Bound();
+}
+
+void ParticleBurst::Bound() {
+    if (particles_.empty()) {
+        boundsCentre_ = transform().position();
+        boundsRadius_ = 0;
+        return;
+    }
+    Vec3 low = particles_.front().position, high = low;
+    for (const Particle& p : particles_) {
+        low = glm::min(low, p.position);
+        high = glm::max(high, p.position);
+    }
+    boundsCentre_ = (low + high) * 0.5f;
+    // A particle is never larger than `size`; a spun cube reaches out to its half diagonal.
+    boundsRadius_ = glm::length(high - low) * 0.5f + std::abs(size) * 0.87f;
 }
 
 void ParticleBurst::Update() {
     float dt = world().time().deltaTime;
     if (emitting_ && loop) {
-        emitDebt_ += dt * static_cast<float>(count) / std::max(lifetime, 0.01f);
+        emitDebt_ += dt * static_cast<float>(count) * Detail() / std::max(lifetime, 0.01f);
         int due = static_cast<int>(emitDebt_);
         emitDebt_ -= static_cast<float>(due);
         Emit(due);
@@ -106,6 +132,7 @@ void ParticleBurst::Update() {
         p.position += p.velocity * dt;
         ++i;
     }
+    Bound();
 }
 
 float ParticleBurst::SizeOf(const Particle& p) const {

@@ -22,7 +22,11 @@ struct Particle {
 // Small glowing cubes for explosions and fire. A burst throws `count` particles out at once;
 // with `loop` it emits `count` particles every `lifetime` seconds and sends them upwards, as
 // fire does, until stopped. Particles shrink and fade over their life. Game time drives them,
-// so a paused game freezes them.
+// so a paused game freezes them; headless runs step them too, so tests can see them. Each
+// burst keeps its particles in a pool of fixed size (its own `count` per lifetime, at most
+// kMaxParticles) that a burst in flight reuses; the display settings' effectsDetail thins
+// what is emitted. The renderer draws all bursts in one instanced call and leaves out those
+// whose sphere is out of view.
 class ParticleBurst : public Component {
 public:
     int count = 30;
@@ -45,6 +49,12 @@ public:
     // Particles are in flight or still to come.
     bool isPlaying() const { return emitting_ || !particles_.empty(); }
     const std::vector<Particle>& particles() const { return particles_; }
+    // A sphere holding every live particle (radius 0 without any), as of the last update or
+    // emission.
+    Vec3 boundsCentre() const { return boundsCentre_; }
+    float boundsRadius() const { return boundsRadius_; }
+
+    static constexpr int kMaxParticles = 10000;
 
     // Size and colour of a particle at this point of its life.
     float SizeOf(const Particle& p) const;
@@ -52,12 +62,16 @@ public:
 
 private:
     void Emit(int n);
-    float Unit();  // in [0, 1)
+    void Bound();
+    float Detail() const;  // the display settings' effectsDetail, 0.1 to 1
+    float Unit();          // in [0, 1)
 
     RenderSystem* system_ = nullptr;
     std::vector<Particle> particles_;
     std::minstd_rand random_;
     float emitDebt_ = 0;  // particles owed to a looping emitter
+    Vec3 boundsCentre_{0};
+    float boundsRadius_ = 0;
     bool emitting_ = false;
 };
 

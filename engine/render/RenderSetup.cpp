@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleBurst.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Sky.h"
 
 namespace engine {
 
@@ -38,6 +39,15 @@ void RegisterRenderClasses(ClassRegistry& registry) {
         .Field("playOnAwake", &ParticleBurst::playOnAwake)
         .Method("Play", &ParticleBurst::Play)
         .Method("Stop", &ParticleBurst::Stop);
+    Class<Sky>(registry, "Sky")
+        .Field("zenithColor", &Sky::zenithColor)
+        .Field("horizonColor", &Sky::horizonColor)
+        .Field("groundColor", &Sky::groundColor)
+        .Field("cloudColor", &Sky::cloudColor)
+        .Field("cloudCover", &Sky::cloudCover)
+        .Field("cloudScale", &Sky::cloudScale)
+        .Field("wind", &Sky::wind)
+        .Field("seed", &Sky::seed);
     Class<FreeCamera>(registry, "FreeCamera")
         .Field("moveSpeed", &FreeCamera::moveSpeed)
         .Field("turnSpeed", &FreeCamera::turnSpeed)
@@ -55,6 +65,7 @@ RenderSystem& InstallRenderSystem(World& world) {
             if (auto* c = dynamic_cast<Camera*>(component.get())) c->OnEnable();
             if (auto* l = dynamic_cast<Light*>(component.get())) l->OnEnable();
             if (auto* p = dynamic_cast<ParticleBurst*>(component.get())) p->OnEnable();
+            if (auto* s = dynamic_cast<Sky*>(component.get())) s->OnEnable();
         }
     });
     return system;

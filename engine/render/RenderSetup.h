@@ -7,7 +7,7 @@ namespace engine {
 class World;
 class RenderSystem;
 
-// MeshRenderer, Camera, Light, ParticleBurst and the small helpers of the demo scene, so scene
+// MeshRenderer, Camera, Light, ParticleBurst, Sky and the small helpers of the demo scene, so scene
 // data can name them.
 void RegisterRenderClasses(ClassRegistry& registry);
 

@@ -87,6 +87,12 @@ void RenderSystem::Add(ParticleBurst& burst) {
 void RenderSystem::Remove(ParticleBurst& burst) {
     Erase(bursts_, &burst);
 }
+void RenderSystem::Add(Sky& sky) {
+    skies_.push_back(&sky);
+}
+void RenderSystem::Remove(Sky& sky) {
+    Erase(skies_, &sky);
+}
 
 void RenderSystem::Changed(MeshRenderer& renderer) {
     if (renderer.system_ != this || renderer.changed_) return;
@@ -236,14 +242,43 @@ std::vector<Camera*> RenderSystem::CamerasInDrawOrder() const {
     return ordered;
 }
 
-void RenderSystem::CollectParticles(std::vector<InstanceData>& out) const {
+namespace {
+
+// The sphere reaches inside the view of this view-projection matrix (its six planes).
+bool SphereInView(const Mat4& m, const Vec3& centre, float radius) {
+    const Vec4 row0(m[0][0], m[1][0], m[2][0], m[3][0]);
+    const Vec4 row1(m[0][1], m[1][1], m[2][1], m[3][1]);
+    const Vec4 row2(m[0][2], m[1][2], m[2][2], m[3][2]);
+    const Vec4 row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    for (const Vec4& plane :
+         {row3 + row0, row3 - row0, row3 + row1, row3 - row1, row3 + row2, row3 - row2}) {
+        const float length = glm::length(Vec3(plane));
+        if (length > 0 && (glm::dot(Vec3(plane), centre) + plane.w) / length < -radius)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int RenderSystem::CollectParticles(std::vector<InstanceData>& out,
+                                   const std::vector<Mat4>& views) const {
+    int left = 0;
     for (const ParticleBurst* burst : bursts_) {
+        if (burst->particles().empty()) continue;
+        if (!views.empty() && std::none_of(views.begin(), views.end(), [&](const Mat4& view) {
+                return SphereInView(view, burst->boundsCentre(), burst->boundsRadius());
+            })) {
+            ++left;
+            continue;
+        }
         for (const Particle& p : burst->particles()) {
             Mat4 model = glm::translate(Mat4(1), p.position) * glm::mat4_cast(p.spin) *
                          glm::scale(Mat4(1), Vec3(burst->SizeOf(p)));
             out.push_back(InstanceData{model, burst->ColorOf(p)});
         }
     }
+    return left;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 class Camera;
 class Light;
 class ParticleBurst;
+class Sky;
 class Transform;
 class World;
 
@@ -87,6 +88,8 @@ public:
     void Remove(Light& light);
     void Add(ParticleBurst& burst);
     void Remove(ParticleBurst& burst);
+    void Add(Sky& sky);
+    void Remove(Sky& sky);
     // A renderer's mesh, colour, texture or shadows changed (its setters call this).
     void Changed(MeshRenderer& renderer);
 
@@ -111,8 +114,12 @@ public:
     std::vector<Camera*> CamerasInDrawOrder() const;
     // The first light enabled, or nullptr.
     Light* light() const { return lights_.empty() ? nullptr : lights_.front(); }
-    // Every live particle as a cube instance.
-    void CollectParticles(std::vector<InstanceData>& out) const;
+    // The first sky enabled, or nullptr: cameras then clear to their plain colour.
+    const Sky* sky() const { return skies_.empty() ? nullptr : skies_.front(); }
+    // Every live particle as a cube instance, but for bursts whose sphere is outside all of
+    // `views` (view-projection matrices; none given: nothing is left out). Returns how many
+    // bursts were left out.
+    int CollectParticles(std::vector<InstanceData>& out, const std::vector<Mat4>& views = {}) const;
 
     // Names of the textures that batch keys refer to; id 0 is the empty name.
     const std::string& TextureName(int id) const { return textureNames_.at(id); }
@@ -141,6 +148,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Light*> lights_;
     std::vector<ParticleBurst*> bursts_;
+    std::vector<Sky*> skies_;
     std::vector<std::string> textureNames_{""};
     std::size_t lastRewrites_ = 0;
     std::uint64_t frame_ = 0;            // Syncs so far

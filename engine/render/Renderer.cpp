@@ -20,6 +20,7 @@
 #include "engine/render/ImageFile.h"
 #include "engine/render/Light.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/Sky.h"
 
 namespace engine {
 
@@ -213,6 +214,7 @@ Renderer::Renderer(Log& log, std::filesystem::path assetsDir, int shadowMapSize)
           std::lround(static_cast<float>(std::max(shadowMapSize, 16)) * (1 + kShadowSlack)))) {
     litShader_ = std::make_unique<ShaderProgram>("lit", kLitVertex, kLitFragment);
     shadowShader_ = std::make_unique<ShaderProgram>("shadow", kShadowVertex, kShadowFragment);
+    skyPainter_ = std::make_unique<SkyPainter>();
     BuildMeshes();
     BuildShadowMaps();
     white_ = MakeTexture();
@@ -349,7 +351,9 @@ GLuint Renderer::TextureFor(const RenderSystem& scene, int id) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image->width, image->height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, image->rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            // One mip level a sample: trilinear costs a software renderer twice as much, for
+            // little.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             textures_[index] = std::move(texture);
         }
@@ -756,6 +760,13 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     drawBatches(Layer::Standing);
     drawBatches(Layer::Flat);
     drawBatches(Layer::Plane);
+    // The sky after the solids, so that only the pixels they left empty pay for it.
+    const Sky* sky =
+        first || camera.clearFlags == CameraClearFlags::SolidColor ? scene.sky() : nullptr;
+    if (sky) {
+        skyPainter_->Draw(*sky, scene.light(), glm::inverse(viewProjection), how.eye);
+        shader.Use();
+    }
     // See-through things last, blended over what is behind them, writing no depth.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -793,8 +804,16 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
         ++stats.batches;
         stats.instances += static_cast<int>(batch.instances.size());
     }
+    std::vector<Camera*> cameras = scene.CamerasInDrawOrder();
+    for (Camera* camera : cameras)
+        camera->SetPixelSize(target.width(), target.height());
+    const std::size_t start = cameras.empty() ? 0 : FirstCameraShown(cameras);
+
     particleInstances_.clear();
-    scene.CollectParticles(particleInstances_);
+    particleViews_.clear();
+    for (std::size_t i = start; i < cameras.size(); ++i)
+        particleViews_.push_back(cameras[i]->projectionMatrix() * cameras[i]->viewMatrix());
+    scene.CollectParticles(particleInstances_, particleViews_);
     if (!particleInstances_.empty() || particleCount_ > 0) {
         Upload(particles_, particleInstances_.data(), particleInstances_.size());
         particleCount_ = static_cast<GLsizei>(particleInstances_.size());
@@ -804,16 +823,12 @@ RenderStats Renderer::Render(RenderSystem& scene, RenderTarget& target) {
         stats.instances += particleCount_;
     }
 
-    std::vector<Camera*> cameras = scene.CamerasInDrawOrder();
     if (cameras.empty()) {
         target.Bind();
         glClearColor(kNoCameraColor.r, kNoCameraColor.g, kNoCameraColor.b, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return stats;
     }
-    for (Camera* camera : cameras)
-        camera->SetPixelSize(target.width(), target.height());
-    const std::size_t start = FirstCameraShown(cameras);
     ShadowView shadow;
     if (const Light* light = scene.light()) shadow = FitShadow(*cameras[start], *light);
     GLuint shadowMap = shadowMap_.get();

@@ -13,6 +13,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SkyPainter.h"
 
 namespace engine {
 
@@ -124,6 +125,7 @@ private:
     int shadowMapSize_;
     std::unique_ptr<ShaderProgram> litShader_;
     std::unique_ptr<ShaderProgram> shadowShader_;
+    std::unique_ptr<SkyPainter> skyPainter_;
     std::array<std::array<Mesh, kPrimitiveDetailLevels>, kPrimitiveMeshCount> meshes_;
     const RenderSystem* batchesOf_ = nullptr;  // the scene the passes below belong to
     Pass stillCasters_;
@@ -134,6 +136,7 @@ private:
     GlBuffer particles_;
     GLsizei particleCount_ = 0;
     std::vector<InstanceData> particleInstances_;
+    std::vector<Mat4> particleViews_;  // the shown cameras' view-projections, this frame
     std::vector<InstanceData> scratch_;
     std::vector<std::pair<float, std::uint32_t>> order_;  // squared distance, slot
     bool occlusionCulling_ = true;

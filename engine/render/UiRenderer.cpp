@@ -376,6 +376,13 @@ int UiRenderer::Draw(const std::vector<DrawItem>& items, const std::vector<Overl
         }
     }
     for (const OverlayLabel& label : labels) {
+        if (label.fill.a > 0) {
+            const Rect& r = label.rect;
+            list.AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height),
+                               ImGui::ColorConvertFloat4ToU32(
+                                   ImVec4(label.fill.r, label.fill.g, label.fill.b, label.fill.a)));
+        }
+        if (label.text.empty()) continue;
         TextRun run{label.text, static_cast<float>(label.fontSize), label.color, false, false};
         AddText(list, {run}, label.alignment, label.rect.x, label.rect.y, label.rect.width,
                 label.rect.height);

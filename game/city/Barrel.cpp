@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -20,6 +21,7 @@ void Barrel::OnCollisionEnter(const engine::Collision& collision) {
     flames.transform().SetParent(&cylinder.transform(), true);
     world().Destroy(flames, 8);
     Globalscript::Score += score;
+    PointsPopups::Show(transform().position(), score);
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void Box::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Player")) return;
     gameObject().Require<engine::Rigidbody>().AddForce(transform().forward() * 25.0f);
     Globalscript::Score += score;
+    PointsPopups::Show(transform().position(), score);
     AudioScript::instance->PlayGasCylinderSound();
     CountInModes1And2(*this);
 }

@@ -8,6 +8,7 @@
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -40,6 +41,7 @@ void Building::Collapse() {
     engine::GameObject& second = Spawn(*this, buildingexplosioneffect2, at, turn);
     engine::GameObject& third = Spawn(*this, buildingexplosionsffect3, at, turn);
     Globalscript::Score += Score;
+    PointsPopups::Show(transform().position(), Score);
     world().Destroy(first, kEffectLife);
     world().Destroy(second, kEffectLife);
     world().Destroy(third, kEffectLife);

@@ -9,6 +9,7 @@
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/Manager.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 
@@ -32,6 +33,7 @@ void Building1::Collapse() {
     engine::GameObject& effect =
         Spawn(*this, BuildingExplosionEffect, transform().position(), transform().rotation());
     Globalscript::Score += Score;
+    PointsPopups::Show(transform().position(), Score);
     world().Destroy(effect, 3);
     AudioScript::instance->playHousesounds();
     gameObject().Require<engine::MinimapItem>().Hide();

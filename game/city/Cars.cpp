@@ -8,6 +8,7 @@
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -26,6 +27,7 @@ void Cars::OnCollisionEnter(const engine::Collision& collision) {
     gameObject().SetActive(false);
     explosion.transform().SetParent(&wreck.transform(), true);
     Globalscript::Score += score;
+    PointsPopups::Show(transform().position(), score);
     AudioScript::instance->PlayCarsounds();
     CountInModes1And2(*this);
     if (CountsInMode3(*this)) LevelTargets::instance->car += 1;

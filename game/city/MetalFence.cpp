@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -16,6 +17,7 @@ void KnockFence(engine::Component& fence, float score) {
     body.SetIsKinematic(false);
     body.AddForce(fence.transform().forward() * 10.0f);
     Globalscript::Score += score;
+    PointsPopups::Show(fence.transform().position(), score);
     AudioScript::instance->playMetalFenceSound();
     CountInModes1And2(fence);
 }

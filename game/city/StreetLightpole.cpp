@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void StreetLightpole::OnCollisionEnter(const engine::Collision& collision) {
     body.SetIsKinematic(false);
     body.AddForce(transform().forward() * 10.0f);
     Globalscript::Score += score;
+    PointsPopups::Show(transform().position(), score);
     AudioScript::instance->PlayPolesound();
     CountInModes1And2(*this);
 }

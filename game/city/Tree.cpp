@@ -6,6 +6,7 @@
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
 #include "game/level/LevelTargets.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -21,6 +22,7 @@ void FellTree(engine::Component& tree, float score) {
     body.SetIsKinematic(false);
     body.AddForce(tree.transform().forward() * kPush);
     Globalscript::Score += score;
+    PointsPopups::Show(tree.transform().position(), score);
     AudioScript::instance->PlayTreesound();
     CountInModes1And2(tree);
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -15,6 +16,7 @@ void corn::OnCollisionEnter(const engine::Collision& collision) {
     body.AddForce(transform().forward() * 25.0f);
     body.SetIsKinematic(false);
     Globalscript::Score += score;
+    PointsPopups::Show(transform().position(), score);
     AudioScript::instance->PlayTreesound();
     CountInModes1And2(*this);
 }

@@ -5,6 +5,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/city/AudioScript.h"
 #include "game/city/CountingRule.h"
+#include "game/level/PointsPopups.h"
 #include "game/state/Globalscript.h"
 
 namespace game {
@@ -13,6 +14,7 @@ void wallHited::OnCollisionEnter(const engine::Collision& collision) {
     const engine::GameObject& other = *collision.gameObject;
     if (!other.CompareTag("Player") && !other.CompareTag("Tail")) return;
     Globalscript::Score += Score;
+    PointsPopups::Show(transform().position(), Score);
     engine::Rigidbody& body = gameObject().Require<engine::Rigidbody>();
     body.SetIsKinematic(false);
     body.SetUseGravity(true);

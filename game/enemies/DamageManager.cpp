@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "game/enemies/RocketColisionChecker.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/Manager.h"
 
 namespace game {
@@ -48,6 +49,10 @@ void DamageManager::ApplyDamage(int damage) {
         if (clip) engine::PlayClipAtPoint(world(), clip, transform().position());
     }
     HP -= damage;
+    if (HitFeedback* feedback = HitFeedback::instance.TryGet();
+        feedback && damage > 0 && gameObject().CompareTag("Player")) {
+        feedback->Hit();
+    }
     if (HP <= 0 && checkonetime) Dead();
     if (engine::Image* bar = cooldown.TryGet()) {
         bar->SetFillAmount(bar->fillAmount() - world().time().deltaTime / waitTime);

@@ -14,7 +14,8 @@ class ClassRegistry;
 namespace game {
 
 // Hit points of the robot (tag "Player") and of enemy units. At zero the robot fails the level;
-// an enemy unit is handed to the wreck sequence on the object tagged "controls".
+// an enemy unit is handed to the wreck sequence on the object tagged "controls". A hit on the
+// robot also shows on the screen (HitFeedback), so the player feels it.
 class DamageManager : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);

@@ -166,6 +166,7 @@ void GameSettings::Apply() {
     const bool touch = controls() == kTouch;
     auto& display = world_.Get<engine::DisplaySettings>();
     display.renderScale = shadows ? 1.0f : kLowRenderScale;
+    display.effectsDetail = shadows ? 1.0f : kLowEffectsDetail;
     display.targetFrameRate = frameCap();
     display.fullscreen = fullscreen();
     display.windowWidth = kResolutions[resolution()].width;

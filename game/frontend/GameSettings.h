@@ -20,8 +20,9 @@ namespace game {
 
 // The player's settings, saved under keys of their own and applied to every scene as it loads
 // and at once when they change: music volume (looping sources), effects volume (every other
-// source, one-shots included), mute, graphics quality (high: shadows and the full resolution;
-// low: no shadows and the 3D picture at three quarters), the frame cap, and which controls are
+// source, one-shots included), mute, graphics quality (high: shadows, the full resolution, every
+// particle and the clouds; low: no shadows, the 3D picture at three quarters, half the particles
+// and a clear sky), the frame cap, and which controls are
 // shown (touch shows the on-screen sticks and buttons; keys and gamepad hide them).
 class GameSettings : public engine::System {
 public:
@@ -51,6 +52,7 @@ public:
     static constexpr Resolution kResolutions[] = {
         {1280, 720}, {1600, 900}, {1920, 1080}, {1024, 576}};
     static constexpr int kResolutionCount = 4;
+    static constexpr float kLowEffectsDetail = 0.5f;
     enum Controls { kTouch = 0, kKeys = 1, kGamepad = 2 };
 
     explicit GameSettings(engine::World& world) : world_(world) {}

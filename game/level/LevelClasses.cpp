@@ -3,11 +3,13 @@
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/LevelHint.h"
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
 #include "game/level/Missions.h"
 #include "game/level/PauseKey.h"
+#include "game/level/PointsPopups.h"
 
 namespace game {
 
@@ -20,6 +22,8 @@ void RegisterLevelClasses(engine::ClassRegistry& registry) {
     GameManager::Bind(registry);
     PauseKey::Bind(registry);
     LevelHint::Bind(registry);
+    HitFeedback::Bind(registry);
+    PointsPopups::Bind(registry);
 }
 
 void ResetLevelClassState() {
@@ -28,6 +32,8 @@ void ResetLevelClassState() {
     Missions::ResetClassState();
     GameDialogs::ResetClassState();
     GameManager::ResetClassState();
+    HitFeedback::ResetClassState();
+    PointsPopups::ResetClassState();
 }
 
 }  // namespace game

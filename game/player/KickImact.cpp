@@ -10,7 +10,7 @@
 namespace game {
 
 void KickImact::Bind(engine::ClassRegistry& r) {
-    engine::Class<KickImact>(r, "KickImact");
+    engine::Class<KickImact>(r, "KickImact").Field("sparks", &KickImact::sparks);
 }
 
 void KickImact::Update() {
@@ -37,6 +37,12 @@ void KickImact::OnTriggerEnter(engine::Collider& col) {
         body->AddRelativeTorque(col.transform().forward() * 1000000.0f);
     }
     if (auto* damage = car.GetComponent<DamageManager>()) damage->ApplyDamage(kKickDamage);
+    if (engine::GameObject* effect = sparks.TryGet()) {
+        engine::GameObject& shown =
+            world().Instantiate(*effect, transform().position(), transform().rotation());
+        shown.SetActive(true);
+        world().Destroy(shown, kSparksSeconds);
+    }
     Disarm();
     if (auto* sound = gameObject().GetComponent<engine::AudioSource>()) sound->Play();
 }

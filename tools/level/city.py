@@ -13,6 +13,9 @@ building and block; ground; traffic and the car models and bodies; civilians; ci
 puts it all together, at the end.
 """
 
+import math
+import random
+
 from .scene import body, box_collider, component, mesh, obj, shape, template, vec, r2
 
 BLOCKS = 6             # blocks along each side of the city
@@ -22,6 +25,12 @@ SIDEWALK = 3.0         # pavement strip along the block's edge
 CITY = BLOCKS * BLOCK + (BLOCKS - 1) * STREET   # 310 m
 RING = 24.0            # open ground between the outer blocks and the map's edge walls
 HALF_MAP = CITY / 2 + RING
+FAR = 1000.0           # metres across the grass, out past the skyline
+SKYLINE_TOWERS = 90
+SKYLINE_SEED = 31
+HAZE = [0.66, 0.72, 0.8]        # near the sky's horizon colour
+FAR_GROUND = [0.36, 0.44, 0.32]  # the sky's colour below the horizon, past the grass
+SKY_ZENITH = [0.22, 0.42, 0.78]
 CAR_LAYER = 8          # what the robot's pick-up reach looks for
 
 BUILDING_COLOURS = [
@@ -30,9 +39,11 @@ BUILDING_COLOURS = [
 ]
 CAR_COLOURS = [[0.8, 0.15, 0.12], [0.15, 0.3, 0.75], [0.9, 0.75, 0.2], [0.9, 0.9, 0.9],
                [0.2, 0.55, 0.3], [0.12, 0.12, 0.14]]
-PAVEMENT = [0.58, 0.58, 0.56]
+ROOF = [0.36, 0.36, 0.38]
+ROOF_THICKNESS = 0.5   # metres
+WHITE = [1, 1, 1]      # a texture's own colours
 ROAD = [0.22, 0.23, 0.25]
-GRASS = [0.32, 0.5, 0.28]
+ASPHALT = [0.25, 0.25, 0.27]   # the street texture's asphalt, for the plain crossings
 POLE = [0.3, 0.3, 0.32]
 TRUNK = [0.42, 0.3, 0.2]
 CROWN = [0.25, 0.55, 0.25]
@@ -163,7 +174,7 @@ def building(name, cls, at, size, colour, rng, beacon=None):
     comps = [body(mass=20000, kinematic=True),
              collider,
              component("NavMeshObstacle", size=[1, 1, 1]),
-             mesh("box", colour),
+             mesh("box", colour, texture=facade_for(h)),
              component("RotationTween", enabled=False, **{"from": [0, yaw, 0], "to": [1.5, yaw, 1.5],
                                                            "duration": 0.08, "style": "PingPong"})]
     if cls == "Building":
@@ -180,7 +191,16 @@ def building(name, cls, at, size, colour, rng, beacon=None):
         comps.append(component("Building2",
                                BuildingExplosionEffect=template("level_building_dust")))
     comps.append(component("MinimapItem", color=[0.7, 0.7, 0.7, 1]))
-    return obj(name, position=[at[0], h / 2 + 0.2, at[1]], scale=[w, h, d], components=comps)
+    # A flat roof with a ledge over the walls' edge, so the top is not a wall of windows.
+    roof = shape("Roof", "box", [0, 0.5, 0], [1 + 0.6 / w, ROOF_THICKNESS / h, 1 + 0.6 / d],
+                 ROOF, shadows=False)
+    return obj(name, position=[at[0], h / 2 + 0.2, at[1]], scale=[w, h, d], components=comps,
+               children=[roof])
+
+
+def facade_for(height):
+    """The facade texture whose floors come nearest to 3 to 5 metres on a wall this tall."""
+    return "facade_low" if height < 10 else "facade_mid" if height < 20 else "facade_tall"
 
 
 def block(rng, bx, bz, counts):
@@ -188,7 +208,7 @@ def block(rng, bx, bz, counts):
     name = f"Block {bx}-{bz}"
     path = f"City/{name}"
     children = [obj("Pavement", position=[cx, 0.1, cz], scale=[BLOCK, 0.2, BLOCK],
-                    components=[mesh("box", PAVEMENT, shadows=False),
+                    components=[mesh("box", WHITE, shadows=False, texture="pavement"),
                                 box_collider([1, 1, 1])])]
     half = BLOCK / 2
     inner = half - SIDEWALK
@@ -276,11 +296,20 @@ def block(rng, bx, bz, counts):
 def ground():
     size = 2 * HALF_MAP + 20
     streets = []
-    for i, line in enumerate(street_lines()):
-        streets.append(shape(f"Street X{i}", "box", [0, 0.02, line], [CITY, 0.04, STREET], ROAD,
-                             shadows=False))
-        streets.append(shape(f"Street Z{i}", "box", [line, 0.02, 0], [STREET, 0.04, CITY], ROAD,
-                             shadows=False))
+    # A street between two crossings is one textured piece (lanes, zebra crossings at its
+    # ends); the crossings themselves are plain asphalt.
+    lines = street_lines()
+    for i, line in enumerate(lines):
+        for j in range(BLOCKS):
+            along, _ = block_centre(j, 0)
+            streets.append(shape(f"Street X{i}-{j}", "box", [along, 0.02, line],
+                                 [BLOCK, 0.04, STREET], WHITE, shadows=False, texture="street"))
+            streets.append(shape(f"Street Z{i}-{j}", "box", [line, 0.02, along],
+                                 [BLOCK, 0.04, STREET], WHITE, rotation=[0, 90, 0],
+                                 shadows=False, texture="street"))
+        for k, across in enumerate(lines):
+            streets.append(shape(f"Crossing {i}-{k}", "box", [line, 0.02, across],
+                                 [STREET, 0.04, STREET], ASPHALT, shadows=False))
     ring = 2 * (CITY / 2 + 7)
     for k, (x, z, sx, sz) in enumerate(((0, CITY / 2 + 7, ring, STREET),
                                         (0, -CITY / 2 - 7, ring, STREET),
@@ -294,9 +323,9 @@ def ground():
                                         (0, -HALF_MAP, 2 * HALF_MAP, 1),
                                         (HALF_MAP, 0, 1, 2 * HALF_MAP),
                                         (-HALF_MAP, 0, 1, 2 * HALF_MAP))):
+        # Unseen: the skyline beyond them is the map's visible edge.
         edges.append(obj(f"Edge {k}", position=[x, 15, z], scale=[sx, 30, sz],
-                         components=[box_collider([1, 1, 1]),
-                                     mesh("box", [0.5, 0.55, 0.6], shadows=False)]))
+                         components=[box_collider([1, 1, 1])]))
     return [
         # A mesh collider: rays meet its faces exactly, as the robot's short ground check
         # (a centimetre while the body is not falling) needs; a box shape's margin swallows it.
@@ -304,10 +333,34 @@ def ground():
             components=[component("MeshCollider", mesh="box"),
                         component("NavMeshSurface", center=[0, 0.5, 0],
                                   size=[2 * HALF_MAP / size, 1, 2 * HALF_MAP / size])]),
-        shape("Grass", "plane", [0, 0, 0], [size / 10, 1, size / 10], GRASS, shadows=False),
+        # One plane out to the skyline: a second under it would shade the ground twice.
+        shape("Grass", "plane", [0, 0, 0], [FAR / 10, 1, FAR / 10], WHITE, shadows=False,
+              texture="grass"),
         obj("Streets", children=streets),
         obj("Map Edge", children=edges),
+        obj("Skyline", children=skyline()),
+        obj("Sky", components=[component("Sky", zenithColor=vec(SKY_ZENITH),
+                                         horizonColor=vec(HAZE), groundColor=vec(FAR_GROUND),
+                                         cloudCover=0.45, seed=SKYLINE_SEED)]),
     ]
+
+
+def skyline():
+    """Far towers round the map in the haze, so that flying shows a city going on past the
+    walls. Its own seed: the city's draws stay as they are."""
+    rng = random.Random(SKYLINE_SEED)
+    towers = []
+    for k in range(SKYLINE_TOWERS):
+        angle = 2 * math.pi * (k + 0.5 * rng.random()) / SKYLINE_TOWERS
+        r = HALF_MAP + 70 + 160 * rng.random()
+        w, h = 14 + 22 * rng.random(), 12 + 60 * rng.random() ** 2
+        haze = min(1.0, (r - HALF_MAP) / 260)
+        colour = [r2(a + (b - a) * haze * 0.6) for a, b in zip([0.5, 0.5, 0.54], HAZE)]
+        towers.append(shape(f"Tower {k}", "box", [r2(r * math.cos(angle)), h / 2,
+                                                  r2(r * math.sin(angle))],
+                            [r2(w), r2(h), r2(w)], colour,
+                            rotation=[0, r2(-math.degrees(angle)), 0], shadows=False))
+    return towers
 
 
 def traffic(rng):

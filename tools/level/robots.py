@@ -28,7 +28,7 @@ def on_foot(name, model, hud):
     find(model, BONES["RightFoot"])["children"].append(obj(
         "KickBox", layer=LAYER, position=[0, -0.2, 0.5], components=[
             component("BoxCollider", enabled=False, size=[1.2, 1.0, 1.6], isTrigger=True),
-            component("KickImact")]))
+            component("KickImact", sparks=template("level_kick_sparks"))]))
     find(model, BONES["RightHand"])["children"] += [
         obj("Grip", layer=LAYER, position=[0, -0.4, 0], components=[
             component("BoxCollider", enabled=False, size=[1.6, 1.6, 1.6], isTrigger=True),

@@ -43,17 +43,19 @@ def obj(name, position=None, rotation=None, scale=None, components=None, childre
     return o
 
 
-def mesh(mesh_name, colour, shadows=True):
+def mesh(mesh_name, colour, shadows=True, texture=None):
     fields = {"mesh": mesh_name, "color": vec(colour)}
     if not shadows:
         fields["castShadows"] = False
+    if texture:
+        fields["texture"] = texture
     return component("MeshRenderer", **fields)
 
 
-def shape(name, mesh_name, position, scale, colour, rotation=None, shadows=True):
+def shape(name, mesh_name, position, scale, colour, rotation=None, shadows=True, texture=None):
     """A part of a model: a child that only draws."""
     return obj(name, position=position, rotation=rotation, scale=scale,
-               components=[mesh(mesh_name, colour, shadows)])
+               components=[mesh(mesh_name, colour, shadows, texture)])
 
 
 def body(mass=1.0, kinematic=True, gravity=True, drag=0.0, angular_drag=0.05):

@@ -62,6 +62,7 @@ def templates():
             component("SphereCollider", radius=0.4),
             component("MeshRenderer", mesh="capsule", color=[0.9, 0.9, 0.85])],
             children=[particles("Trail", 40, 0.5, 2, 0.6, [1, 0.6, 0.2], loop=True)]),
+        "level_kick_sparks": particles("Kick Sparks", 45, 0.45, 10, 0.22, [1, 0.78, 0.3]),
         "level_jump_dust": particles("Landing Dust", 80, 0.8, 6, 1.2, [0.7, 0.66, 0.6]),
         "level_ground_shock": particles("Ground Shock", 220, 1.0, 16, 1.6, [0.85, 0.8, 0.7]),
         "level_flight_trail": particles("Flight Trail", 60, 0.6, 2, 0.8, [1, 0.7, 0.3], loop=True),

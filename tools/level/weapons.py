@@ -51,7 +51,8 @@ def icon_name(index):
 def launchers():
     """The four launchers, children of the controller's object."""
     return obj("Weapons", children=[
-        obj(name, components=[component("WeaponLauncher", projectile=template(shot), **fields)])
+        obj(name, components=[component("WeaponLauncher", projectile=template(shot),
+                                        muzzleFlash=template("level_muzzle_flash"), **fields)])
         for name, fields, shot in WEAPONS])
 
 
@@ -135,17 +136,28 @@ def _shot(name, scale, mesh, colour, projectile, children=None):
 
 
 def templates():
-    """The four shots and the missile's blast."""
+    """The four shots (tracers behind the round and the shell), the missile's blast and the
+    muzzle flash."""
     blast = obj("Missile Blast", components=[component(
         "ParticleBurst", count=140, lifetime=1.2, speed=9, size=1.3, color=[1, 0.5, 0.1])])
+    # The streak a fast round leaves: particles left behind where it passed.
+    tracer = obj("Tracer", components=[component(
+        "ParticleBurst", count=24, lifetime=0.15, speed=0.2, size=0.16, color=[1, 0.9, 0.5],
+        loop=True)])
     trail = obj("Trail", components=[component(
         "ParticleBurst", count=30, lifetime=0.4, speed=1.5, size=0.5, color=[1, 0.7, 0.3],
         loop=True)])
     return {
         "level_mg_round": _shot("MG Round", 0.22, "sphere", YELLOW,
-                                component("Projectile", damage=15, lifetime=1.5)),
+                                component("Projectile", damage=15, lifetime=1.5),
+                                children=[tracer]),
         "level_cannon_shell": _shot("Cannon Shell", 0.5, "sphere", STEEL,
-                                    component("Projectile", damage=200, lifetime=3)),
+                                    component("Projectile", damage=200, lifetime=3),
+                                    children=[tracer]),
+        # A short bright puff where a shot leaves the barrel.
+        "level_muzzle_flash": obj("Muzzle Flash", components=[component(
+            "ParticleBurst", count=14, lifetime=0.12, speed=7, size=0.35,
+            color=[1, 0.85, 0.4])]),
         "level_missile": _shot("Missile", 0.6, "capsule", [0.92, 0.92, 0.88],
                                component("Projectile", damage=250, lifetime=4, explosive=True,
                                          blastRadius=8, blastForce=3000,

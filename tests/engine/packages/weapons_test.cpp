@@ -122,6 +122,29 @@ TEST(Weapons, ShotsLeaveFromTheLauncherAlongItsForwardAtMuzzleSpeedAndStandStill
     EXPECT_EQ(w.Named("Shell").size(), 1u);
 }
 
+TEST(Weapons, EachShotShowsTheMuzzleFlashAtTheMuzzleForItsTimeAndNoneWithoutOne) {
+    PackagesWorld w;
+    w.AddTemplate("Shell", ShellTemplate(R"("lifetime": 0)"));
+    w.AddTemplate("Flash", R"({"name": "Flash"})");
+    w.Load(
+        Scene({R"({"name": "Gun", "position": [1, 2, 3], "rotation": [0, 90, 0],
+        "components": [{"type": "WeaponLauncher", "fields": {"projectile": {"template": "Shell"},
+                        "muzzleFlash": {"template": "Flash"}, "fireRate": 100}}]})",
+               R"({"name": "Plain", "position": [9, 1, 0], "components": [{"type": "WeaponLauncher",
+                    "fields": {"projectile": {"template": "Shell"}, "fireRate": 100}}]})"}));
+    w.Get<WeaponLauncher>("Plain").Shoot();
+    EXPECT_TRUE(w.Named("Flash").empty());
+
+    w.Get<WeaponLauncher>("Gun").Shoot();
+    ASSERT_EQ(w.Named("Flash").size(), 1u);
+    const GameObject& flash = *w.Named("Flash").front();
+    EXPECT_TRUE(flash.activeInHierarchy());
+    EXPECT_NEAR(glm::distance(flash.transform().position(), Vec3(1, 2, 3)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(flash.transform().forward(), Vec3(1, 0, 0)), 0, 1e-4f);
+    w.Step(static_cast<int>(WeaponLauncher::kMuzzleFlashSeconds / kFrame) + 2, kFrame);
+    EXPECT_TRUE(w.Named("Flash").empty());
+}
+
 TEST(Weapons, SpreadScattersShotsWithinItsCone) {
     PackagesWorld w;
     w.AddTemplate("Shell", ShellTemplate(R"("lifetime": 0)"));

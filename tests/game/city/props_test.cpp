@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/level/LevelTargets.h"
 #include "game/level/Manager.h"
+#include "game/level/PointsPopups.h"
 
 using namespace engine;
 using city_testing::CityWorld;
@@ -15,6 +17,7 @@ using city_testing::Striker;
 using game::Globalscript;
 using game::LevelTargets;
 using game::Manager;
+using game::PointsPopups;
 
 namespace {
 
@@ -53,7 +56,8 @@ TEST_P(PropReaction, OneContactOfTheTriggeringTagDoesWhatTheClassSays) {
     const ReactionCase& c = GetParam();
     CityWorld w;
     w.Play(1, 3);
-    w.Load(CityWorld::Scene(Prop(c.type, c.fields) + ",\n" + Striker("Striker", c.strikerTag)));
+    w.Load(CityWorld::Scene(Prop(c.type, c.fields) + ",\n" + Striker("Striker", c.strikerTag) +
+                            R"(, {"name": "Popups", "components": [{"type": "PointsPopups"}]})"));
     w.Step();
     const std::vector<std::string> before = w.Played();
     const float score = Globalscript::Score;
@@ -63,6 +67,15 @@ TEST_P(PropReaction, OneContactOfTheTriggeringTagDoesWhatTheClassSays) {
     w.Strike("Striker", "Prop");
 
     EXPECT_NEAR(Globalscript::Score - score, c.points, 1e-5f);
+    // The points it gave show where it stood, or nothing shows.
+    const auto& shown = w.Get<PointsPopups>("Popups").popups();
+    if (c.points > 0) {
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_FLOAT_EQ(shown[0].points, c.points);
+        EXPECT_LT(glm::length(shown[0].where - start), 0.5f);
+    } else {
+        EXPECT_TRUE(shown.empty());
+    }
     const std::vector<std::string> after = w.Played();
     const std::vector<std::string> sounds(after.begin() + static_cast<long>(before.size()),
                                           after.end());
@@ -228,5 +241,33 @@ INSTANTIATE_TEST_SUITE_P(Props, PropFaults,
                          [](const testing::TestParamInfo<MissingCase>& info) {
                              return std::string(info.param.name);
                          });
+
+TEST(PointsPopups, RiseAndFadeOverTheirTimeAndTheOldestGoFirst) {
+    CityWorld w;
+    w.Load(CityWorld::Scene(R"({"name": "Popups", "components": [{"type": "PointsPopups",
+        "fields": {"riseSpeed": 2, "seconds": 1}}]})"));
+    w.Step();
+    PointsPopups& popups = w.Get<PointsPopups>("Popups");
+    PointsPopups::Show(Vec3(3, 1, 4), 3.5f);
+    struct Row {
+        float at;  // seconds since shown
+        float height, alpha;
+    };
+    float now = 0;
+    for (const Row& row : {Row{0.2f, 1.4f, 0.8f}, Row{0.6f, 2.2f, 0.4f}, Row{0.9f, 2.8f, 0.1f}}) {
+        w.Step(static_cast<int>(std::lround((row.at - now) / 0.02f)), 0.02f);
+        now = row.at;
+        ASSERT_EQ(popups.popups().size(), 1u) << row.at;
+        EXPECT_NEAR(popups.PositionOf(popups.popups()[0]).y, row.height, 1e-3f) << row.at;
+        EXPECT_NEAR(popups.AlphaOf(popups.popups()[0]), row.alpha, 1e-3f) << row.at;
+    }
+    w.Step(6, 0.02f);
+    EXPECT_TRUE(popups.popups().empty());
+
+    for (int i = 0; i < static_cast<int>(PointsPopups::kMaxShown) + 2; ++i)
+        PointsPopups::Show(Vec3(0), static_cast<float>(i));
+    ASSERT_EQ(popups.popups().size(), PointsPopups::kMaxShown);
+    EXPECT_EQ(popups.popups().front().points, 2.0f);
+}
 
 }  // namespace

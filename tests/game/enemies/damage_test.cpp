@@ -4,16 +4,20 @@
 #include <string>
 
 #include "../player/PlayerScene.h"
+#include "engine/packages/FollowCamera.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Overlay.h"
 #include "game/enemies/DamageManager.h"
 #include "game/enemies/HealthText.h"
 #include "game/enemies/ShootableBox.h"
+#include "game/level/HitFeedback.h"
 #include "game/level/Manager.h"
 #include "game/player/RO888RoboTransformControler.h"
 
 using namespace engine;
 using game::DamageManager;
+using game::HitFeedback;
 using game::Manager;
 using game::RO888RoboTransformControler;
 using robot_testing::RobotWorld;
@@ -142,6 +146,49 @@ TEST(HitPoints, EachProcessedHitDrainsTheBarByFrameTimeOverTheWaitTime) {
     Hp(w, "Mech").ApplyDamage(1);
     Hp(w, "Mech").ApplyDamage(1);
     EXPECT_NEAR(w.Get<Image>("Bar").fillAmount(), 1 - 2 * 0.05f / 10, 1e-6f);
+}
+
+TEST(HitPoints, AHitOnTheRobotFlashesTheScreenEdgeAndShakesTheCameraAndAHitOnAnEnemyDoesNot) {
+    RobotWorld w;
+    AddWrecks(w);
+    w.LoadLevel(Level(Unit("Mech", "Player") + ",\n" + Unit("Tank", "tank") + R"(,
+        {"name": "Eye", "components": [{"type": "FollowCamera", "fields": {"target": "Mech"}}]},
+        {"name": "Feedback", "components": [{"type": "HitFeedback", "fields": {"follow": "Eye",
+          "flashSeconds": 0.4, "shakeMetres": 0.25, "shakeSeconds": 0.3}}]})"));
+    w.Step();
+    const FollowCamera& eye = w.Get<FollowCamera>("Eye");
+    const HitFeedback& feedback = w.Get<HitFeedback>("Feedback");
+    Hp(w, "Tank").ApplyDamage(10);
+    w.Step();
+    EXPECT_EQ(eye.shakeOffset(), Vec3(0));
+    EXPECT_EQ(feedback.flash(), 0);
+
+    Hp(w, "Mech").ApplyDamage(50);
+    EXPECT_FLOAT_EQ(feedback.flash(), 1);
+    w.Step(1, 0.02f);
+    const float first = glm::length(eye.shakeOffset());
+    EXPECT_GT(first, 0.01f);
+    EXPECT_LE(first, 0.25f * 1.74f);  // each axis within the amplitude
+    EXPECT_NEAR(feedback.flash(), 1 - 0.02f / 0.4f, 1e-4f);
+    auto& overlay = w.world->Get<Overlay>();
+    overlay.RunPass(*w.world);
+    int fills = 0;
+    for (const OverlayLabel& label : overlay.labels()) {
+        if (label.fill.a <= 0) continue;
+        ++fills;
+        const bool atAnEdge = label.rect.x < 100 || label.rect.y < 100 ||
+                              label.rect.xMax() > 1180 || label.rect.yMax() > 620;
+        EXPECT_TRUE(atAnEdge) << "the flash leaves the middle of the screen clear";
+    }
+    EXPECT_GT(fills, 0);
+
+    w.Step(16, 0.02f);  // past the shake's 0.3 s
+    EXPECT_EQ(eye.shakeOffset(), Vec3(0)) << "the shake has died away";
+    w.Step(5, 0.02f);  // past the flash's 0.4 s
+    EXPECT_EQ(feedback.flash(), 0);
+    overlay.RunPass(*w.world);
+    for (const OverlayLabel& label : overlay.labels())
+        EXPECT_LE(label.fill.a, 0);
 }
 
 struct DeathCase {

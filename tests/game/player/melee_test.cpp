@@ -54,7 +54,7 @@ std::string KickScene(const std::string& target) {
        "children": [{"name": "Leg", "position": [0, 1, 2], "components": [
          {"type": "Rigidbody", "fields": {"isKinematic": true}},
          {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1, 1, 1]}},
-         {"type": "KickImact"}]}]},
+         {"type": "KickImact", "fields": {"sparks": {"template": "Sparks"}}}]}]},
       )" + target +
            "]}";
 }
@@ -85,9 +85,16 @@ TEST(KickHitBox, ThrowsTrafficAndPoliceCarsWithTheirOwnForcesAndDamagesThem) {
     for (const Case& c : cases) {
         RobotWorld w;
         w.AddAnimator("Robot", robot_testing::kRobotAnimator);
+        w.AddTemplate("Sparks", R"({"name": "Sparks"})");
         w.LoadLevel(KickScene(Car(c.tag, c.body)));
         w.Step(3);
         const std::string what = std::string(c.tag) + (c.body[0] ? " with a body" : " without");
+        const GameObject* sparks = w.world->Find("Sparks");
+        ASSERT_EQ(sparks != nullptr, c.thrown) << what << ": sparks only where a kick lands";
+        if (sparks) {
+            EXPECT_NEAR(glm::distance(sparks->transform().position(), Vec3(0, 1, 2)), 0, 1e-4f);
+            EXPECT_TRUE(sparks->activeInHierarchy());
+        }
         EXPECT_EQ(w.Get<Collider>("Kicker/Leg").enabled(), !c.thrown) << what;
         EXPECT_EQ(w.Get<game::DamageManager>("Car").HP, c.thrown ? 250 : 300) << what;
         Rigidbody* body = w.Find("Car").GetComponent<Rigidbody>();
@@ -107,6 +114,7 @@ TEST(KickHitBox, ThrowsTrafficAndPoliceCarsWithTheirOwnForcesAndDamagesThem) {
 TEST(KickHitBox, SwitchesItselfOffOnceTheKickClipPasses48Percent) {
     RobotWorld w;
     w.AddAnimator("Robot", robot_testing::kRobotAnimator);
+    w.AddTemplate("Sparks", R"({"name": "Sparks"})");
     w.LoadLevel(KickScene(R"({"name": "Nothing"})"));
     w.Step();
     w.Get<Animator>("Kicker").SetBool("kick", true);
