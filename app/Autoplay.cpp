@@ -368,10 +368,15 @@ void Autoplay::ChooseForm(GameObject& robot) {
     }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     const double empty = now() - nothingSince_;
+    // A flight is ended by its own button, whichever form's body the scene reports as live.
+    if (formWanted_ == "take off" && since > 8) {
+        press("land");
+        return;
+    }
     if (OnFoot(robot)) {
         if (empty > 25 && since > 20) {
             press("take off");
-        } else if (!fists && since > 12 && (empty > 8 || kind_ == Kind::None)) {
+        } else if (!fists && since > 12 && empty > 8) {
             press("car");
         }
     } else if (robot.name() == "helicopter" || robot.name() == "plane") {
@@ -530,7 +535,9 @@ void Autoplay::Play() {
     // The run goes where the camera looks: worth it for a target far ahead.
     const Vec3 ahead = Flat(camera->transform().forward());
     const Vec3 way = Flat(offset);
-    Hold("Sprint", OnFoot(*robot) && distance > kSprintFrom &&
+    // Along a row of props it runs on through them; it walks up to what wants a kick or fists.
+    const bool row = kind_ == Kind::None;
+    Hold("Sprint", OnFoot(*robot) && (distance > kSprintFrom || row) &&
                        way.x * ahead.x + way.z * ahead.z > kSprintCosine);
     if (fists) {
         // A house falls to the fifth blow of the fists and a car to the first: walk into it,

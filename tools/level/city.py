@@ -277,7 +277,7 @@ def block(rng, bx, bz, counts):
 # between two crossings, where a driver or a walker can sweep a row in one run. Clear of the
 # traffic lanes (a quarter of the street either side of the middle) and of the crossings, so
 # the traffic drives on; no barrels, whose bursts would scatter a row before it is reached.
-ROW_STEP = 2.0       # metres between the props of a row: a car passing knocks one a step
+ROW_STEP = 1.5       # metres between the plants of a row: a hedge a runner sweeps in one go
 ROW_MARGIN = 3.0     # metres kept clear at each end of a row, by the crossings
 
 
