@@ -555,7 +555,8 @@ void Autoplay::Play() {
         }
         return;
     }
-    if (OnFoot(*robot) && distance < kKickRange &&
+    // Where every touch counts, a kick only stops the run: the robot runs through instead.
+    if (kind_ != Kind::None && OnFoot(*robot) && distance < kKickRange &&
         (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
         Tap("kick");
         lastKick_ = now();
