@@ -53,10 +53,10 @@ def templates():
         "level_gas_fire": dict(particles("Gas Fire", 120, 1.2, 5, 1.2, [1, 0.55, 0.1], loop=True),
                                children=[blast(obj("Blast"), "MyExplosion", radius=10,
                                                force=3000000, direction="Forward_Up")]),
-        # Game mode 1 also brings its street markets (rows of props down the streets).
+        # Game mode 1 also brings its street rows (hedges of corn down the streets).
         "level_scenery_mode1": scenery("Scenery", [(-260, 120, 90, 40), (250, -60, 120, 55),
                                                     (40, 280, 150, 45)], [0.35, 0.45, 0.32],
-                                       extra=[obj("Street Markets", children=street_rows())]),
+                                       extra=[obj("Street Rows", children=street_rows())]),
         "level_scenery_mode2": scenery("Scenery", [(0, -290, 160, 50)], [0.4, 0.42, 0.36]),
         "level_scenery_mode3": scenery("Scenery", [(-250, -200, 120, 70), (260, 220, 140, 60)],
                                        [0.5, 0.42, 0.3]),
