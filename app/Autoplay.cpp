@@ -670,10 +670,10 @@ bool Autoplay::Wanted(GameObject& object) const {
         case Kind::None:
             break;
     }
-    // Everything else counts a touch of the robot's body on the props that score: no time on
-    // the bus stops, umbrellas and poles that count nothing, nor on cars and houses, which only
-    // the fists count.
-    return upright &&
+    // Everything else counts a touch of the robot's body on the props that score, standing or
+    // knocked over (a touch counts again): no time on the bus stops, umbrellas and poles that
+    // count nothing, nor on cars and houses, which only the fists count.
+    return (upright || kind_ == Kind::None) &&
            (object.GetComponent<game::Tree>() || object.GetComponent<game::Tree1>() ||
             object.GetComponent<game::corn>() || object.GetComponent<game::Box>() ||
             object.GetComponent<game::Barrel>() || object.GetComponent<game::MetalFence>() ||
