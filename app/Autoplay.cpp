@@ -368,9 +368,9 @@ void Autoplay::ChooseForm(GameObject& robot) {
     }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     const double empty = now() - nothingSince_;
-    // Where props are the count, a flight touches none: it is ended by its own button,
-    // whichever form's body the scene reports as live.
-    if (kind_ == Kind::None && formWanted_ == "take off" && since > 8) {
+    // A flight touches no prop, car or tree: it is ended by its own button, whichever form's
+    // body the scene reports as live. Houses are met in the air too, so that flight goes on.
+    if (kind_ != Kind::Building && formWanted_ == "take off" && since > 8) {
         press("land");
         return;
     }
