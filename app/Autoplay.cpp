@@ -21,11 +21,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/city/Barrel.h"
+#include "game/city/Box.h"
 #include "game/city/Building.h"
 #include "game/city/Building1.h"
 #include "game/city/Building2.h"
 #include "game/city/Cars.h"
+#include "game/city/MetalFence.h"
+#include "game/city/StreetLightpole.h"
 #include "game/city/Tree.h"
+#include "game/city/corn.h"
+#include "game/city/wallHited.h"
 
 namespace app {
 
@@ -56,6 +62,7 @@ constexpr std::size_t kRaysALook = 8;   // line-of-sight tests in one look at mo
 constexpr double kGatherEvery = 20;     // seconds of game time between gatherings of bodies
 constexpr double kReadEvery = 1.0;      // seconds of game time between reads of the screen
 constexpr float kSightRange = 90;       // metres
+constexpr float kOutskirts = 120;       // metres from the map's middle: the city lies inwards
 constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
 constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
 constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
@@ -70,13 +77,19 @@ constexpr double kHurtFor = 4;          // seconds after the health bar last fel
 constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
 constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
 constexpr float kTurnCost = 30;         // metres a target straight behind counts extra
+constexpr float kCarTurnCost = 90;      // a car turns wide: what lies on along its way comes first
+constexpr float kCarTouchRange = 3.4f;  // metres from the car's middle: at its bumper
 constexpr double kKickEvery = 0.9;      // seconds
 constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
 constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
 constexpr double kStuckForGood = 15;        // seconds within 2 m: a jump did not free it
+constexpr double kCarHeldFor = 5;           // seconds within 2 m: backing up did not free it
 constexpr double kStuckAfter = 1.5;         // seconds without moving while walking
+constexpr double kReverseFor = 1.5;         // seconds a held car backs up, the wheel turned
+constexpr float kTurnInPlace = 1.2f;        // radians off the car's heading: back up to turn
+constexpr double kThreePointFor = 1.0;      // seconds of backing up in a three-point turn
 constexpr double kReportEvery = 5;          // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
 constexpr double kSwitchWeaponEvery = 6;    // seconds of a fight on one weapon
@@ -167,6 +180,7 @@ void Autoplay::NewScene() {
     fightingSince_ = -1;
     retreatUntil_ = -1;
     backOffUntil_ = -1;
+    reverseUntil_ = -1;
     lastHurt_ = -1e9;
     lastHealth_ = 1;
     Hold("WeaponFire", false);
@@ -330,7 +344,8 @@ void Autoplay::ChooseForm(GameObject& robot) {
     }
     // Held fast for a long while (on a wreck, on a wall): a change of form frees it.
     const Vec3 here = robot.transform().position();
-    if (now() - checkpointAt_ > kStuckForGood) {
+    // A car lodged on a heap of props has its wheels in the air: it is left soon.
+    if (now() - checkpointAt_ > (robot.name() == "car" ? kCarHeldFor : kStuckForGood)) {
         const bool held = glm::length(here - checkpoint_) < 2;
         checkpoint_ = here;
         checkpointAt_ = now();
@@ -353,10 +368,16 @@ void Autoplay::ChooseForm(GameObject& robot) {
     }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     const double empty = now() - nothingSince_;
+    // A flight touches no prop, car or tree: it is ended by its own button, whichever form's
+    // body the scene reports as live. Houses are met in the air too, so that flight goes on.
+    if (kind_ != Kind::Building && formWanted_ == "take off" && since > 8) {
+        press("land");
+        return;
+    }
     if (OnFoot(robot)) {
         if (empty > 25 && since > 20) {
             press("take off");
-        } else if (!fists && since > 12 && (empty > 8 || kind_ == Kind::None)) {
+        } else if (!fists && since > 12 && empty > 8) {
             press("car");
         }
     } else if (robot.name() == "helicopter" || robot.name() == "plane") {
@@ -442,6 +463,15 @@ void Autoplay::Play() {
     }
 
     if (target_ && (!target_->object.alive() || !Wanted(*target_->object))) target_.reset();
+    // One line per target left, for reading a run's log: where the time goes.
+    auto trace = [&](const char* what, const GameObject& form) {
+        const GameObject* object = target_->object.TryGet();
+        char line[160];
+        std::snprintf(line, sizeof line, "autoplay: %.1f s: %s %s after %.1f s (%s)", now(), what,
+                      object ? object->name().c_str() : "-", now() - targetFrom_,
+                      form.name().c_str());
+        world_.log().Debug(line);
+    };
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     if (target_) {
         float distance =
@@ -451,8 +481,10 @@ void Autoplay::Play() {
         // Knocked away (it moved from where it stood) counts as hit too: no chase after it.
         const GameObject* object = target_->object.TryGet();
         const Vec3 moved = object ? object->transform().position() - target_->position : Vec3{};
-        if (!fists && (distance < kTouchRange || glm::length(Vec3{moved.x, 0, moved.z}) > 1.5f)) {
+        const float touch = robot->name() == "car" ? kCarTouchRange : kTouchRange;
+        if (!fists && (distance < touch || glm::length(Vec3{moved.x, 0, moved.z}) > 1.5f)) {
             givenUp_[target_->object.Raw()] = now() + kTouchAgainAfter;
+            trace("reached", *robot);
             target_.reset();
         }
     }
@@ -465,14 +497,18 @@ void Autoplay::Play() {
         }
         if (now() - targetSince_ > (fists ? kGiveUpOnFistsAfter : kGiveUpAfter)) {
             givenUp_[target_->object.Raw()] = now() + kTryAgainAfter;
+            trace("gave up", *robot);
             target_.reset();
         }
     }
     if (!target_) {
         for (const Seen& s : seen_) {
-            if (!s.object.alive()) continue;
+            // What was just reached or given up stays in view until the next look.
+            auto given = givenUp_.find(s.object.Raw());
+            if (!s.object.alive() || (given != givenUp_.end() && given->second > now())) continue;
             target_ = s;
             targetSince_ = now();
+            targetFrom_ = now();
             targetBestDistance_ = s.distance;
             break;
         }
@@ -481,7 +517,7 @@ void Autoplay::Play() {
     if (target_ && !target_->object.alive()) target_.reset();
     if (!target_) {
         Hold("Sprint", false);
-        Search(*robot);
+        Search(*robot, *camera);
         return;
     }
     nothingSince_ = now();
@@ -502,7 +538,9 @@ void Autoplay::Play() {
     // The run goes where the camera looks: worth it for a target far ahead.
     const Vec3 ahead = Flat(camera->transform().forward());
     const Vec3 way = Flat(offset);
-    Hold("Sprint", OnFoot(*robot) && distance > kSprintFrom &&
+    // Along a row of props it runs on through them; it walks up to what wants a kick or fists.
+    const bool row = kind_ == Kind::None;
+    Hold("Sprint", OnFoot(*robot) && (distance > kSprintFrom || row) &&
                        way.x * ahead.x + way.z * ahead.z > kSprintCosine);
     if (fists) {
         // A house falls to the fifth blow of the fists and a car to the first: walk into it,
@@ -520,13 +558,19 @@ void Autoplay::Play() {
         }
         return;
     }
-    if (OnFoot(*robot) && distance < kKickRange &&
+    // Where every touch counts, a kick only stops the run: the robot runs through instead.
+    if (kind_ != Kind::None && OnFoot(*robot) && distance < kKickRange &&
         (lastKick_ < 0 || now() - lastKick_ > kKickEvery)) {
         Tap("kick");
         lastKick_ = now();
     }
     if (now() - lastMoved_ > kStuckAfter) {
-        Tap("Jump");
+        // A car nosed into a wall or a house backs off, as a driver does; a robot jumps.
+        if (robot->name() == "car") {
+            reverseUntil_ = now() + kReverseFor;
+        } else {
+            Tap("Jump");
+        }
         lastMoved_ = now();
     }
 }
@@ -628,7 +672,15 @@ bool Autoplay::Wanted(GameObject& object) const {
         case Kind::None:
             break;
     }
-    return upright;
+    // Everything else counts a touch of the robot's body on the props that score, standing or
+    // knocked over (a touch counts again): no time on the bus stops, umbrellas and poles that
+    // count nothing, nor on cars and houses, which only the fists count.
+    return (upright || kind_ == Kind::None) &&
+           (object.GetComponent<game::Tree>() || object.GetComponent<game::Tree1>() ||
+            object.GetComponent<game::corn>() || object.GetComponent<game::Box>() ||
+            object.GetComponent<game::Barrel>() || object.GetComponent<game::MetalFence>() ||
+            object.GetComponent<game::WoodFence>() || object.GetComponent<game::wallHited>() ||
+            object.GetComponent<game::StreetLightpole>());
 }
 
 // The bodies of the scene, the things a player could knock over: gathered with the scene and
@@ -668,7 +720,8 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         if (kind_ != Kind::Building && !body.small) continue;
         if (Inside(*object, robot) || !Wanted(*object)) continue;
         const Vec3 way = Flat(flat);
-        const float turn = kTurnCost * (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
+        const float turn = (robot.name() == "car" ? kCarTurnCost : kTurnCost) *
+                           (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
         near.push_back(Near{distance + turn, object, distance});
     }
     std::sort(near.begin(), near.end(),
@@ -722,7 +775,14 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         const float ahead = direction.x * forward.x + direction.z * forward.z;
         const float side = direction.x * right.x + direction.z * right.z;
         const float angle = std::atan2(side, ahead);  // radians, + to the right
-        const bool back = ahead < -0.5f && glm::length(to - robot.transform().position()) < 12;
+        // A target near and well off to the side lies inside the turning circle: back up with
+        // the wheel the other way first, as in a three-point turn.
+        Vec3 offset = to - robot.transform().position();
+        offset.y = 0;
+        const float distance = glm::length(offset);
+        if (reverseUntil_ <= now() && std::abs(angle) > kTurnInPlace && distance < 15)
+            reverseUntil_ = now() + kThreePointFor;
+        const bool back = reverseUntil_ > now();
         input.SetVirtualAxis("Vertical", back ? -1.0f : 1.0f);
         input.SetVirtualAxis("Horizontal",
                              std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
@@ -741,15 +801,27 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
     input.SetVirtualAxis("Horizontal", h);
 }
 
-void Autoplay::Search(GameObject& robot) {
+void Autoplay::Search(GameObject& robot, GameObject& camera) {
+    // Nothing in view out by the map's edge: back towards the middle of the map, where the
+    // minimap shows the city.
+    const Vec3 here = robot.transform().position();
+    if (glm::length(Vec3{here.x, 0, here.z}) > kOutskirts && reverseUntil_ <= now()) {
+        Steer(robot, camera, Vec3{0, here.y, 0});
+        return;
+    }
     // Nothing in view: walk on and swing round, so the camera behind the robot sweeps the street.
     auto& input = world_.Get<engine::Input>();
     if (searchTurnUntil_ < now() - 6) searchTurnUntil_ = now() + 2.5;
     bool turning = now() < searchTurnUntil_;
-    input.SetVirtualAxis("Vertical", turning ? 0.3f : 1.0f);
-    input.SetVirtualAxis("Horizontal", turning ? 1.0f : 0.0f);
+    const bool reversing = reverseUntil_ > now();
+    input.SetVirtualAxis("Vertical", reversing ? -1.0f : turning ? 0.3f : 1.0f);
+    input.SetVirtualAxis("Horizontal", reversing || turning ? 1.0f : 0.0f);
     if (now() - lastMoved_ > kStuckAfter) {
-        Tap("Jump");
+        if (robot.name() == "car") {
+            reverseUntil_ = now() + kReverseFor;
+        } else {
+            Tap("Jump");
+        }
         lastMoved_ = now();
         lastPosition_ = robot.transform().position();
     }

@@ -90,7 +90,7 @@ private:
     bool InView(engine::GameObject& camera, const engine::Vec3& point,
                 engine::GameObject& object) const;
     void Steer(engine::GameObject& robot, engine::GameObject& camera, const engine::Vec3& to);
-    void Search(engine::GameObject& robot);
+    void Search(engine::GameObject& robot, engine::GameObject& camera);
     bool Fight(engine::GameObject& robot, engine::GameObject& camera);
     void Tap(const std::string& button);
     // Holds "WeaponFire" or "Sprint" down or lets it go.
@@ -138,6 +138,7 @@ private:
     std::optional<Seen> target_;
     double targetSince_ = 0;
     float targetBestDistance_ = 0;
+    double targetFrom_ = 0;  // game time the current target was chosen
     std::map<const engine::GameObject*, double> givenUp_;  // object -> time it may be tried again
 
     engine::Vec3 lastPosition_{0, 0, 0};
@@ -153,6 +154,7 @@ private:
     double lastWeaponSwitch_ = -1;                      // game time
     double retreatUntil_ = -1;                          // game time
     double backOffUntil_ = -1;         // game time: stepping back from a house or a car
+    double reverseUntil_ = -1;         // game time: the car backing off what holds it
     double lastHurt_ = -1e9;           // game time the health bar last fell
     float lastHealth_ = 1;             // the bar's fill at the last look
     bool firing_ = false;              // "WeaponFire" held

@@ -15,6 +15,9 @@ cmake --preset default >/dev/null
 cmake --build --preset default --parallel "${BUILD_JOBS:-4}" >/dev/null
 game=build/default/app/mechtown
 out=build/levels
+# The bot's bound: 20 minutes of game time, past the longest goal (17 minutes, game mode 1
+# level 10), so a slow win still shows as a win with its time.
+frames=36000
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -22,10 +25,11 @@ mkdir -p "$out"
 play() {
   local mode=$1 level=$2 name="m$1l$2"
   "$game" --headless --autoplay --mode "$mode" --level "$level" --dt 0.0333333 --seed 1 \
+    --frames "$frames" \
     --assets assets --save "$out/$name.db" --verbose >"$out/$name.log" 2>&1 || true
 }
 export -f play
-export game out
+export game out frames
 for mode in 1 2 3; do
   for level in 1 2 3 4 5 6 7 8 9 10; do echo "$mode $level"; done
 done | xargs -P "$jobs" -n 2 bash -c 'play "$0" "$1"'
@@ -68,7 +72,7 @@ for mode in (1, 2, 3):
                 re.search(r"^mechtown: (.*)$", text, re.M)
             why = lost.group(1) if lost else "no outcome line"
             died = re.search(r"(\d+) deaths", why)
-            rows.append(f"| {mode} | {level} | {wanted} | not won in 15 | - | {minutes:g} | "
+            rows.append(f"| {mode} | {level} | {wanted} | not won in 20 | - | {minutes:g} | "
                         f"{died.group(1) if died else '-'} | - | no |")
 
 table = "\n".join(["| mode | level | goal | outcome | game minutes | within (min) | deaths | "

@@ -14,7 +14,8 @@ namespace {
 
 constexpr float kFrame = 1.0f / 30;
 
-// A robot, the camera behind it and a crate ahead: the bot walks to the crate.
+// A robot, the camera behind it, a bus stop (which counts nothing) near ahead and a crate beyond:
+// the bot walks to the crate.
 constexpr const char* kYard = R"({"objects": [
     {"name": "Ground", "position": [0, -0.5, 0],
      "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
@@ -22,9 +23,14 @@ constexpr const char* kYard = R"({"objects": [
      "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
                     {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
     {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Bus Stop", "position": [3, 0, 5],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [3.6, 2.7, 1.6], "center": [0, 1.35, 0]}},
+                    {"type": "Busstop"}]},
     {"name": "Crate", "position": [0, 0, 10],
      "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
-                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}}]}]})";
+                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}},
+                    {"type": "Box", "fields": {"score": 2}}]}]})";
 
 class Yard {
 public:
@@ -50,6 +56,14 @@ public:
     engine::Log log;
     std::unique_ptr<engine::World> world;
 };
+
+TEST(Autoplay, GoesForWhatCountsPastTheNearerThingThatCountsNothing) {
+    Yard yard;
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    EXPECT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
+    EXPECT_EQ(bot.Status().find("Bus Stop"), std::string::npos) << bot.Status();
+}
 
 TEST(Autoplay, AReloadOfTheSameSceneIsANewSceneToIt) {
     Yard yard;

@@ -293,6 +293,37 @@ def block(rng, bx, bz, counts):
     return obj(name, children=children)
 
 
+# Game mode 1's street rows: a hedge of corn plants down the middle of every street
+# between two crossings, where a runner sweeps a row in one go. Clear of the
+# traffic lanes (a quarter of the street either side of the middle) and of the crossings, so
+# the traffic drives on; no barrels, whose bursts would scatter a row before it is reached.
+ROW_STEP = 1.5        # metres between the plants of a row: a hedge a runner sweeps in one go
+ROW_MARGIN = 3.0      # metres kept clear at each end of a row, by the crossings
+SPAWN_CLEARING = 11.0  # metres kept clear either side of a spawn point (tools/level/markers.py)
+
+
+def street_rows():
+    """The street rows of game mode 1, a list of objects at world positions."""
+    rows = []
+    first = -CITY / 2
+    for i, line in enumerate(street_lines()):
+        for b in range(BLOCKS):
+            start = first + b * (BLOCK + STREET) + ROW_MARGIN
+            count = int((BLOCK - 2 * ROW_MARGIN) / ROW_STEP) + 1
+            for axis in ("X", "Z"):
+                props = []
+                for k in range(count):
+                    t = start + k * ROW_STEP
+                    # The robots come in at the middle of the streets along x: a clearing there.
+                    if axis == "X" and abs(t - block_centre(b, 0)[0]) < SPAWN_CLEARING:
+                        continue
+                    at = [t, 0, line] if axis == "X" else [line, 0, t]
+                    yaw = 0 if axis == "X" else 90
+                    props.append(corn_plant(f"Corn {k}", at, yaw))
+                rows.append(obj(f"Row {axis}{i}-{b}", children=props))
+    return rows
+
+
 def ground():
     size = 2 * HALF_MAP + 20
     streets = []

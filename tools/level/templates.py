@@ -1,7 +1,7 @@
 """Object templates (assets/templates/level_*.json) and animator controllers
 (assets/animators/level_*.json) that the level's objects spawn or use."""
 
-from .city import CAR_COLOURS, car_body
+from .city import CAR_COLOURS, car_body, street_rows
 from . import weapons
 from .scene import body, box_collider, component, obj, shape
 
@@ -20,11 +20,12 @@ def blast(o, cls, radius, force, direction):
     return o
 
 
-def scenery(name, spots, colour):
-    """Hills beyond the map's edge, spawned by the scenery behaviour for game modes 1 and 3."""
+def scenery(name, spots, colour, extra=()):
+    """Hills beyond the map's edge, spawned by the scenery behaviour for game modes 1 and 3,
+    and what else the mode brings (`extra`)."""
     return obj(name, children=[shape(f"Hill {i}", "sphere", [x, 0, z], [w, h, w], colour,
                                      shadows=False)
-                               for i, (x, z, w, h) in enumerate(spots)])
+                               for i, (x, z, w, h) in enumerate(spots)] + list(extra))
 
 
 def templates():
@@ -52,8 +53,10 @@ def templates():
         "level_gas_fire": dict(particles("Gas Fire", 120, 1.2, 5, 1.2, [1, 0.55, 0.1], loop=True),
                                children=[blast(obj("Blast"), "MyExplosion", radius=10,
                                                force=3000000, direction="Forward_Up")]),
+        # Game mode 1 also brings its street rows (hedges of corn down the streets).
         "level_scenery_mode1": scenery("Scenery", [(-260, 120, 90, 40), (250, -60, 120, 55),
-                                                    (40, 280, 150, 45)], [0.35, 0.45, 0.32]),
+                                                    (40, 280, 150, 45)], [0.35, 0.45, 0.32],
+                                       extra=[obj("Street Rows", children=street_rows())]),
         "level_scenery_mode2": scenery("Scenery", [(0, -290, 160, 50)], [0.4, 0.42, 0.36]),
         "level_scenery_mode3": scenery("Scenery", [(-250, -200, 120, 70), (260, 220, 140, 60)],
                                        [0.5, 0.42, 0.3]),
