@@ -513,7 +513,7 @@ void Autoplay::Play() {
             break;
         }
     }
-    // Local guard for the memory measurement: a target seen earlier may be gone by now.
+    // A target seen at the last look may have been destroyed since.
     if (target_ && !target_->object.alive()) target_.reset();
     if (!target_) {
         Hold("Sprint", false);
