@@ -79,7 +79,9 @@ probe() {  # probe NAME COLOUR FORM_SHARE STREET_SHARE [MIDDLE_BOX]
 }
 
 start_level() {  # start_level ROBOT
-    "$game" --level 1 --robot "$1" --vsync 0 --max-fps 30 --assets "$source_dir/assets" \
+    # Game mode 2: its streets have no rows of corn down the middle, so a few seconds of driving
+    # or walking stay on the open street however many frames the machine draws in them.
+    "$game" --mode 2 --level 1 --robot "$1" --vsync 0 --max-fps 30 --assets "$source_dir/assets" \
         --save "$work/save$1.db" >"$work/run$1.log" 2>&1 &
     game_pid=$!
     timeout 60 xdotool search --sync --onlyvisible --name . >/dev/null
