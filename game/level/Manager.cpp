@@ -43,6 +43,9 @@ void Manager::Start() {
         Level1->text = std::to_string(Globalscript::currentlevel1);
         shootbtn->SetActive(false);
         coinimage->SetActive(false);
+        // Game mode 3's target line ("Destroy 6 buildings") would tell a mode-2 player a goal
+        // that is not theirs.
+        enemyleft2->SetActive(false);
     }
     if (Mood(*this) == 3) {
         Level2->text = std::to_string(Globalscript::currentlevel2);

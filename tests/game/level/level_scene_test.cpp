@@ -257,6 +257,14 @@ INSTANTIATE_TEST_SUITE_P(
         SpawnCase{"Mode3Robot4", 3, 4, 9, "SpawnPoints/spawn2/9", "plane", "plane", false}),
     [](const testing::TestParamInfo<SpawnCase>& info) { return std::string(info.param.name); });
 
+TEST(LevelScene, OnlyGameMode3ShowsItsTargetLine) {
+    for (int mood : {1, 2, 3}) {
+        Level level(mood, 0, 1);
+        level.Run(0.1);
+        EXPECT_EQ(level.Find("Canvas/Targets").activeSelf(), mood == 3) << "game mode " << mood;
+    }
+}
+
 TEST(LevelScene, WaitsBehindThePlayGroupAndReadingTheMissionLetsItType) {
     Level level;
     level.Run(1);
