@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#if defined(__linux__)
 #include <linux/fs.h>
+#endif
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
@@ -1049,11 +1051,15 @@ bool MakeReadOnly(const fs::path& folder, bool on) {
                             on ? fs::perm_options::remove : fs::perm_options::add);
             continue;
         }
+#if defined(__linux__)
         Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
         int flags = 0;
         if (fd.Get() < 0 || ioctl(fd.Get(), FS_IOC_GETFLAGS, &flags) != 0) return false;
         flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
         if (ioctl(fd.Get(), FS_IOC_SETFLAGS, &flags) != 0) return false;
+#else
+        return false;  // no immutable flag here, and root ignores the mode bits
+#endif
     }
     return true;
 }
