@@ -12,7 +12,8 @@ if [ "$preset" = web ]; then
   while IFS=$'\t' read -r name reason; do
     case "$name" in ''|'#'*) continue ;; esac
     echo "test.sh web: skipping $name: $reason"
-    skips+=("^${name//./\\.}\$")
+    # A parameterised case's name goes on with "  # GetParam() = ..." in CTest's list.
+    skips+=("^${name//./\\.}( |\$)")
   done < web/tests/unit-skips.txt
   exclude="$(IFS='|'; echo "${skips[*]}")"
   ctest --preset web ${exclude:+-E "$exclude"}

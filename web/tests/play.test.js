@@ -46,7 +46,7 @@ async function playToLevelStart(page, fingers, mode = 'play mode 1') {
 }
 
 test('a phone player taps from the splash screen into the level and plays it with both thumbs',
-     { timeout: 300000 }, async (t) => {
+     { timeout: 600000 }, async (t) => {
   const server = await h.serve();
   const browser = await h.launch();
   t.after(async () => { await browser.close(); server.close(); });
@@ -66,7 +66,9 @@ test('a phone player taps from the splash screen into the level and plays it wit
   await t.test('the level shows with its heads-up display', async () => {
     await page.waitForTimeout(1000);
     const file = h.shot('level-hud.png');
-    fs.writeFileSync(file, await page.screenshot());
+    // Under software WebGL on a small, busy machine a level frame can take seconds: the picture
+    // waits for one.
+    fs.writeFileSync(file, await page.screenshot({ timeout: 180000 }));
     const image = png.decode(fs.readFileSync(file));
     const controls = await h.controls(page);
     const rectOf = (name) => {
