@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -140,10 +141,51 @@ void FollowCamera::Place(bool eased) {
     float shown = clear;
     if (eased && shown_ && returnSpeed > 0 && clear > *shown_)
         shown = std::min(clear, *shown_ + returnSpeed * dt);
+    // Pressed closer than the target's own size (a wall right behind it), the camera would sit
+    // inside the target: it looks down from above, or failing that from the other side.
+    Vec3 direction = along(pitch);
+    if (shown < OwnReach(look, direction)) {
+        const Quat front = QuatFromEuler(Vec3(0, heading + 180, 0));
+        const float p = glm::radians(base);
+        const Vec3 ways[] = {along(kSteepest), front * Vec3(0, std::sin(p), -std::cos(p))};
+        for (const Vec3& way : ways) {
+            const float there = ClearLength(look, way, length);
+            if (there >= OwnReach(look, way)) {
+                direction = way;
+                shown = there;
+                break;
+            }
+        }
+    }
     shown_ = shown;
     shownPitch_ = pitch;
-    transform().SetPosition(look + along(pitch) * shown);
+    transform().SetPosition(look + direction * shown);
     transform().LookAt(look);
+}
+
+float FollowCamera::OwnReach(const Vec3& from, const Vec3& direction) const {
+    std::vector<Collider*> own;
+    target.TryGet()->root().gameObject().GetComponentsInChildren<Collider>(own);
+    float reach = 0;
+    for (const Collider* c : own) {
+        if (c->isTrigger() || !c->enabled()) continue;
+        // Where the ray leaves the collider's box, slab by slab.
+        const Bounds b = c->bounds();
+        float entry = 0;
+        float exit = std::numeric_limits<float>::max();
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(direction[axis]) < 1e-6f) {
+                if (from[axis] < b.min()[axis] || from[axis] > b.max()[axis]) exit = -1;
+                continue;
+            }
+            const float a = (b.min()[axis] - from[axis]) / direction[axis];
+            const float z = (b.max()[axis] - from[axis]) / direction[axis];
+            entry = std::max(entry, std::min(a, z));
+            exit = std::min(exit, std::max(a, z));
+        }
+        if (entry <= exit) reach = std::max(reach, exit);
+    }
+    return reach > 0 ? reach + std::max(collisionRadius, 0.0f) : 0.0f;
 }
 
 Vec3 FollowCamera::AboveGround(Vec3 look) const {

@@ -74,6 +74,9 @@ private:
     Vec3 LookPoint(const Transform& t) const;
     // `look`, raised out of the ground where it lies just under the surface.
     Vec3 AboveGround(Vec3 look) const;
+    // How far from `from` along the unit `direction` the target's own solid colliders reach
+    // (their boxes); 0 where the ray misses them all.
+    float OwnReach(const Vec3& from, const Vec3& direction) const;
     // How far from `from` along the unit `direction`, up to `length`, the camera may stand.
     float ClearLength(const Vec3& from, const Vec3& direction, float length) const;
 

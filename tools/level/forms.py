@@ -99,8 +99,11 @@ def helicopter_form(at, yaw):
                            duration=0.4, style="Loop")],
                  children=[shape("Blades", "box", [0, 0, 0], [12, 0.1, 0.6], DARK)]),
              shape("Skids", "box", [0, 0.2, 0], [2.6, 0.2, 4], DARK)]
-    return vehicle("helicopter", parts, [3.4, 4, 9], 15000, at, yaw,
+    heli = vehicle("helicopter", parts, [3.4, 4, 9], 15000, at, yaw,
                    extra=[flight(30, 70, 15)])
+    # It stands on its skids and turns only about the vertical: a landing never tips it over.
+    heli["components"][0]["fields"].update(freezeRotationX=True, freezeRotationZ=True)
+    return heli
 
 
 def plane_form(at, yaw):

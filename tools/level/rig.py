@@ -234,6 +234,8 @@ H = HEIGHT_OF_HIPS
 
 GUARD = {"LeftUpperArm": [-35, 0, -10], "LeftLowerArm": [-95, 0, 0],
          "RightUpperArm": [-35, 0, 10], "RightLowerArm": [-95, 0, 0]}
+KICK_ARMS = {"LeftUpperArm": [-25, 0, -75], "LeftLowerArm": [-40, 0, 0],
+             "RightUpperArm": [-50, 0, 45], "RightLowerArm": [-60, 0, 0]}  # thrown wide
 REST_ARMS = {"LeftUpperArm": [0, 0, -6], "LeftLowerArm": [-12, 0, 0],
              "RightUpperArm": [0, 0, 6], "RightLowerArm": [-12, 0, 0]}
 REST_LEGS = {"LeftUpperLeg": [0, 0, 0], "LeftLowerLeg": [5, 0, 0], "LeftFoot": [0, 0, 0],
@@ -319,15 +321,20 @@ def robot_clips():
             "LeftLowerLeg": [20, 0, 0], "RightLowerLeg": [10, 0, 0],
             "LeftUpperArm": [-20, 0, -55], "RightUpperArm": [-20, 0, 55]}))], loop=True),
         # The right foot strikes at the middle of the clip (the kick box switches off at 48 %).
+        # The leg swings up and out to the robot's right while the body leans away and the arms
+        # open wide, so the kick reads from the follow camera behind the robot, not only from
+        # the front.
         "kick": _posed(1.0, [
             (0.0, _stand(**GUARD)),
-            (0.2, _stand(**dict(GUARD, RightUpperLeg=[30, 0, 0], RightLowerLeg=[100, 0, 0],
-                                Spine=[-6, 0, 0]))),
-            (0.45, _stand(**dict(GUARD, RightUpperLeg=[-95, 0, 0], RightLowerLeg=[5, 0, 0],
+            (0.2, _stand(**dict(GUARD, RightUpperLeg=[-45, 0, 35], RightLowerLeg=[110, 0, 0],
+                                LeftLowerLeg=[10, 0, 0], Hips=[0, -10, 0],
+                                Spine=[-6, -10, 8]))),
+            (0.45, _stand(**dict(KICK_ARMS, RightUpperLeg=[-80, 0, 60], RightLowerLeg=[5, 0, 0],
                                  RightFoot=[-20, 0, 0], LeftLowerLeg=[15, 0, 0],
-                                 Spine=[-14, 0, 0], **{"Hips@": [0, H - 0.15, 0]}))),
-            (0.6, _stand(**dict(GUARD, RightUpperLeg=[-60, 0, 0], RightLowerLeg=[70, 0, 0],
-                                Spine=[-8, 0, 0]))),
+                                 Hips=[0, -15, 12], Spine=[-16, -15, 18],
+                                 **{"Hips@": [0, H - 0.15, 0]}))),
+            (0.6, _stand(**dict(KICK_ARMS, RightUpperLeg=[-60, 0, 35], RightLowerLeg=[70, 0, 0],
+                                Hips=[0, -12, 6], Spine=[-8, -8, 10]))),
             (1.0, _stand(**GUARD))]),
         # Both fists up, then down on the ground in front at 0.35 (the shock at 31 %).
         "ground_attack": _posed(1.2, [

@@ -1,0 +1,164 @@
+// The shipped level played as a player sees it from the follow camera: a helicopter landed in
+// full flight comes to rest level on its skids with the camera outside it, and the walking
+// robot's kick swings its leg out beside the body, where a camera behind the robot sees it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/World.h"
+#include "engine/data/Reflect.h"
+#include "engine/data/SceneManager.h"
+#include "engine/input/Input.h"
+#include "engine/save/Store.h"
+#include "engine/setup/Setup.h"
+#include "engine/ui/Button.h"
+#include "game/GameClasses.h"
+#include "game/GameSetup.h"
+#include "game/frontend/GameBindings.h"
+#include "game/state/Globalscript.h"
+
+using namespace engine;
+
+namespace {
+
+// Level 1 of game mode 1 with robot 0, its mission started.
+class Level {
+public:
+    Level() {
+        std::random_device seed;
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("mechtown-played-forms-" + std::to_string(seed()));
+        std::filesystem::create_directories(folder_);
+        game::ResetClassWideState();
+        auto registry = std::make_shared<ClassRegistry>();
+        RegisterEngineClasses(*registry);
+        game::RegisterGameClasses(*registry);
+        log.SetEchoLevel(LogLevel::Error);
+        WorldSettings settings;
+        settings.assetsDir = MECHTOWN_ASSETS_DIR;
+        world = std::make_unique<World>(registry, log, settings);
+        InstallEngine(*world, EngineOptions{});
+        game::InstallBindings(*world);
+        Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
+        store.SetInt("mood", 1);
+        store.SetInt("SelectedHorse", 0);
+        game::Globalscript::currentlevel = 1;
+        world->Get<SceneManager>().LoadNow(3);
+        Run(1);
+        Click("Canvas/Statement/PlayButton/Start");
+    }
+    ~Level() {
+        world.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    void Run(double seconds) {
+        world->RunFrames(static_cast<int>(std::lround(seconds / 0.02)), 0.02f);
+    }
+    GameObject& Find(const std::string& path) {
+        GameObject* o = world->Find(path);
+        if (!o) throw std::runtime_error("no " + path);
+        return *o;
+    }
+    void Click(const std::string& path) {
+        ASSERT_TRUE(Find(path).activeInHierarchy()) << path << " is not on screen";
+        Find(path).Require<Button>().Click();
+        world->RunFrames(1, 0.02f);
+    }
+    Input& input() { return world->Get<Input>(); }
+
+    Log log;
+    std::unique_ptr<World> world;
+
+private:
+    std::filesystem::path folder_;
+};
+
+// Degrees between the object's up and the sky.
+float Tilt(const Transform& t) {
+    const float cosine = glm::dot(t.rotation() * kUp, kUp);
+    return glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+}
+
+TEST(LandedHelicopter, RestsLevelOnItsSkidsWithTheCameraOutsideAfterLandingAtSpeed) {
+    struct Case {
+        const char* where;
+        float turn;           // share of the turn stick held in flight
+        double flownSeconds;  // at full speed before the land button
+    };
+    const Case cases[] = {
+        {"in the open street", 0.3f, 1},
+        {"against the wall at the map's edge", 0.6f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Level level;
+        level.Click("Canvas/Controls/Robot Buttons/Forms/Heli");
+        level.Run(3.6);
+        GameObject& heli = level.Find("helicopter");
+        ASSERT_TRUE(heli.activeSelf());
+        level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
+        // The land button pressed with the stick still held: it comes down moving and turning.
+        level.input().SetVirtualAxis("Vertical", 1);
+        level.input().SetVirtualAxis("Horizontal", c.turn);
+        level.Run(c.flownSeconds);
+        level.Click("Canvas/Controls/Robot Buttons/Form Controls/Flight/Land");
+        level.Run(0.5);
+        level.input().SetVirtualAxis("Vertical", 0);
+        level.input().SetVirtualAxis("Horizontal", 0);
+        level.Run(6);
+
+        const Transform& at = heli.transform();
+        EXPECT_LT(Tilt(at), 3) << "upright";
+        EXPECT_NEAR(at.position().y, 0, 0.6f) << "its skids on the street";
+        const Vec3 camera = level.Find("Main Camera").transform().position();
+        const Vec3 local = glm::inverse(at.rotation()) * (camera - at.position());
+        const bool inside = std::abs(local.x) < 1.7f + 0.5f && local.y > -0.5f &&
+                            local.y < 4 + 0.5f && std::abs(local.z) < 4.5f + 0.5f;
+        EXPECT_FALSE(inside) << "camera at " << local.x << ", " << local.y << ", " << local.z
+                             << " in the helicopter's own axes";
+        EXPECT_GT(glm::distance(camera, at.position()), 20) << "seen from well outside";
+        EXPECT_GT(camera.y, at.position().y + 4) << "looking down on it";
+    }
+}
+
+TEST(RobotKick, TheKickingLegSwingsOutBesideTheBodyWhereACameraBehindSeesIt) {
+    Level level;
+    GameObject& robot = level.Find("robot");
+    Animator& animator = robot.Require<Animator>();
+    level.Run(0.5);
+    const auto ownAxes = [&](HumanBone bone) {
+        const Transform& root = robot.transform();
+        return glm::inverse(root.rotation()) *
+               (animator.GetBoneTransform(bone)->position() - root.position());
+    };
+    const Vec3 headStanding = ownAxes(HumanBone::Head);
+    level.input().SetVirtualButton("kick", true);  // the K key
+    level.world->RunFrames(2, 0.02f);
+    level.input().SetVirtualButton("kick", false);
+    for (int i = 0; i < 15 && !animator.IsInState("KB_p_MidKickFront_R"); ++i)
+        level.world->RunFrames(1, 0.02f);
+    ASSERT_TRUE(animator.IsInState("KB_p_MidKickFront_R"));
+    float footOut = 0;   // furthest the right foot reaches out to the robot's right
+    float footHigh = 0;  // and up
+    float headMoved = 0;
+    while (animator.IsInState("KB_p_MidKickFront_R") && animator.GetNormalizedTime() < 0.7f) {
+        level.world->RunFrames(1, 0.02f);
+        const Vec3 foot = ownAxes(HumanBone::RightFoot);
+        footOut = std::max(footOut, foot.x);
+        footHigh = std::max(footHigh, foot.y);
+        headMoved = std::max(headMoved, glm::distance(ownAxes(HumanBone::Head), headStanding));
+    }
+    // The torso is 2 m wide and the guarded arms reach about as far: from behind, a foot within
+    // that is hidden by the back.
+    EXPECT_GT(footOut, 1.8f) << "the foot comes out beside the body";
+    EXPECT_GT(footHigh, 2.5f) << "at hip height";
+    EXPECT_GT(headMoved, 1.0f) << "the body leans away from the kick";
+}
+
+}  // namespace
