@@ -9,6 +9,7 @@ HEIGHT = 6.6          # metres: the capsule, from the soles to above the helmet
 BONES = rig.BONES     # bone paths below the robot's root
 LAYER = 9             # the robot's own colliders, left out of its ground and head checks
 NOT_ROBOT = ~(1 << LAYER)
+SHOULDERS = 1.6       # metres from the centre line to the outside of a shoulder
 
 
 def find(tree, path):
@@ -58,7 +59,8 @@ def on_foot(name, model, hud):
                   MoveJoystick=f"{controls}/Joystick", AimJoystick=f"{controls}/Joystick2",
                   CarPickBtn=f"{attack}/CarPick", CarThrowBtn=f"{attack}/CarThrow",
                   Gunbtn=f"{attack}/Rocket", EnableCarCheck=True, CarLayer=1 << 8,
-                  offsetForPickup=[0, 4, 3]),
+                  # Centred on the patch the right hand's grip sweeps during the pick-up.
+                  offsetForPickup=[1.2, 4, 2.2]),
         component("DamageManager", failpannel=hud.FAILED_PANEL, cooldown=hud.HEALTH_FILL),
     ]
 
@@ -78,8 +80,9 @@ def walking_robot(name, position, yaw, colours, hud):
         robot_body,
         # The capsule's bottom is 0.095 m above the soles, so that at rest the robot's origin is
         # that far under the ground and its ground check (from 0.1 m above the origin, 0.01 m
-        # long while the body is not falling) reaches the ground.
-        component("CapsuleCollider", center=[0, HEIGHT / 2 + 0.095, 0], radius=1.2,
+        # long while the body is not falling) reaches the ground. As wide as the shoulders, so
+        # walls and poles stop at the arms instead of passing into them; the fists have boxes.
+        component("CapsuleCollider", center=[0, HEIGHT / 2 + 0.095, 0], radius=SHOULDERS,
                   height=HEIGHT),
         component("MinimapItem", color=[0.2, 0.6, 1.0, 1]),
     ] + on_foot(name, model, hud)
