@@ -10,6 +10,8 @@ BONES = rig.BONES     # bone paths below the robot's root
 LAYER = 9             # the robot's own colliders, left out of its ground and head checks
 NOT_ROBOT = ~(1 << LAYER)
 SHOULDERS = 1.6       # metres from the centre line to the outside of a shoulder
+SHOULDER_TOP = 5.47   # metres above the soles: the top of the shoulders
+ELBOW = 3.82          # and the elbows, where the upper arms end
 
 
 def find(tree, path):
@@ -80,10 +82,14 @@ def walking_robot(name, position, yaw, colours, hud):
         robot_body,
         # The capsule's bottom is 0.095 m above the soles, so that at rest the robot's origin is
         # that far under the ground and its ground check (from 0.1 m above the origin, 0.01 m
-        # long while the body is not falling) reaches the ground. As wide as the shoulders, so
-        # walls and poles stop at the arms instead of passing into them; the fists have boxes.
-        component("CapsuleCollider", center=[0, HEIGHT / 2 + 0.095, 0], radius=SHOULDERS,
+        # long while the body is not falling) reaches the ground.
+        component("CapsuleCollider", center=[0, HEIGHT / 2 + 0.095, 0], radius=1.2,
                   height=HEIGHT),
+        # The shoulders and upper arms stand out past the capsule's sides: walls and poles stop
+        # there instead of passing into the arms. No deeper than the capsule, so the fists (with
+        # boxes of their own) still reach past its front.
+        component("BoxCollider", center=[0, (SHOULDER_TOP + ELBOW) / 2, 0],
+                  size=[2 * SHOULDERS, SHOULDER_TOP - ELBOW, 1.2]),
         component("MinimapItem", color=[0.2, 0.6, 1.0, 1]),
     ] + on_foot(name, model, hud)
     model["children"] += [obj("CameraTarget", position=[0, 5.0, 0]),
