@@ -81,10 +81,22 @@ void UIControlsHandler::Update() {
 
 void UIControlsHandler::ReachCheck() {
     const engine::Transform& robot = transform();
-    const engine::Vec3 from = robot.position() + robot.right() * offsetForPickup.x +
-                              robot.up() * offsetForPickup.y + robot.forward() * offsetForPickup.z;
-    engine::RaycastHit hit;
-    if (!world().Get<engine::PhysicsWorld>().Raycast(from, -robot.up(), hit, kReach, CarLayer)) {
+    const engine::Vec3 centre = robot.position() + robot.right() * offsetForPickup.x +
+                                robot.up() * offsetForPickup.y +
+                                robot.forward() * offsetForPickup.z;
+    auto& physics = world().Get<engine::PhysicsWorld>();
+    // One ray on a line misses a car beside the hand or right under it: probe the whole patch
+    // of ground the hand sweeps, corners and edge midpoints included.
+    bool inReach = false;
+    for (int across = -1; across <= 1 && !inReach; ++across) {
+        for (int ahead = -1; ahead <= 1 && !inReach; ++ahead) {
+            const engine::Vec3 from = centre + robot.right() * (kReachHalfWidth * across) +
+                                      robot.forward() * (kReachHalfWidth * ahead);
+            engine::RaycastHit hit;
+            inReach = physics.Raycast(from, -robot.up(), hit, kReach, CarLayer);
+        }
+    }
+    if (!inReach) {
         CarPickBtn->SetActive(false);
     } else if (CharacterInput->armed <= 0) {
         CarPickBtn->SetActive(true);

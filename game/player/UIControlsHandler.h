@@ -38,12 +38,13 @@ public:
     bool EnableCarCheck = false;  // look for a car in reach each frame
     int CarLayer = 0;             // layer mask of the cars
     engine::Vec3 offsetForPickup{
-        0, 0, 0};  // reach ray start in the robot's axes (x right, y up, z forward)
+        0, 0, 0};  // centre of the reach patch in the robot's axes (x right, y up, z forward)
     engine::Vec3 offsetForKick{0, 0, 0};
     bool pickkick = false;  // a pick-up is under way
 
-    static constexpr float kReach = 7;        // units down from the ray start
-    static constexpr float kClipDone = 0.9f;  // fraction of the pick-up and throw clips
+    static constexpr float kReach = 7;           // units down from the ray start
+    static constexpr float kReachHalfWidth = 1;  // the patch probed around the ray start
+    static constexpr float kClipDone = 0.9f;     // fraction of the pick-up and throw clips
 
     void Update() override;
 

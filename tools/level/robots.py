@@ -9,6 +9,9 @@ HEIGHT = 6.6          # metres: the capsule, from the soles to above the helmet
 BONES = rig.BONES     # bone paths below the robot's root
 LAYER = 9             # the robot's own colliders, left out of its ground and head checks
 NOT_ROBOT = ~(1 << LAYER)
+SHOULDERS = 1.6       # metres from the centre line to the outside of a shoulder
+SHOULDER_TOP = 5.47   # metres above the soles: the top of the shoulders
+ELBOW = 3.82          # and the elbows, where the upper arms end
 
 
 def find(tree, path):
@@ -58,7 +61,8 @@ def on_foot(name, model, hud):
                   MoveJoystick=f"{controls}/Joystick", AimJoystick=f"{controls}/Joystick2",
                   CarPickBtn=f"{attack}/CarPick", CarThrowBtn=f"{attack}/CarThrow",
                   Gunbtn=f"{attack}/Rocket", EnableCarCheck=True, CarLayer=1 << 8,
-                  offsetForPickup=[0, 4, 3]),
+                  # Centred on the patch the right hand's grip sweeps during the pick-up.
+                  offsetForPickup=[1.2, 4, 2.2]),
         component("DamageManager", failpannel=hud.FAILED_PANEL, cooldown=hud.HEALTH_FILL),
     ]
 
@@ -81,6 +85,11 @@ def walking_robot(name, position, yaw, colours, hud):
         # long while the body is not falling) reaches the ground.
         component("CapsuleCollider", center=[0, HEIGHT / 2 + 0.095, 0], radius=1.2,
                   height=HEIGHT),
+        # The shoulders and upper arms stand out past the capsule's sides: walls and poles stop
+        # there instead of passing into the arms. No deeper than the capsule, so the fists (with
+        # boxes of their own) still reach past its front.
+        component("BoxCollider", center=[0, (SHOULDER_TOP + ELBOW) / 2, 0],
+                  size=[2 * SHOULDERS, SHOULDER_TOP - ELBOW, 1.2]),
         component("MinimapItem", color=[0.2, 0.6, 1.0, 1]),
     ] + on_foot(name, model, hud)
     model["children"] += [obj("CameraTarget", position=[0, 5.0, 0]),
