@@ -4,38 +4,7 @@
 set -u
 game="$1"
 source_dir="$2"
-work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
-stop_game() {
-    if [ -n "$game_pid" ]; then
-        kill "$game_pid" 2>/dev/null
-        wait "$game_pid" 2>/dev/null
-        game_pid=""
-    fi
-}
-cleanup() {
-    stop_game
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-failures=0
-passed=0
-
-report() {  # report NAME OK OUTPUT
-    if [ "$2" -eq 1 ]; then
-        echo "ok   $1"
-        passed=$((passed + 1))
-    else
-        echo "FAIL $1, output:"
-        echo "$3" | sed 's/^/    /'
-        failures=$((failures + 1))
-    fi
-}
+source "$source_dir/tests/app/virtual_display.sh"
 
 for tool in xdotool import; do
     if ! command -v "$tool" >/dev/null; then
@@ -44,19 +13,7 @@ for tool in xdotool import; do
     fi
 done
 
-Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do
-    grep -q . "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" 2>/dev/null)
-if [ -z "$display" ]; then
-    echo "FAIL the virtual display (Xvfb) did not start"
-    exit 1
-fi
-export DISPLAY=":$display" LIBGL_ALWAYS_SOFTWARE=1
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_display
 # "Rate us" hands its page to xdg-open: in a test it opens nothing (and leaves no browser
 # writing into a log).
 mkdir -p "$work/bin"

@@ -1,9 +1,19 @@
 # Sourced by the window tests: a scratch folder, pass/fail reporting, and a private virtual
 # display (Xvfb) that the tests' programs draw on. Sets `work`, `failures`, `passed`, `xvfb_pid`
-# and exports DISPLAY; the scratch folder and the display go when the test ends.
+# and exports DISPLAY; the scratch folder, the display and a game left running in `game_pid`
+# go when the test ends.
 work=$(mktemp -d)
 xvfb_pid=""
+game_pid=""
+stop_game() {
+    if [ -n "$game_pid" ]; then
+        kill "$game_pid" 2>/dev/null
+        wait "$game_pid" 2>/dev/null
+        game_pid=""
+    fi
+}
 cleanup() {
+    stop_game
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         wait "$xvfb_pid" 2>/dev/null
