@@ -137,6 +137,19 @@ Autoplay::Autoplay(engine::World& world, bool keepPlaying)
     IndexScreen();
 }
 
+void HoldBacks::Hold(GameObject& object, double until, double now) {
+    std::erase_if(held_, [now](const auto& entry) {
+        return !entry.second.object.alive() || entry.second.until <= now;
+    });
+    held_.insert_or_assign(&object, Entry{engine::Ref<GameObject>(&object), until});
+}
+
+bool HoldBacks::Held(const GameObject& object, double now) const {
+    auto it = held_.find(&object);
+    // The alive check matters: a new object may sit where a destroyed one was held back.
+    return it != held_.end() && it->second.object.alive() && it->second.until > now;
+}
+
 double Autoplay::now() const {
     return world_.time().time;
 }
@@ -171,7 +184,7 @@ void Autoplay::NewScene() {
     target_.reset();
     threat_.reset();
     seen_.clear();
-    givenUp_.clear();
+    givenUp_.Clear();
     kind_ = Kind::None;
     bodies_.clear();
     bodiesAt_ = -1;
@@ -483,7 +496,8 @@ void Autoplay::Play() {
         const Vec3 moved = object ? object->transform().position() - target_->position : Vec3{};
         const float touch = robot->name() == "car" ? kCarTouchRange : kTouchRange;
         if (!fists && (distance < touch || glm::length(Vec3{moved.x, 0, moved.z}) > 1.5f)) {
-            givenUp_[target_->object.Raw()] = now() + kTouchAgainAfter;
+            if (GameObject* reached = target_->object.TryGet())
+                givenUp_.Hold(*reached, now() + kTouchAgainAfter, now());
             trace("reached", *robot);
             target_.reset();
         }
@@ -496,7 +510,8 @@ void Autoplay::Play() {
             targetSince_ = now();
         }
         if (now() - targetSince_ > (fists ? kGiveUpOnFistsAfter : kGiveUpAfter)) {
-            givenUp_[target_->object.Raw()] = now() + kTryAgainAfter;
+            if (GameObject* given = target_->object.TryGet())
+                givenUp_.Hold(*given, now() + kTryAgainAfter, now());
             trace("gave up", *robot);
             target_.reset();
         }
@@ -504,8 +519,8 @@ void Autoplay::Play() {
     if (!target_) {
         for (const Seen& s : seen_) {
             // What was just reached or given up stays in view until the next look.
-            auto given = givenUp_.find(s.object.Raw());
-            if (!s.object.alive() || (given != givenUp_.end() && given->second > now())) continue;
+            const GameObject* object = s.object.TryGet();
+            if (!object || givenUp_.Held(*object, now())) continue;
             target_ = s;
             targetSince_ = now();
             targetFrom_ = now();
@@ -582,8 +597,7 @@ void Autoplay::LookForThreats(GameObject& robot, GameObject& camera) {
     for (const char* tag : kThreatTags) {
         for (GameObject* object : world_.FindObjectsWithTag(tag)) {
             if (!object->activeInHierarchy() || object->transform().up().y < 0.7f) continue;
-            auto given = givenUp_.find(object);
-            if (given != givenUp_.end() && given->second > now()) continue;
+            if (givenUp_.Held(*object, now())) continue;
             Vec3 at = object->transform().position();
             float distance = glm::length(Vec3{at.x - here.x, 0, at.z - here.z});
             if (distance > kFightRange || (threat_ && distance >= threat_->distance)) continue;
@@ -629,7 +643,7 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
     }
     if (now() - fightingSince_ > kFightAtMost) {
         // Out of reach of the shots (behind a corner, under the robot's feet): leave it be.
-        givenUp_[enemy] = now() + kTryAgainAfter;
+        givenUp_.Hold(*enemy, now() + kTryAgainAfter, now());
         threat_.reset();
         Hold("WeaponFire", false);
         fightingSince_ = -1;
@@ -714,8 +728,7 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         const Vec3 flat{at.x - here.x, 0, at.z - here.z};
         const float distance = glm::length(flat);
         if (distance > kSightRange) continue;
-        auto given = givenUp_.find(object);
-        if (given != givenUp_.end() && given->second > t) continue;
+        if (givenUp_.Held(*object, t)) continue;
         // Houses of the level's kind count whatever their size; else only the small things.
         if (kind_ != Kind::Building && !body.small) continue;
         if (Inside(*object, robot) || !Wanted(*object)) continue;

@@ -24,6 +24,24 @@ namespace app {
 
 class SceneLoads;
 
+// The objects the bot leaves be for a while (reached, given up, out of reach), each until a
+// time. Only objects still held back are kept: a long level gives up on thousands of things, and
+// a destroyed object's address may come back as a new object that was never given up.
+class HoldBacks {
+public:
+    void Hold(engine::GameObject& object, double until, double now);
+    bool Held(const engine::GameObject& object, double now) const;
+    std::size_t size() const { return held_.size(); }
+    void Clear() { held_.clear(); }
+
+private:
+    struct Entry {
+        engine::Ref<engine::GameObject> object;
+        double until;
+    };
+    std::map<const engine::GameObject*, Entry> held_;
+};
+
 // A player made of code, for `--autoplay` and the tests that win a level. It looks at what the
 // main camera shows and at the buttons, texts and bars on the screen, and plays through the
 // named axes and buttons and the pointer presses a person uses. Targets are the standing things
@@ -139,7 +157,7 @@ private:
     double targetSince_ = 0;
     float targetBestDistance_ = 0;
     double targetFrom_ = 0;  // game time the current target was chosen
-    std::map<const engine::GameObject*, double> givenUp_;  // object -> time it may be tried again
+    HoldBacks givenUp_;
 
     engine::Vec3 lastPosition_{0, 0, 0};
     double lastMoved_ = 0;

@@ -96,4 +96,27 @@ TEST(Autoplay, AFaultOfItsStepIsLoggedOnceAndCountedAfter) {
     EXPECT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
 }
 
+// A long level gives up on thousands of things one after another: what is held back at a time
+// stays a handful, not one entry per thing ever given up.
+TEST(HoldBacks, KeepOnlyWhatIsStillHeldBack) {
+    Yard yard;
+    app::HoldBacks held;
+    for (int i = 0; i < 200; ++i) {
+        engine::GameObject& thing = yard.world->CreateObject("Thing " + std::to_string(i));
+        held.Hold(thing, i + 2.5, i);  // each held for 2.5 s, one a second
+        EXPECT_TRUE(held.Held(thing, i + 2.4));
+        EXPECT_FALSE(held.Held(thing, i + 2.5));
+    }
+    EXPECT_EQ(held.size(), 3u);  // things 197 to 199
+    // A destroyed thing holds nothing back (its place may be a new object's) and is dropped.
+    engine::GameObject& crate = *yard.world->Find("Crate");
+    held.Hold(crate, 1000, 200);
+    yard.world->Destroy(crate);
+    yard.world->Step(kFrame);
+    engine::GameObject& bus = *yard.world->Find("Bus Stop");
+    held.Hold(bus, 1000, 200);
+    EXPECT_TRUE(held.Held(bus, 300));
+    EXPECT_EQ(held.size(), 3u);  // things 198 and 199, and the bus stop
+}
+
 }  // namespace
