@@ -201,6 +201,19 @@ bool ValidLayer(int layer) {
     return layer >= 0 && layer < PhysicsWorld::kLayerCount;
 }
 
+// A query's colliders once each, in the order they were made, so results do not depend on
+// where the broadphase keeps them.
+std::vector<Collider*> InCreationOrder(std::vector<ColliderEntry*>& found) {
+    std::sort(found.begin(), found.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::vector<Collider*> result;
+    result.reserve(found.size());
+    for (ColliderEntry* entry : found)
+        result.push_back(entry->collider);
+    return result;
+}
+
 }  // namespace
 
 // ---- set-up -------------------------------------------------------------------------------
@@ -404,15 +417,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& center, float rad
     probe.setWorldTransform(Pose(center, Quat(1, 0, 0, 0)));
     physics::Overlaps overlaps(probe, layerMask);
     dynamics_->contactTest(&probe, overlaps);
-    std::vector<ColliderEntry*>& found = overlaps.found;
-    std::sort(found.begin(), found.end(),
-              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<Collider*> result;
-    result.reserve(found.size());
-    for (ColliderEntry* entry : found)
-        result.push_back(entry->collider);
-    return result;
+    return InCreationOrder(overlaps.found);
 }
 
 std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& min, const Vec3& max,
@@ -420,15 +425,7 @@ std::vector<Collider*> PhysicsWorld::CollidersNear(const Vec3& min, const Vec3& 
     Flush();
     physics::InBox inBox(layerMask);
     broadphase_->aabbTest(ToBt(glm::min(min, max)), ToBt(glm::max(min, max)), inBox);
-    std::vector<ColliderEntry*>& found = inBox.found;
-    std::sort(found.begin(), found.end(),
-              [](const ColliderEntry* a, const ColliderEntry* b) { return a->serial < b->serial; });
-    found.erase(std::unique(found.begin(), found.end()), found.end());
-    std::vector<Collider*> result;
-    result.reserve(found.size());
-    for (ColliderEntry* entry : found)
-        result.push_back(entry->collider);
-    return result;
+    return InCreationOrder(inBox.found);
 }
 
 // ---- meshes -------------------------------------------------------------------------------
