@@ -7,7 +7,8 @@
 # quit step and the leak check run. Fails on any sanitizer report, on a game that ends before
 # the time is up or exits other than by the stop, and when its resident memory grows more than
 # 5 % from a sixth of the time (minute 10 of an hour), but not before its first minute (the
-# menus and the level's load), to the end. Samples: build/soak/memory.csv.
+# menus and the level's load), to the end, read from the lowest samples (below). Samples:
+# build/soak/memory.csv.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-120}"
@@ -71,17 +72,24 @@ while [ $(( $(date +%s) - start )) -lt "$seconds" ]; do
   fi
 done
 
-# Memory growth of the longest run, from a sixth of its length (at least a minute in) to its
-# last sample.
+# Memory growth of the longest run: the lowest sample of a sixth of its length from its mark (a
+# sixth in, a minute at least) against the lowest of its last sixth. Lows, because a level load
+# holds two scenes for a moment, and a peak caught by one sample is not growth; a leak raises
+# the lows too.
 read -r longest growth from to < <(awk -F, 'NR > 1 { n[$1]++; t[$1, n[$1]] = $2; r[$1, n[$1]] = $3 }
   END {
     best = ""; for (k in n) if (best == "" || t[k, n[k]] > t[best, n[best]]) best = k
     if (best == "") { print "none 0 0 0"; exit }
-    last = n[best]; mark = t[best, last] / 6; if (mark < 60) mark = 60; i = 1
-    while (i < last && t[best, i] < mark) i++
-    printf "%s %.2f %d %d\n", best, (r[best, last] - r[best, i]) * 100.0 / r[best, i], r[best, i], r[best, last]
+    last = n[best]; span = t[best, last] / 6; mark = span; if (mark < 60) mark = 60
+    a = -1; b = -1
+    for (i = 1; i <= last; i++) {
+      if (t[best, i] >= mark && t[best, i] < mark + span && (a < 0 || r[best, i] < a)) a = r[best, i]
+      if (t[best, i] >= t[best, last] - span && (b < 0 || r[best, i] < b)) b = r[best, i]
+    }
+    if (a < 0) a = r[best, last]
+    printf "%s %.2f %d %d\n", best, (b - a) * 100.0 / a, a, b
   }' "$out/memory.csv")
-echo "soak: $run runs in ${seconds}s; longest run $longest: ${from} kB -> ${to} kB (${growth} %) from a sixth of its length (a minute at least) to its end"
+echo "soak: $run runs in ${seconds}s; longest run $longest: ${from} kB -> ${to} kB (${growth} %) lowest from a sixth in (a minute at least) against the lowest of its last sixth"
 if awk -v g="$growth" 'BEGIN { exit !(g > 5) }'; then
   echo "soak: memory grew more than 5 %" >&2
   failed=1
