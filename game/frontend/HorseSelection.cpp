@@ -8,12 +8,12 @@
 #include "engine/save/Store.h"
 #include "game/frontend/Glide.h"
 #include "game/frontend/PlayerNotice.h"
-#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
-#include "game/level/Sound.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
 
 namespace game {
 

@@ -5,14 +5,14 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "game/frontend/HorseSelection.h"
-#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
-#include "game/level/Sound.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 #include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
 
 namespace game {
 
