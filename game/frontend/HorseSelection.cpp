@@ -14,12 +14,13 @@
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
 #include "game/state/Sound.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
 engine::Ref<HorseSelection> HorseSelection::HorseSelection_ins;
 int HorseSelection::count = 0;
-int HorseSelection::score = 0;
+int& HorseSelection::score = Tallies::score;
 int HorseSelection::score1 = 0;
 
 void HorseSelection::ResetClassState() {
