@@ -5,7 +5,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/save/Store.h"
-#include "game/level/BuildOrder.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Prefs.h"
 
 namespace game {

@@ -6,8 +6,8 @@
 #include "engine/data/Reflect.h"
 #include "game/city/AudioScript.h"
 #include "game/city/StairDismount.h"
-#include "game/player/PlayersHolder.h"
 #include "game/state/Globalscript.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
@@ -148,7 +148,7 @@ void NavMeshMovement::delayragdoll() {
 }
 
 void NavMeshMovement::Dead() {
-    PlayersHolder::civilliansKilled += 1;
+    Tallies::civilliansKilled += 1;
     IsLive = false;
     Invoke("Respawn", kRespawnDelay);
 }

@@ -7,7 +7,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/level/Manager.h"
-#include "game/player/RO888RoboTransformControler.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
@@ -67,7 +67,7 @@ void RocketColisionChecker::show_damgaecar(engine::GameObject* colinfo) {
     if (!colinfo) throw engine::MissingReference("show_damgaecar was given no unit");
     for (const WreckRow& row : kRows) {
         if (!colinfo->CompareTag(row.tag)) continue;
-        if (row.killCounter) RO888RoboTransformControler::carshitcount += 1;
+        if (row.killCounter) Tallies::carshitcount += 1;
         const engine::Vec3 at = colinfo->transform().position();
         const engine::Quat turn = colinfo->transform().rotation();
         Explode(at);

@@ -1,7 +1,6 @@
 #include "game/enemies/Shooting.h"
 
 #include "engine/packages/WeaponLauncher.h"
-#include "game/player/MyThirdPersonCharacter.h"
 
 namespace game {
 
@@ -14,8 +13,8 @@ void FireWeapon(const engine::List<engine::Ref<engine::GameObject>>& weapons, in
 
 bool IsLiveCharacter(const engine::GameObject& target) {
     if (!target.activeInHierarchy()) return false;
-    const auto* character = target.GetComponent<MyThirdPersonCharacter>();
-    return character && !character->dead;
+    const auto* character = target.GetComponent<LiveTarget>();
+    return character && !character->IsDead();
 }
 
 }  // namespace game

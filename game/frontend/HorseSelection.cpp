@@ -8,18 +8,19 @@
 #include "engine/save/Store.h"
 #include "game/frontend/Glide.h"
 #include "game/frontend/PlayerNotice.h"
-#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
-#include "game/level/Sound.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
 engine::Ref<HorseSelection> HorseSelection::HorseSelection_ins;
 int HorseSelection::count = 0;
-int HorseSelection::score = 0;
+int& HorseSelection::score = Tallies::score;
 int HorseSelection::score1 = 0;
 
 void HorseSelection::ResetClassState() {

@@ -57,7 +57,7 @@ public:
 
     static engine::Ref<HorseSelection> HorseSelection_ins;
     static int count;
-    static int score;  // the points bank shown and spent on the screen
+    static int& score;  // the points bank shown and spent on the screen (held in Tallies)
     static int score1;
 
     void Awake() override;

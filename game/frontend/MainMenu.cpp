@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "game/ads/VantrelAds.h"
 #include "game/frontend/PlayerNotice.h"
-#include "game/level/Sound.h"
+#include "game/state/Sound.h"
 
 namespace game {
 

@@ -4,15 +4,15 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
-#include "game/frontend/HorseSelection.h"
-#include "game/level/BuildOrder.h"
 #include "game/level/Manager.h"
-#include "game/level/Sound.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Globalscript.h"
 #include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 #include "game/state/Progress.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
@@ -98,7 +98,7 @@ void GameDailogue::SaveProgress() {
         // balance.
         if (Mood(*this) == 3) Manager::currentscore = WholePoints(Globalscript::Score);
         store.SetInt(keys::kScore, Manager::currentscore);
-        HorseSelection::score = Manager::currentscore;
+        Tallies::score = Manager::currentscore;  // the robot selection's points bank
     }
     // A backup after each won level: damage to the file later costs at most the next level.
     store.Backup();

@@ -1,9 +1,9 @@
 #include "game/level/GameDialogs.h"
 
 #include "engine/data/Reflect.h"
-#include "game/level/Sound.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
 
 namespace game {
 

@@ -2,12 +2,12 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
-#include "game/level/BuildOrder.h"
 #include "game/level/GameDialogs.h"
-#include "game/level/Sound.h"
+#include "game/state/BuildOrder.h"
 #include "game/state/Numbers.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Sound.h"
 
 namespace game {
 

@@ -9,6 +9,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/enemies/Shooting.h"
 
 namespace engine {
 class ClassRegistry;
@@ -18,9 +19,11 @@ namespace game {
 
 // The walking robot's body: moves the physics body, feeds the animator and carries the robot's
 // own actions (kick arming, ground-punch shock, jump effects, car pick and throw, death).
-class MyThirdPersonCharacter : public engine::Component {
+class MyThirdPersonCharacter : public engine::Component, public LiveTarget {
 public:
     static void Bind(engine::ClassRegistry& registry);
+
+    bool IsDead() const override { return dead; }
 
     enum class Mode { Free = 0, Armed = 1 };
 

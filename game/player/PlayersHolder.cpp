@@ -8,11 +8,12 @@
 #include "game/state/Globalscript.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
 engine::Ref<PlayersHolder> PlayersHolder::instance;
-int PlayersHolder::civilliansKilled = 0;
+int& PlayersHolder::civilliansKilled = Tallies::civilliansKilled;
 
 void PlayersHolder::Bind(engine::ClassRegistry& r) {
     engine::Class<PlayersHolder>(r, "PlayersHolder")

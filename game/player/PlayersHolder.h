@@ -37,7 +37,7 @@ public:
     engine::List<engine::Ref<engine::GameObject>> spawn5;
     int point = 0;  // marker index of this level
 
-    static int civilliansKilled;  // civilians killed in the current level
+    static int& civilliansKilled;  // civilians killed in the current level (held in Tallies)
     static engine::Ref<PlayersHolder> instance;
 
     const engine::Vec3& center() const { return center_; }

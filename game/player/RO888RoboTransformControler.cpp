@@ -15,11 +15,12 @@
 #include "game/player/Rocketbombing.h"
 #include "game/state/Prefs.h"
 #include "game/state/SavedKeys.h"
+#include "game/state/Tallies.h"
 
 namespace game {
 
 bool RO888RoboTransformControler::flymode = false;
-int RO888RoboTransformControler::carshitcount = 0;
+int& RO888RoboTransformControler::carshitcount = Tallies::carshitcount;
 int RO888RoboTransformControler::itscount = 0;
 bool RO888RoboTransformControler::Checkk = false;
 

@@ -59,8 +59,8 @@ public:
     engine::Ref<engine::AudioSource> audio;
     engine::AudioClipPtr transformsound;
 
-    static bool flymode;      // in flight mode
-    static int carshitcount;  // enemy units wrecked, capped each frame at totalcarhit
+    static bool flymode;       // in flight mode
+    static int& carshitcount;  // enemy units wrecked, capped each frame at totalcarhit (in Tallies)
     static int itscount;
     static bool Checkk;
 

@@ -4,72 +4,40 @@
 
 #include <ostream>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
-#include "game/GameClasses.h"
-#include "game/GameSetup.h"
 #include "game/enemies/DamageManager.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/PoliceManAI.h"
 #include "game/enemies/TransformableAISpawner.h"
-#include "game/frontend/GameBindings.h"
 #include "game/state/Globalscript.h"
+
+#include "ShippedLevel.h"
 
 namespace {
 
 using engine::GameObject;
 
-constexpr float kFrame = 0.02f;
-
-class Level {
+// The shipped level in game mode `mood` at `level`, with robot `robot`.
+class Level : public game_testing::ShippedLevel {
 public:
-    Level(int mood, int level, int robot = 0) {
-        std::random_device seed;
-        folder_ =
-            std::filesystem::temp_directory_path() / ("mechtown-enemies-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        game::ResetClassWideState();
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
-        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::StartRun(*store);
-        store->SetInt("mood", mood);
-        store->SetInt("SelectedHorse", robot);
-        int* levels[] = {&game::Globalscript::currentlevel, &game::Globalscript::currentlevel1,
-                         &game::Globalscript::currentlevel2};
-        // The other modes' levels lie elsewhere, so that the roster shows which one it read.
-        for (int m = 1; m <= 3; ++m)
-            *levels[m - 1] = m == mood ? level : 11 - level;
-        world->Get<engine::SceneManager>().LoadNow(3);
-    }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
-    GameObject& Find(const std::string& path) {
-        GameObject* o = world->Find(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
+    Level(int mood, int level, int robot = 0)
+        : ShippedLevel({.mood = mood, .robot = robot, .beforeLoad = [=](engine::Store&) {
+                            int* levels[] = {&game::Globalscript::currentlevel,
+                                             &game::Globalscript::currentlevel1,
+                                             &game::Globalscript::currentlevel2};
+                            // The other modes' levels lie elsewhere, so that the roster shows
+                            // which one it read.
+                            for (int m = 1; m <= 3; ++m)
+                                *levels[m - 1] = m == mood ? level : 11 - level;
+                        }}) {}
     void Start() {
-        Run(1);
-        Find("Canvas/Statement/PlayButton/Start").GetComponent<engine::Button>()->Click();
+        ShippedLevel::Start();
         Run(0.1);
     }
     int Roots(const std::string& name) {
@@ -84,13 +52,6 @@ public:
             n += child->gameObject().activeSelf();
         return n;
     }
-
-    engine::Log log;
-    std::unique_ptr<engine::World> world;
-    engine::Store* store = nullptr;
-
-private:
-    std::filesystem::path folder_;
 };
 
 struct Roster {

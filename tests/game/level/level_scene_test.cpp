@@ -8,10 +8,8 @@
 #include <ostream>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,92 +21,31 @@
 #include "engine/input/Input.h"
 #include "engine/packages/FollowCamera.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
-#include "game/GameClasses.h"
-#include "game/GameSetup.h"
 #include "game/enemies/DamageManager.h"
-#include "game/frontend/GameBindings.h"
 #include "game/level/GameManager.h"
 #include "game/level/Manager.h"
 #include "game/state/Globalscript.h"
+
+#include "ShippedLevel.h"
 
 namespace {
 
 using engine::GameObject;
 using engine::LogLevel;
 
-constexpr float kFrame = 0.02f;
+constexpr float kFrame = game_testing::ShippedLevel::kFrame;
 
-// A headless game on the project's own assets and build list, with a saved store of its own.
-class Level {
+// The shipped level in game mode `mood`, game mode 1's level `level` (the spawner's marker
+// index follows it in every mode) and robot `robot`.
+class Level : public game_testing::ShippedLevel {
 public:
-    // Game mode `mood`, level `level` of game mode 1 (the spawner's marker index follows it in
-    // every mode) and robot `robot`, saved before the level loads.
-    explicit Level(int mood = 1, int robot = 0, int level = 1) {
-        std::random_device seed;
-        folder_ =
-            std::filesystem::temp_directory_path() / ("mechtown-level-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
-        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::StartRun(*store);
-        store->SetInt("mood", mood);
-        store->SetInt("SelectedHorse", robot);
-        game::Globalscript::currentlevel = level;
-        world->Get<engine::SceneManager>().LoadNow(3);
-    }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
+    explicit Level(int mood = 1, int robot = 0, int level = 1)
+        : ShippedLevel({.mood = mood, .robot = robot, .level = level}) {}
 
-    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
-    GameObject& Find(const std::string& path) {
-        GameObject* o = world->Find(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
-    bool Shown(const std::string& path) { return Find(path).activeInHierarchy(); }
-    void Click(const std::string& path) {
-        ASSERT_TRUE(Shown(path)) << path << " is not on screen";
-        Find(path).GetComponent<engine::Button>()->Click();
-        world->RunFrames(1, kFrame);
-    }
-    void Key(engine::Key key) {
-        auto& input = world->Get<engine::Input>();
-        input.Feed(engine::InputEvent::KeyDown(key));
-        world->RunFrames(1, kFrame);
-        input.Feed(engine::InputEvent::KeyUp(key));
-        world->RunFrames(1, kFrame);
-    }
-    float timeScale() const { return world->time().timeScale; }
-    std::string scene() const { return world->scene().name(); }
-    // Waits for the scene load that a button started (in the background or at the frame's
-    // end) to replace the scene that was there.
-    void RunUntilScene(const std::string& name) {
-        const engine::Scene* was = &world->scene();
-        for (int frame = 0; frame < 200 && &world->scene() == was; ++frame)
-            world->RunFrames(1, kFrame);
-        ASSERT_EQ(scene(), name);
-    }
-    // The play group shows half a second in; "Start" begins the level.
-    void Start() {
-        Run(1);
-        Click("Canvas/Statement/PlayButton/Start");
-    }
     // The score checker's target of game mode 1, level 1, met as contacts would meet it.
     void Win() {
         game::Manager::instance->completetete = 150;
@@ -122,14 +59,6 @@ public:
             if (r.clip == clip && r.object == object) return true;
         return false;
     }
-    std::vector<std::string> Problems() const { return log.Find("", LogLevel::Warning); }
-
-    engine::Log log;
-    std::unique_ptr<engine::World> world;
-    engine::Store* store = nullptr;
-
-private:
-    std::filesystem::path folder_;
 };
 
 std::string V(const engine::Vec3& v) {

@@ -3,10 +3,8 @@
 // the shots do.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,17 +15,14 @@
 #include "engine/packages/WeaponLauncher.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UISystem.h"
-#include "game/GameClasses.h"
-#include "game/GameSetup.h"
 #include "game/enemies/DamageManager.h"
-#include "game/frontend/GameBindings.h"
 #include "game/player/WeaponController.h"
 #include "game/state/Globalscript.h"
+
+#include "ShippedLevel.h"
 
 namespace {
 
@@ -35,7 +30,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kFrame = 0.02f;
+constexpr float kFrame = game_testing::ShippedLevel::kFrame;
 const char* kModels = "robot/Hips/Spine/RightUpperArm/Weapons/";
 const char* kNames[] = {"MachineGun", "Cannon", "MissilePod", "PlasmaThrower"};
 // The centres of the weapon buttons on a 1280 x 720 screen (origin bottom left).
@@ -76,52 +71,25 @@ public:
     }
 };
 
-// A headless game on the project's own assets and build list, in game mode 1 with robot
-// `robot`, with a saved store of its own and a 1280 x 720 screen.
-class Level {
+// The shipped level in game mode 1 with robot `robot` on a 1280 x 720 screen, the shot log on
+// the robot's controls.
+class Level : public game_testing::ShippedLevel {
 public:
-    explicit Level(int robot = 0) {
-        std::random_device seed;
-        folder_ =
-            std::filesystem::temp_directory_path() / ("mechtown-weapons-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        engine::Class<ShotLog>(*registry, "ShotLog")
-            .Method("onfirewithweaponsystem", &ShotLog::onfirewithweaponsystem);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
-        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::StartRun(*store);
-        store->SetInt("mood", 1);
-        store->SetInt("SelectedHorse", robot);
-        game::Globalscript::currentlevel = 1;
-        input().SetScreenSize(1280, 720);
-        world->Get<engine::UISystem>().SetScreenSize(1280, 720);
-        world->Get<engine::SceneManager>().LoadNow(3);
+    explicit Level(int robot = 0)
+        : ShippedLevel({.robot = robot,
+                        .screenWidth = 1280,
+                        .screenHeight = 720,
+                        .classes = [](engine::ClassRegistry& registry) {
+                            engine::Class<ShotLog>(registry, "ShotLog")
+                                .Method("onfirewithweaponsystem", &ShotLog::onfirewithweaponsystem);
+                        }}) {
         shots = &Find("Robot Controls").AddComponent<ShotLog>();
     }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
 
-    engine::Input& input() { return world->Get<engine::Input>(); }
-    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
-    GameObject& Find(const std::string& path) {
-        GameObject* o = world->Find(path);
-        if (!o) throw std::runtime_error("no object " + path);
-        return *o;
-    }
     // The play group shows half a second in; "Start" begins the level and shows the controls.
     void Start() {
         Run(1);
-        Find("Canvas/Statement/PlayButton/Start").GetComponent<engine::Button>()->Click();
+        Find("Canvas/Statement/PlayButton/Start").Require<engine::Button>().Click();
         Run(0.1);
     }
     game::WeaponController& selector() {
@@ -145,15 +113,8 @@ public:
         input().Feed(down ? engine::InputEvent::TouchDown(7, kOnFire)
                           : engine::InputEvent::TouchUp(7, kOnFire));
     }
-    std::vector<std::string> Problems() const { return log.Find("", engine::LogLevel::Warning); }
 
-    engine::Log log;
-    std::unique_ptr<engine::World> world;
-    engine::Store* store = nullptr;
     ShotLog* shots = nullptr;
-
-private:
-    std::filesystem::path folder_;
 };
 
 // Weapon models shown on the robot, as a string of 0 and 1 in weapon order.

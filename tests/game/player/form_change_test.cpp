@@ -2,71 +2,32 @@
 // at rest, and the follow camera stays above it, however the last form lay.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/packages/FollowCamera.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
-#include "game/GameClasses.h"
-#include "game/GameSetup.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/state/Globalscript.h"
+
+#include "ShippedLevel.h"
 
 namespace {
 
 using engine::Vec3;
-constexpr float kFrame = 0.02f;
 
 // The level with robot `robot` selected (robot n starts as form n), played.
-class Level {
+class Level : public game_testing::ShippedLevel {
 public:
-    explicit Level(int robot) {
-        std::random_device seed;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("mechtown-form-change-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
-        game::StartRun(*store);
-        store->SetInt("mood", 1);
-        store->SetInt("SelectedHorse", robot);
-        game::Globalscript::currentlevel = 1;
-        world->Get<engine::SceneManager>().LoadNow(3);
-        Run(1);
-        world->Find("Canvas/Statement/PlayButton/Start")->GetComponent<engine::Button>()->Click();
-        Run(0.5);
-    }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    void Run(double seconds) { world->RunFrames(static_cast<int>(seconds / kFrame + 0.5), kFrame); }
+    explicit Level(int robot) : ShippedLevel({.robot = robot, .play = true}) { Run(0.5); }
     engine::Transform& Form(const std::string& name) { return world->Find(name)->transform(); }
     game::RO888RoboTransformControler& Controller() {
         return *world->FindWithTag("controls")->GetComponent<game::RO888RoboTransformControler>();
     }
     Vec3 CameraAt() { return world->FindWithTag("MainCamera")->transform().position(); }
-
-    engine::Log log;
-    std::unique_ptr<engine::World> world;
-    engine::Store* store = nullptr;
-
-private:
-    std::filesystem::path folder_;
 };
 
 TEST(LevelFormChange, TheNextFormStandsLevelOnTheLastOnesHeadingAtRestWithTheCameraAbove) {

@@ -45,6 +45,8 @@
 #include "game/player/Transformation.h"
 #include "game/state/Globalscript.h"
 
+#include "ShippedLevel.h"
+
 using namespace engine;
 using game::RO888RoboTransformControler;
 
@@ -531,58 +533,11 @@ TEST(ObjectTransformation, IntoTheShapeAndBackWithTheSpawnersFollowing) {
 
 namespace {
 
-// The level scene as the game ships it, played with robot 0 in game mode 1.
-class ShippedLevel {
+// The shipped level at game mode 1's level `level` with robot 0, its play started.
+class ShippedLevel : public game_testing::ShippedLevel {
 public:
-    explicit ShippedLevel(int level = 1) {
-        std::random_device seed;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("mechtown-forms-level-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        game::ResetClassWideState();
-        auto registry = std::make_shared<ClassRegistry>();
-        RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(LogLevel::Error);
-        WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<World>(registry, log, settings);
-        InstallEngine(*world, EngineOptions{});
-        game::InstallBindings(*world);
-        Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
-        store.SetInt("mood", 1);
-        store.SetInt("SelectedHorse", 0);
-        game::Globalscript::currentlevel = level;
-        world->Get<SceneManager>().LoadNow(3);
-        Run(1);
-        Click("Canvas/Statement/PlayButton/Start");
-    }
-    ~ShippedLevel() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    void Run(double seconds) {
-        world->RunFrames(static_cast<int>(std::lround(seconds / 0.02)), 0.02f);
-    }
-    GameObject& Find(const std::string& path) {
-        GameObject* o = world->Find(path);
-        if (!o) throw std::runtime_error("no " + path);
-        return *o;
-    }
-    void Click(const std::string& path) {
-        ASSERT_TRUE(Find(path).activeInHierarchy()) << path << " is not on screen";
-        Find(path).Require<Button>().Click();
-        world->RunFrames(1, 0.02f);
-    }
-    Vec3 At(const std::string& path) { return Find(path).transform().position(); }
-    Input& input() { return world->Get<Input>(); }
-    std::vector<std::string> Problems() const { return log.Find("", LogLevel::Warning); }
-
-    Log log;
-    std::unique_ptr<World> world;
-
-private:
-    std::filesystem::path folder_;
+    explicit ShippedLevel(int level = 1)
+        : game_testing::ShippedLevel({.level = level, .play = true}) {}
 };
 
 TEST(ShippedLevelForms, TheCarDrivesFromItsPanelFliesAndLandsAndTheHelicopterTakesOff) {

@@ -5,9 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -15,68 +13,19 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
-#include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
-#include "game/GameClasses.h"
-#include "game/GameSetup.h"
-#include "game/frontend/GameBindings.h"
 #include "game/state/Globalscript.h"
+
+#include "ShippedLevel.h"
 
 using namespace engine;
 
 namespace {
 
-// Level 1 of game mode 1 with robot 0, its mission started.
-class Level {
+// Level 1 of game mode 1 with robot 0, its play started.
+class Level : public game_testing::ShippedLevel {
 public:
-    Level() {
-        std::random_device seed;
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("mechtown-played-forms-" + std::to_string(seed()));
-        std::filesystem::create_directories(folder_);
-        game::ResetClassWideState();
-        auto registry = std::make_shared<ClassRegistry>();
-        RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(LogLevel::Error);
-        WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<World>(registry, log, settings);
-        InstallEngine(*world, EngineOptions{});
-        game::InstallBindings(*world);
-        Store& store = world->Add(Store::Open(folder_ / "progress.db", log));
-        store.SetInt("mood", 1);
-        store.SetInt("SelectedHorse", 0);
-        game::Globalscript::currentlevel = 1;
-        world->Get<SceneManager>().LoadNow(3);
-        Run(1);
-        Click("Canvas/Statement/PlayButton/Start");
-    }
-    ~Level() {
-        world.reset();
-        std::filesystem::remove_all(folder_);
-    }
-    void Run(double seconds) {
-        world->RunFrames(static_cast<int>(std::lround(seconds / 0.02)), 0.02f);
-    }
-    GameObject& Find(const std::string& path) {
-        GameObject* o = world->Find(path);
-        if (!o) throw std::runtime_error("no " + path);
-        return *o;
-    }
-    void Click(const std::string& path) {
-        ASSERT_TRUE(Find(path).activeInHierarchy()) << path << " is not on screen";
-        Find(path).Require<Button>().Click();
-        world->RunFrames(1, 0.02f);
-    }
-    Input& input() { return world->Get<Input>(); }
-
-    Log log;
-    std::unique_ptr<World> world;
-
-private:
-    std::filesystem::path folder_;
+    Level() : ShippedLevel({.play = true}) {}
 };
 
 // Degrees between the object's up and the sky.
