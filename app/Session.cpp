@@ -33,8 +33,8 @@ namespace app {
 
 namespace {
 // How long the loop has to end by itself after a stop signal before the process is ended (a
-// window frame of the sanitizer build on a busy two-core machine has taken over 800 ms).
-constexpr auto kStopGrace = std::chrono::milliseconds(3000);
+// window frame of the sanitizer build on a busy two-core machine has taken over half a second).
+constexpr auto kStopGrace = std::chrono::milliseconds(800);
 constexpr double kAutoplayGameSeconds = 15 * 60;
 
 // Set from the signal handler (the signal's number); the only state a handler may touch, with

@@ -31,11 +31,12 @@ std::filesystem::path AssetsDir(const Options& options);
 std::unique_ptr<Session> StartSession(const Options& options, bool headless);
 
 // SIGTERM and SIGINT ask the run to end normally (its quit step still runs); a run that has
-// not ended 0.8 s after the signal (a frame or a load running long) is ended there, with exit
-// code 128 + the signal. Throws std::runtime_error when the watch cannot be set up.
+// not left its loop 0.8 s after the signal (a frame or a load running long) is ended there, with
+// exit code 128 + the signal. Throws std::runtime_error when the watch cannot be set up.
 void CatchStopSignals();
 bool StopRequested();
-// The run's loop and quit step are over: a stop signal no longer ends the process early.
+// The run's loop has ended by itself: its quit step and teardown (slow under the sanitizers on a
+// busy machine) are not cut short by a stop signal's watch.
 void RunEnded();
 
 // The bot's step before a frame. A handler fault it runs into (a missing reference, an index

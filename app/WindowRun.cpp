@@ -264,6 +264,7 @@ int RunWindow(const Options& options) {
     if (std::optional<int> failed = loop.Open()) return *failed;
     while (loop.Step()) {
     }
+    RunEnded();
     return loop.Finish();
 }
 

@@ -20,6 +20,7 @@ int RunHeadless(const app::Options& options) {
         }
         world.Step(session->frameSeconds);
     }
+    app::RunEnded();
     world.Quit();
     if (session->autoplay) {
         std::printf("mechtown: ran %d frames of scene \"%s\"\n", frame,
