@@ -248,10 +248,16 @@ Vec3 FollowCamera::AboveGround(Vec3 look) const {
 }
 
 float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float length) const {
-    auto* physics = world().Find<PhysicsWorld>();
+    return ClearLength(world(), target.TryGet()->root(), collisionMask, collisionRadius, from,
+                       direction, length);
+}
+
+float FollowCamera::ClearLength(World& world, const Transform& own, int collisionMask,
+                                float collisionRadius, const Vec3& from, const Vec3& direction,
+                                float length) {
+    auto* physics = world.Find<PhysicsWorld>();
     if (!physics || collisionMask == 0) return length;
     const float radius = std::max(collisionRadius, 0.0f);
-    const Transform& own = target.TryGet()->root();
     // In the open nothing but the target comes near the tube: no ray could find anything.
     const Vec3 to = from + direction * (length + radius);
     const Vec3 reach(radius + kNearMargin);
