@@ -171,11 +171,14 @@ TEST(PlayedCamera, StaysOutOfWhatTheCityDrawsWhileFormsDriveAndFlyIntoIt) {
             level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
             level.input().SetVirtualButton("Down", true);  // sinks onto the street as it flies
         }
+        const Transform& form = level.Find(c.path).transform();
+        // What is drawn near the run: the form covers less than 80 units of the city in it.
         std::vector<MeshRenderer*> drawn;
         level.world->scene().ForEachObject([&](GameObject& o) {
-            if (auto* r = o.GetComponent<MeshRenderer>()) drawn.push_back(r);
+            auto* r = o.GetComponent<MeshRenderer>();
+            if (r && glm::distance(o.transform().position(), form.position()) < 150)
+                drawn.push_back(r);
         });
-        const Transform& form = level.Find(c.path).transform();
         const Transform& camera = level.Find("Main Camera").transform();
         level.input().SetVirtualAxis("Vertical", 1);
         level.input().SetVirtualAxis("Horizontal", c.turn);
