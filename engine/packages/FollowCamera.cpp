@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/MeshRenderer.h"
 
 namespace engine {
 
@@ -25,8 +26,33 @@ constexpr float kRiseShare = 0.6f;
 constexpr float kRiseStep = 10;    // degrees
 constexpr float kSteepest = 85;    // degrees: never straight down, where the heading is lost
 constexpr float kGroundProbe = 2;  // units above the look point searched for the ground
-// metres the broadphase look round the camera's tube reaches beyond it
-constexpr float kNearMargin = 0.1f;
+// Metres the broadphase look round the camera's tube reaches beyond it: a prop's drawn parts
+// (a tree's crown, a lamp's head) stand out this far past its collider.
+constexpr float kNearMargin = 1.5f;
+
+// Where the ray from `from` along `direction` enters the drawn box of `r` (its mesh's unit
+// cube, so a sphere or cylinder counts by the box round it); none from inside it or past
+// `limit`.
+std::optional<float> DrawnEntry(const MeshRenderer& r, const Vec3& from, const Vec3& direction,
+                                float limit) {
+    const Mat4 toLocal = glm::inverse(r.transform().localToWorld());
+    const Vec3 start = toLocal * glm::vec4(from, 1);
+    const Vec3 way = toLocal * glm::vec4(direction, 0);
+    float entry = -std::numeric_limits<float>::max();
+    float exit = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(way[axis]) < 1e-9f) {
+            if (std::abs(start[axis]) > 0.5f) return std::nullopt;
+            continue;
+        }
+        const float a = (-0.5f - start[axis]) / way[axis];
+        const float z = (0.5f - start[axis]) / way[axis];
+        entry = std::max(entry, std::min(a, z));
+        exit = std::min(exit, std::max(a, z));
+    }
+    if (entry > exit || entry < 0 || entry > limit) return std::nullopt;
+    return entry;
+}
 
 }  // namespace
 
@@ -142,25 +168,35 @@ void FollowCamera::Place(bool eased) {
     if (eased && shown_ && returnSpeed > 0 && clear > *shown_)
         shown = std::min(clear, *shown_ + returnSpeed * dt);
     // Pressed closer than the target's own size (a wall right behind it), the camera would sit
-    // inside the target: it looks down from above, or failing that from the other side.
+    // inside the target: it looks down from above, or from the other side, where either sees
+    // the target from far enough; else from straight over it, which nothing in the open blocks.
     Vec3 direction = along(pitch);
+    Vec3 pictureUp = kUp;
     if (shown < OwnReach(look, direction)) {
         const Quat front = QuatFromEuler(Vec3(0, heading + 180, 0));
         const float p = glm::radians(base);
         const Vec3 ways[] = {along(kSteepest), front * Vec3(0, std::sin(p), -std::cos(p))};
+        bool found = false;
         for (const Vec3& way : ways) {
             const float there = ClearLength(look, way, length);
-            if (there >= OwnReach(look, way)) {
+            if (there >= OwnReach(look, way) && there >= kRiseShare * length) {
                 direction = way;
                 shown = there;
+                found = true;
                 break;
             }
+        }
+        if (!found) {
+            // Never inside the target, even where something lies on it: at least its own top.
+            direction = kUp;
+            shown = std::max(ClearLength(look, kUp, length), OwnReach(look, kUp));
+            pictureUp = turn * kForward;  // the target's heading at the top of the picture
         }
     }
     shown_ = shown;
     shownPitch_ = pitch;
     transform().SetPosition(look + direction * shown);
-    transform().LookAt(look);
+    transform().LookAt(look, pictureUp);
 }
 
 float FollowCamera::OwnReach(const Vec3& from, const Vec3& direction) const {
@@ -212,10 +248,16 @@ Vec3 FollowCamera::AboveGround(Vec3 look) const {
 }
 
 float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float length) const {
-    auto* physics = world().Find<PhysicsWorld>();
+    return ClearLength(world(), target.TryGet()->root(), collisionMask, collisionRadius, from,
+                       direction, length);
+}
+
+float FollowCamera::ClearLength(World& world, const Transform& own, int collisionMask,
+                                float collisionRadius, const Vec3& from, const Vec3& direction,
+                                float length) {
+    auto* physics = world.Find<PhysicsWorld>();
     if (!physics || collisionMask == 0) return length;
     const float radius = std::max(collisionRadius, 0.0f);
-    const Transform& own = target.TryGet()->root();
     // In the open nothing but the target comes near the tube: no ray could find anything.
     const Vec3 to = from + direction * (length + radius);
     const Vec3 reach(radius + kNearMargin);
@@ -226,6 +268,19 @@ float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float l
         return length;
     }
 
+    // What the scenery there draws counts as well as its colliders: a tree's crown is wider
+    // than its trunk's collider, and a camera inside it shows nothing but leaves.
+    std::vector<MeshRenderer*> drawn;
+    std::vector<MeshRenderer*> parts;
+    for (Collider* c : near) {
+        if (c->transform().IsChildOf(own)) continue;
+        parts.clear();
+        c->gameObject().GetComponentsInChildren<MeshRenderer>(parts);
+        for (MeshRenderer* r : parts)
+            if (r->enabled() && std::find(drawn.begin(), drawn.end(), r) == drawn.end())
+                drawn.push_back(r);
+    }
+
     // The ray along the middle and four along the sides of the tube.
     const Vec3 side = glm::normalize(std::abs(direction.y) > 0.99f ? glm::cross(direction, kForward)
                                                                    : glm::cross(direction, kUp));
@@ -234,6 +289,10 @@ float FollowCamera::ClearLength(const Vec3& from, const Vec3& direction, float l
 
     float nearest = length + radius;
     for (const Vec3& offset : offsets) {
+        for (const MeshRenderer* r : drawn) {
+            if (auto entry = DrawnEntry(*r, from + offset, direction, nearest))
+                nearest = std::min(nearest, *entry);
+        }
         float travelled = 0;
         for (int i = 0; i < kMaxOwnHits; ++i) {
             RaycastHit hit;

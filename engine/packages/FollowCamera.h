@@ -66,6 +66,14 @@ public:
     // Places the camera now, with no easing (also used when the target changes).
     void Place();
 
+    // How far from `from` along the unit `direction`, up to `length`, a camera of
+    // `collisionRadius` may stand: before the solid colliders on `collisionMask` and what the
+    // scenery near them draws, the colliders and parts under `own` aside. Also used by the
+    // free-look rig.
+    static float ClearLength(World& world, const Transform& own, int collisionMask,
+                             float collisionRadius, const Vec3& from, const Vec3& direction,
+                             float length);
+
 private:
     void Place(bool eased);
     // Degrees of the target's heading; the last one while it points straight up or down.

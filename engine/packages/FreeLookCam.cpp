@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
+#include "engine/packages/FollowCamera.h"
 
 namespace engine {
 
@@ -21,6 +22,8 @@ void FreeLookCam::Bind(ClassRegistry& registry) {
         .Field("tiltMin", &F::tiltMin)
         .Field("distance", &F::distance)
         .Field("height", &F::height)
+        .Field("collisionMask", &F::collisionMask)
+        .Field("collisionRadius", &F::collisionRadius)
         .Field("lookXAxis", &F::lookXAxis)
         .Field("lookYAxis", &F::lookYAxis);
 }
@@ -64,7 +67,12 @@ void FreeLookCam::Place(float dt) {
     Transform& camera = cameraTransform.TryGet() ? *cameraTransform.TryGet() : transform();
     const Vec3 look = pivot_ + kUp * height;
     const Vec3 back = QuatFromEuler(Vec3(tilt_, yaw_, 0)) * Vec3(0, 0, -distance);
-    camera.SetPosition(look + back);
+    const float length = glm::length(back);
+    const float clear =
+        length > 1e-4f ? FollowCamera::ClearLength(world(), t->root(), collisionMask,
+                                                   collisionRadius, look, back / length, length)
+                       : 0.0f;
+    camera.SetPosition(length > 1e-4f ? look + back * (clear / length) : look);
     camera.LookAt(look);
     const Vec3 jolt = shake_.Step(dt);
     if (jolt != Vec3(0)) camera.SetPosition(camera.position() + jolt);

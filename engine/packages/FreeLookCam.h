@@ -14,6 +14,10 @@ namespace engine {
 // from the look axes and carries the camera `distance` behind and `height` above, tilted by the
 // look's pitch (limited to -`tiltMin`..`tiltMax`). The camera is this object itself when
 // `cameraTransform` is not set. Runs after the frame's movement.
+//
+// Like the follow camera it never shows the inside of a wall, of the street or of what the
+// scenery draws: it stands before the first of them on `collisionMask` (the rig's target's own
+// colliders aside), so a view tilted up from below stays over the street.
 class FreeLookCam : public Component {
 public:
     static void Bind(ClassRegistry& registry);
@@ -26,6 +30,9 @@ public:
     float tiltMin = 30;              // degrees down, 0-89
     float distance = 12;             // units behind the pivot, >= 0
     float height = 3;                // units above the pivot
+    // Layers that block the view (bit i: layer i); 0: none. As the follow camera's.
+    int collisionMask = ~(1 << 2);
+    float collisionRadius = 0.3f;  // units kept clear around the camera, >= 0
     std::string lookXAxis = "Horizontal2";
     std::string lookYAxis = "Vertical2";
 

@@ -8,6 +8,7 @@
 #include "engine/input/InputSetup.h"
 #include "engine/packages/FollowCamera.h"
 #include "engine/physics/PhysicsSetup.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/setup/Setup.h"
 
 using namespace engine;
@@ -248,6 +249,98 @@ TEST(FollowCamera, LooksOverALowBuildingFromAboveAndEasesBackDownOnceItIsGone) {
     at = s.Find("Camera").transform().position();
     EXPECT_NEAR(at.y, 4, 1e-3f);
     EXPECT_NEAR(at.z, -12, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// The robot at the origin facing +Z, followed level from 10 back at its head's height, as in
+// the street above. A tree stands in the view: its collider is its trunk, low and slim, but its
+// crown draws 3 wide across the view's line with its near side at z = -4.5.
+const char* kTree = R"({"objects": [
+  {"name": "Robot", "components": [
+    {"type": "BoxCollider", "fields": {"size": [2, 4, 2]}}],
+   "children": [{"name": "Head", "position": [0, 1.5, 1.5]}]},
+  {"name": "Camera", "components": [
+    {"type": "FollowCamera", "fields": {"target": "Robot/Head", "distance": 10, "height": 0,
+      "collisionRadius": 0.5, "minPitch": 0, "maxPitch": 0}}]},
+  {"name": "Tree", "position": [0, -2, -6], "components": [
+    {"type": "BoxCollider", "fields": {"size": [0.4, 2, 0.4], "center": [0, 1, 0]}}],
+   "children": [
+    {"name": "Crown", "position": [0, 3.5, 0], "scale": [3, 3, 3], "components": [
+      {"type": "MeshRenderer", "fields": {"mesh": "sphere"}}]}]}
+]})";
+
+TEST(FollowCamera, StopsBeforeWhatTheSceneryDrawsNotOnlyBeforeItsColliders) {
+    struct Case {
+        const char* what;
+        Vec3 tree;  // where the tree stands
+        bool drawn;
+        float z;  // where the camera ends up
+    };
+    const Case cases[] = {
+        {"crown across the view", {0, -2, -6}, true, -4.0f},
+        // Its crown's edge 0.3 from the view's line: within the camera's radius.
+        {"crown beside the view", {1.8f, -2, -6}, true, -4.0f},
+        {"crown clear of the view", {2.7f, -2, -6}, true, -8.5f},
+        {"crown not drawn", {0, -2, -6}, false, -8.5f},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld s(RegisterEngineClasses);
+        InstallPhysics(*s.world);
+        s.Load(kTree);
+        s.Find("Tree").transform().SetPosition(c.tree);
+        s.Find("Tree/Crown").GetComponent<MeshRenderer>()->SetEnabled(c.drawn);
+        s.Step(1);
+        const Vec3 at = s.Find("Camera").transform().position();
+        EXPECT_NEAR(at.z, c.z, 1e-3f) << c.what;
+        EXPECT_NEAR(at.y, 1.5f, 1e-3f) << c.what;
+    }
+}
+
+// A form (its box 2 x 4 x 2, its camera point at its back) pressed against a tall wall behind
+// it, so that the view from behind and from steeply above both meet the wall at once; in front
+// of it a second wall, touching it or 3 units off.
+const char* kWedged = R"({"objects": [
+  {"name": "Form", "components": [
+    {"type": "BoxCollider", "fields": {"size": [2, 4, 2]}}],
+   "children": [{"name": "Point", "position": [0, 1, -0.9]}]},
+  {"name": "Camera", "components": [
+    {"type": "FollowCamera", "fields": {"target": "Form/Point", "distance": 10, "height": 2,
+      "collisionRadius": 0.3}}]},
+  {"name": "Behind", "position": [0, 0, -6], "components": [
+    {"type": "BoxCollider", "fields": {"size": [40, 40, 10]}}]},
+  {"name": "Ahead", "position": [0, 0, 1.5], "components": [
+    {"type": "BoxCollider", "fields": {"size": [40, 40, 1]}}]}
+]})";
+
+TEST(FollowCamera, WedgedWithEveryOtherWayBlockedItLooksDownFromStraightAboveTheForm) {
+    struct Case {
+        const char* what;
+        float ahead;  // z of the front wall's middle
+    };
+    const Case cases[] = {
+        {"a wall touching its front", 1.5f},
+        // The view from in front is clear 3 units past its nose: too close to show it.
+        {"a wall close in front", 4.5f},
+    };
+    for (const Case& c : cases) {
+        testing_support::TestWorld s(RegisterEngineClasses);
+        InstallPhysics(*s.world);
+        s.Load(kWedged);
+        s.Find("Ahead").transform().SetPosition(Vec3(0, 0, c.ahead));
+        for (int frames : {1, 30}) {
+            s.Step(frames);
+            const Transform& camera = s.Find("Camera").transform();
+            const Vec3 at = camera.position();
+            EXPECT_NEAR(at.x, 0, 1e-3f) << c.what;
+            EXPECT_NEAR(at.z, -0.9f, 1e-3f) << c.what;
+            EXPECT_GT(at.y, 1 + 0.6f * std::hypot(10.0f, 2.0f)) << c.what << ": well above it";
+            EXPECT_LT(camera.forward().y, -0.99f) << c.what << ": looking down on it";
+            EXPECT_GT((camera.rotation() * kUp).z, 0.99f) << c.what << ": its heading up";
+        }
+    }
 }
 
 }  // namespace

@@ -1,18 +1,22 @@
 // The shipped level played as a player sees it from the follow camera: a helicopter landed in
-// full flight comes to rest level on its skids with the camera outside it, and the walking
-// robot's kick swings its leg out beside the body, where a camera behind the robot sees it.
+// full flight comes to rest level on its skids with the camera outside it, the camera stays out
+// of everything the city draws while the car drives through the street rows and the helicopter
+// flies into the buildings, and the walking robot's kick swings its leg out beside the body,
+// where a camera behind the robot sees it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/state/Globalscript.h"
 
@@ -73,6 +77,71 @@ TEST(LandedHelicopter, RestsLevelOnItsSkidsWithTheCameraOutsideAfterLandingAtSpe
                              << " in the helicopter's own axes";
         EXPECT_GT(glm::distance(camera, at.position()), 20) << "seen from well outside";
         EXPECT_GT(camera.y, at.position().y + 4) << "looking down on it";
+    }
+}
+
+// The drawn part (of the scene's renderers outside `own`) whose box holds `p`; empty: none.
+std::string DrawnAround(const std::vector<MeshRenderer*>& drawn, const Vec3& p,
+                        const Transform& own) {
+    for (const MeshRenderer* r : drawn) {
+        const Transform& t = r->transform();
+        if (!r->enabled() || !r->gameObject().activeInHierarchy() || t.IsChildOf(own)) continue;
+        const Vec3 half = glm::abs(t.lossyScale()) * 0.5f;
+        if (glm::distance(t.position(), p) > glm::length(half)) continue;
+        const Vec3 local = glm::inverse(t.localToWorld()) * glm::vec4(p, 1);
+        if (std::abs(local.x) < 0.5f && std::abs(local.y) < 0.5f && std::abs(local.z) < 0.5f)
+            return t.parent() ? t.parent()->gameObject().name() + "/" + r->gameObject().name()
+                              : r->gameObject().name();
+    }
+    return "";
+}
+
+TEST(PlayedCamera, StaysOutOfWhatTheCityDrawsWhileFormsDriveAndFlyIntoIt) {
+    struct Case {
+        const char* what;
+        const char* form;  // its button
+        const char* path;  // its object
+        float turn;        // share of the turn stick held
+        int frames;        // of 0.02 s, driving or flying
+    };
+    const Case cases[] = {
+        // Along the street and across the corn row down its middle, into the props beyond.
+        {"the car through the street rows", "Car", "car", -0.5f, 200},
+        // Sinking onto the street, past the roofs of the blocks on either side.
+        {"the helicopter past the roofs on its right", "Heli", "helicopter", 0.5f, 100},
+        {"the helicopter past the roofs on its left", "Heli", "helicopter", -0.5f, 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Level level;
+        level.Click(std::string("Canvas/Controls/Robot Buttons/Forms/") + c.form);
+        level.Run(3.6);
+        if (std::string(c.form) == "Heli") {
+            level.Click("Canvas/Controls/Robot Buttons/Ground/TakeOff");
+            level.input().SetVirtualButton("Down", true);  // sinks onto the street as it flies
+        }
+        const Transform& form = level.Find(c.path).transform();
+        // What is drawn near the run: the form covers less than 80 units of the city in it.
+        std::vector<MeshRenderer*> drawn;
+        level.world->scene().ForEachObject([&](GameObject& o) {
+            auto* r = o.GetComponent<MeshRenderer>();
+            if (r && glm::distance(o.transform().position(), form.position()) < 150)
+                drawn.push_back(r);
+        });
+        const Transform& camera = level.Find("Main Camera").transform();
+        level.input().SetVirtualAxis("Vertical", 1);
+        level.input().SetVirtualAxis("Horizontal", c.turn);
+        int inside = 0;
+        std::string first;
+        for (int frame = 0; frame < c.frames; ++frame) {
+            level.world->RunFrames(1, 0.02f);
+            const std::string around = DrawnAround(drawn, camera.position(), form);
+            if (around.empty()) continue;
+            if (first.empty()) first = around + " at frame " + std::to_string(frame);
+            ++inside;
+        }
+        EXPECT_EQ(inside, 0) << "frames with the camera inside a drawn part, first " << first;
+        EXPECT_GT(glm::distance(camera.position(), form.position()), 10) << "still well outside";
     }
 }
 
