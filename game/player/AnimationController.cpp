@@ -39,6 +39,8 @@ void RotateController::Bind(engine::ClassRegistry& r) {
 
 void RotateController::Update() {
     engine::Input& input = world().Get<engine::Input>();
+    // Under a modal panel the pointer is the panel's.
+    if (input.modal()) return;
     bool down = false;
     bool held = false;
     bool up = false;
