@@ -39,8 +39,6 @@ void RotateController::Bind(engine::ClassRegistry& r) {
 
 void RotateController::Update() {
     engine::Input& input = world().Get<engine::Input>();
-    // Under a modal panel the pointer is the panel's.
-    if (input.modal()) return;
     bool down = false;
     bool held = false;
     bool up = false;
@@ -57,6 +55,12 @@ void RotateController::Update() {
         down = input.GetMouseButtonDown(0);
         held = input.GetMouseButton(0);
         up = input.GetMouseButtonUp(0);
+    }
+    // Under a modal panel the pointer is the panel's: no turn, and the drag starts afresh from
+    // where the pointer is when the panel goes.
+    if (input.modal()) {
+        startPos = at;
+        return;
     }
     float turn = 0;
     if (down) {
