@@ -533,8 +533,16 @@ float Input::KeysTarget(const AxisBinding& axis) const {
         }
         return false;
     };
-    const bool positive = anyKey(axis.positiveKeys) || anyPadButton(axis.padPositive);
-    const bool negative = anyKey(axis.negativeKeys) || anyPadButton(axis.padNegative);
+    auto anyMouse = [&](const std::vector<int>& buttons) {
+        return std::any_of(buttons.begin(), buttons.end(), [&](int m) {
+            return m >= 0 && m < kMouseButtons && mouse_[static_cast<std::size_t>(m)].held &&
+                   !mouseClaimed_[static_cast<std::size_t>(m)];
+        });
+    };
+    const bool positive =
+        anyKey(axis.positiveKeys) || anyPadButton(axis.padPositive) || anyMouse(axis.positiveMouse);
+    const bool negative =
+        anyKey(axis.negativeKeys) || anyPadButton(axis.padNegative) || anyMouse(axis.negativeMouse);
     return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
 }
 
@@ -581,7 +589,7 @@ float Input::VirtualAxis(std::string_view name) const {
 float Input::GetAxis(std::string_view name) {
     Sync();
     const AxisBinding* axis = map_.FindAxis(name);
-    if (!Known(name, axis != nullptr, "axis")) return 0;
+    if (!Known(name, axis != nullptr, "axis") || HeldByPanel(name)) return 0;
     if (!axis) return VirtualAxis(name);
     return Strongest({Eased(*axis), PadStick(*axis), MouseDragged(*axis), VirtualAxis(name)});
 }
@@ -589,7 +597,7 @@ float Input::GetAxis(std::string_view name) {
 float Input::GetAxisRaw(std::string_view name) {
     Sync();
     const AxisBinding* axis = map_.FindAxis(name);
-    if (!Known(name, axis != nullptr, "axis")) return 0;
+    if (!Known(name, axis != nullptr, "axis") || HeldByPanel(name)) return 0;
     if (!axis) return VirtualAxis(name);
     return Strongest({KeysTarget(*axis), PadStick(*axis), MouseDragged(*axis), VirtualAxis(name)});
 }
@@ -598,7 +606,7 @@ Input::ButtonEdges Input::ButtonState(std::string_view name) {
     ButtonEdges edges;
     Sync();
     const ButtonBinding* button = map_.FindButton(name);
-    if (!Known(name, button != nullptr, "button")) return edges;
+    if (!Known(name, button != nullptr, "button") || HeldByPanel(name)) return edges;
     std::vector<const Digital*> sources;
     auto add = [&](const Digital& d) { sources.push_back(&d); };
     if (button) {

@@ -106,6 +106,15 @@ public:
     bool GetButtonDown(std::string_view name);
     bool GetButtonUp(std::string_view name);
 
+    // A modal panel is up (the interface says so as each frame begins, before any behaviour
+    // runs, and it holds for the whole frame): the named axes and buttons read at rest (0,
+    // false), from every source at once, keys, mouse, pads and on-screen controls, except the
+    // map's panel names, which the panel itself listens to. The raw device queries above are
+    // not held: the interface reads them, so a behaviour that reads a device directly asks
+    // modal() first.
+    void SetModal(bool up) { modal_ = up; }
+    bool modal() const { return modal_; }
+
     // The window's events: keyboard (key repeats skipped), mouse, touch (scaled to pixels),
     // game controllers, window size; losing the focus lets go of every key, button and finger.
     // The one way the window's pointer reaches the interface too (through the frame's state),
@@ -216,6 +225,8 @@ private:
         bool up = false;
     };
     ButtonEdges ButtonState(std::string_view name);
+    // Under a modal panel, a name that is not the panel's.
+    bool HeldByPanel(std::string_view name) const { return modal_ && !map_.IsPanelName(name); }
     void Warn(const std::string& key, const std::string& message);
 
     World& world_;
@@ -252,6 +263,8 @@ private:
     int nextSource_ = 1;
     std::map<std::string, float, std::less<>> eased_;  // keys' eased values at the last frame end
     long long easedFrame_ = 0;                         // the frame eased_ holds
+
+    bool modal_ = false;
 
     std::optional<Playback> playback_;
     bool deltaWarned_ = false;

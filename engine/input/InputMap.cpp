@@ -70,10 +70,19 @@ const char* MouseButtonName(int button) {
     }
 }
 
+std::vector<std::string> MouseNames(const std::vector<int>& buttons) {
+    std::vector<std::string> names;
+    for (int m : buttons)
+        names.push_back(std::string(MouseButtonName(m)) + " mouse");
+    return names;
+}
+
 std::string DescribeAxis(const AxisBinding& a) {
     std::vector<std::string> parts;
     if (!a.negativeKeys.empty() || !a.positiveKeys.empty())
         parts.push_back(Pairs(KeyNames(a.negativeKeys), KeyNames(a.positiveKeys)));
+    if (!a.negativeMouse.empty() || !a.positiveMouse.empty())
+        parts.push_back(Pairs(MouseNames(a.negativeMouse), MouseNames(a.positiveMouse)));
     if (a.mouseDrag != MouseDrag::None) {
         parts.push_back(std::string(MouseButtonName(a.mouseDragButton)) + "-button mouse drag " +
                         (a.mouseDrag == MouseDrag::X ? "x" : "y") +
@@ -122,6 +131,10 @@ const AxisBinding* InputMap::FindAxis(std::string_view name) const {
 }
 const ButtonBinding* InputMap::FindButton(std::string_view name) const {
     return FindIn(buttons_, name);
+}
+
+bool InputMap::IsPanelName(std::string_view name) const {
+    return std::find(panelNames_.begin(), panelNames_.end(), name) != panelNames_.end();
 }
 
 std::string InputMap::DescribeName(std::string_view name) const {

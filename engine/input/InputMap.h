@@ -31,6 +31,10 @@ struct AxisBinding {
     int mouseDragButton = 1;       // 0 left, 1 right, 2 middle
     float mouseDragRange = 150;    // screen pixels of drag that give 1, > 0
     bool invertMouseDrag = false;  // a drag up (or right) reads negative
+    // Mouse buttons that push the axis like its keys (0 left .. 4); a press the interface took
+    // does not count.
+    std::vector<int> negativeMouse;
+    std::vector<int> positiveMouse;
 };
 
 // A named button, held while any of its keys, mouse buttons or pad buttons is held, or any of
@@ -58,6 +62,12 @@ public:
     const std::vector<AxisBinding>& axes() const { return axes_; }
     const std::vector<ButtonBinding>& buttons() const { return buttons_; }
 
+    // The names a modal panel listens to (closing it, its default button): while one is up,
+    // these alone still act; every other name reads at rest.
+    void SetPanelNames(std::vector<std::string> names) { panelNames_ = std::move(names); }
+    const std::vector<std::string>& panelNames() const { return panelNames_; }
+    bool IsPanelName(std::string_view name) const;
+
     // One line per name, for --help and the README:
     //   Horizontal   axis    a/d, left/right; pad leftx, dpleft/dpright
     std::string Describe() const;
@@ -67,6 +77,7 @@ public:
 private:
     std::vector<AxisBinding> axes_;
     std::vector<ButtonBinding> buttons_;
+    std::vector<std::string> panelNames_;
 };
 
 }  // namespace engine

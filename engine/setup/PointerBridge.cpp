@@ -6,6 +6,8 @@
 namespace engine {
 
 void PointerBridge::BeginFrame() {
+    ui_.NoteFrameStart();
+    input_.SetModal(ui_.modalPanel() != nullptr);
     Vec2 mouse = input_.mousePosition();
     ui_.PointerHover(input_.touchCount() > 0 ? std::nullopt : std::optional<Vec2>(mouse));
     if (input_.GetMouseButtonDown(0) && ui_.PointerDown(mouse, kMousePointer))

@@ -21,7 +21,9 @@ void ButtonCalls::Update() {
         held_ = true;
         onPress.Invoke(world());
     }
-    if (held_ && input->GetButtonUp(buttonName)) {
+    // A name that stops reading held without an up (a modal panel came up over the level and
+    // holds the input) is let go too, so a hold never runs on under the panel.
+    if (held_ && (input->GetButtonUp(buttonName) || !input->GetButton(buttonName))) {
         held_ = false;
         onRelease.Invoke(world());
     }

@@ -104,6 +104,10 @@ UISystem::ModalAt UISystem::TopModal() const {
     return top;
 }
 
+void UISystem::NoteFrameStart() {
+    frameModal_ = Ref<GameObject>(const_cast<GameObject*>(TopModal().object));
+}
+
 UISystem::UISystem(World& world) : world_(world) {
     world_.scene().ForEachObject([this](GameObject& object) {
         for (Canvas* canvas : object.GetComponents<Canvas>()) {

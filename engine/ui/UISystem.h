@@ -55,6 +55,14 @@ public:
     // under it can look lit. An active button held down by any pointer looks pressed.
     void PointerHover(std::optional<Vec2> screen);
 
+    // Takes note of the topmost modal panel as the frame begins (the input glue does, before
+    // any behaviour runs).
+    void NoteFrameStart();
+    // That panel, nothing when none was up: the one that hears the panel keys this frame, even
+    // when a press closes it or opens another on top half-way through the frame, so that one
+    // Escape closes one panel.
+    const GameObject* modalPanel() const { return frameModal_.TryGet(); }
+
     // The raycast targets under `screen`, topmost first.
     std::vector<UIRaycastHit> RaycastAll(Vec2 screen) const;
     // The screen rect of an active object inside a canvas; nothing for others.
@@ -101,6 +109,7 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, Press> presses_;
     std::optional<Vec2> hover_;
+    Ref<GameObject> frameModal_;
 };
 
 }  // namespace engine

@@ -18,7 +18,8 @@ void Spawn::Update() {
     engine::GameObject* original = objectToSpawn.TryGet();
     engine::Transform* point = spawnPoint.TryGet();
     if (!original || !point) return;
-    if (!world().Get<engine::Input>().GetKeyDown(spawnKey)) return;
+    engine::Input& input = world().Get<engine::Input>();
+    if (input.modal() || !input.GetKeyDown(spawnKey)) return;
     engine::GameObject& copy =
         world().Instantiate(*original, point->position(), engine::Quat(1, 0, 0, 0));
     engine::Random& random = world().random();

@@ -19,7 +19,8 @@ void TurretController::Bind(engine::ClassRegistry& r) {
 
 void TurretController::Update() {
     nextFire += world().time().deltaTime;
-    if (!world().Get<engine::Input>().GetMouseButton(0) || !(nextFire > delay)) return;
+    engine::Input& input = world().Get<engine::Input>();
+    if (input.modal() || !input.GetMouseButton(0) || !(nextFire > delay)) return;
     if (rocketIndex == kLaunchPoints) rocketIndex = 0;
     Fire();
     world().log().Debug(std::to_string(rocketIndex));

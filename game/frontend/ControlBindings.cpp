@@ -70,12 +70,6 @@ bool IsPadAxis(int code) {
     return code >= kPadAxis && code < kPadAxis + engine::kPadAxes;
 }
 
-// Menu names act only in menus and on the pause panel, so they may share an input with a name
-// that acts in play (pad A is both "Jump" and "Submit").
-bool IsMenuName(const std::string& name) {
-    return name == "Submit" || name == "Cancel";
-}
-
 // Where a saved cell's value goes in a binding.
 enum class Part { Keys, Mouse, PadButtons, PadAxes, Stick, Drag };
 
@@ -91,8 +85,6 @@ bool Fits(SlotKind kind, int code) {
     switch (kind) {
         case SlotKind::Desk:
             return IsKey(code) || IsMouse(code);
-        case SlotKind::Key:
-            return IsKey(code);
         case SlotKind::Pad:
             return IsPadButton(code) || IsPadAxis(code);
         case SlotKind::PadButton:
@@ -111,34 +103,47 @@ ControlBindings::ControlBindings(engine::Store& store, engine::Log& log)
 ControlBindings::ControlBindings(engine::Store& store, engine::Log& log, engine::InputMap defaults)
     : store_(store), log_(log), defaults_(std::move(defaults)) {
     using K = SlotKind;
+    // Panel names act only in menus and on the pause panel, so they may share an input with a
+    // name that acts in play (pad A is both "Jump" and "Submit").
+    auto isMenu = [&](const std::string& name) { return defaults_.IsPanelName(name); };
     for (const engine::AxisBinding& a : defaults_.axes()) {
         BindingRow negative{a.name + " -",
                             a.name,
-                            IsMenuName(a.name),
+                            isMenu(a.name),
                             {"Neg1", "Neg2", "Drag", "PadNeg", "Stick"},
-                            {K::Key, K::Key, K::Drag, K::PadButton, K::Stick}};
+                            {K::Desk, K::Desk, K::Drag, K::PadButton, K::Stick}};
+        // The drag and the stick work both directions at once: they are set on the "-" line.
         BindingRow positive{a.name + " +",
                             a.name,
-                            IsMenuName(a.name),
+                            isMenu(a.name),
                             {"Pos1", "Pos2", "", "PadPos", ""},
-                            {K::Key, K::Key, K::Drag, K::PadButton, K::Stick}};
-        const engine::Key none = engine::Key::None;
+                            {K::Desk, K::Desk, K::Drag, K::PadButton, K::Stick}};
         const engine::PadButton noPad = engine::PadButton::Count;
         auto pad = [&](const std::vector<engine::PadButton>& list) {
             engine::PadButton b = At(list, 0, noPad);
             return b == noPad ? kNone : PadButton(b);
         };
+        auto desk = [&](const std::vector<engine::Key>& keys, const std::vector<int>& mouse) {
+            std::vector<int> codes;
+            for (engine::Key k : keys)
+                codes.push_back(Key(k));
+            for (int m : mouse)
+                codes.push_back(Mouse(m));
+            return codes;
+        };
+        const std::vector<int> neg = desk(a.negativeKeys, a.negativeMouse);
+        const std::vector<int> posCodes = desk(a.positiveKeys, a.positiveMouse);
         rows_.push_back(negative);
-        defaultCodes_.push_back({Key(At(a.negativeKeys, 0, none)), Key(At(a.negativeKeys, 1, none)),
-                                 Drag(a.mouseDrag), pad(a.padNegative), PadAxis(a.padAxis)});
+        defaultCodes_.push_back({At(neg, 0, kNone), At(neg, 1, kNone), Drag(a.mouseDrag),
+                                 pad(a.padNegative), PadAxis(a.padAxis)});
         rows_.push_back(positive);
-        defaultCodes_.push_back({Key(At(a.positiveKeys, 0, none)), Key(At(a.positiveKeys, 1, none)),
-                                 kNone, pad(a.padPositive), kNone});
+        defaultCodes_.push_back(
+            {At(posCodes, 0, kNone), At(posCodes, 1, kNone), kNone, pad(a.padPositive), kNone});
     }
     for (const engine::ButtonBinding& b : defaults_.buttons()) {
         rows_.push_back(BindingRow{b.name,
                                    b.name,
-                                   IsMenuName(b.name),
+                                   isMenu(b.name),
                                    {"Key1", "Key2", "Key3", "Pad1", "Pad2"},
                                    {K::Desk, K::Desk, K::Desk, K::Pad, K::Pad}});
         std::vector<int> desk;
@@ -260,6 +265,12 @@ engine::InputMap ControlBindings::Map(int sensitivityPercent, bool invertLook) c
             if (IsKey(c)) out.push_back(static_cast<engine::Key>(c));
         return out;
     };
+    auto mouse = [](std::initializer_list<int> codes) {
+        std::vector<int> out;
+        for (int c : codes)
+            if (IsMouse(c)) out.push_back(c - kMouse);
+        return out;
+    };
     auto padButtons = [](std::initializer_list<int> codes) {
         std::vector<engine::PadButton> out;
         for (int c : codes)
@@ -267,11 +278,14 @@ engine::InputMap ControlBindings::Map(int sensitivityPercent, bool invertLook) c
         return out;
     };
     engine::InputMap map;
+    map.SetPanelNames(defaults_.panelNames());
     for (engine::AxisBinding a : defaults_.axes()) {
         const int neg = row(a.name + " -");
         const int pos = row(a.name + " +");
         a.negativeKeys = keys({Get(neg, 0), Get(neg, 1)});
         a.positiveKeys = keys({Get(pos, 0), Get(pos, 1)});
+        a.negativeMouse = mouse({Get(neg, 0), Get(neg, 1)});
+        a.positiveMouse = mouse({Get(pos, 0), Get(pos, 1)});
         a.padNegative = padButtons({Get(neg, 3)});
         a.padPositive = padButtons({Get(pos, 3)});
         const int stick = Get(neg, 4);

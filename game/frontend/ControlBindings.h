@@ -35,8 +35,7 @@ std::string Name(int code);
 
 // Which inputs a slot takes.
 enum class SlotKind {
-    Desk,       // a key or a mouse button (a button's key slots)
-    Key,        // a key (an axis's direction)
+    Desk,       // a key or a mouse button (a button's key slots, an axis direction's)
     Pad,        // a pad button or a trigger (a button's pad slots)
     PadButton,  // a pad button (an axis's direction on the cross)
     Stick,      // a pad stick or trigger axis

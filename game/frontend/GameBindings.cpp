@@ -36,7 +36,8 @@ engine::InputMap DefaultBindings() {
     map.Add(vertical);
 
     // The second stick (aiming, the camera): the right stick, or a drag with the right mouse
-    // button, which the left button's clicks on the interface and "Fire" leave alone.
+    // button, which the left button's clicks on the interface and "Fire" leave alone. The right
+    // button is the drag's alone: a press that also fired would shoot whenever the player turns.
     AxisBinding horizontal2;
     horizontal2.name = "Horizontal2";
     horizontal2.padAxis = PadAxis::RightX;
@@ -59,12 +60,13 @@ engine::InputMap DefaultBindings() {
     map.Add(ButtonBinding{"GroundPunch", {Key::G}, {}, {PadButton::Y}, {}});
     map.Add(ButtonBinding{"Up", {Key::E}, {}, {PadButton::RightShoulder}, {}});
     map.Add(ButtonBinding{"Down", {Key::Q}, {}, {PadButton::LeftShoulder}, {}});
-    // The weapon selector: hold to fire the selected weapon, press to switch to the next. Right
-    // mouse drags only turn the free-look camera of the shapes, which carry no weapons.
-    map.Add(ButtonBinding{"WeaponFire", {Key::V}, {1}, {}, {PadAxis::LeftTrigger}});
+    // The weapon selector: hold to fire the selected weapon, press to switch to the next.
+    map.Add(ButtonBinding{"WeaponFire", {Key::V}, {2}, {}, {PadAxis::LeftTrigger}});
     map.Add(ButtonBinding{"NextWeapon", {Key::R, Key::Tab}, {}, {PadButton::RightStick}, {}});
     map.Add(ButtonBinding{"Submit", {Key::Return, Key::KeypadEnter}, {}, {PadButton::A}, {}});
     map.Add(ButtonBinding{"Cancel", {Key::Escape}, {}, {PadButton::Start, PadButton::Back}, {}});
+    // What a modal panel (pause, settings, a dialog) listens to; nothing else acts under one.
+    map.SetPanelNames({"Submit", "Cancel"});
     return map;
 }
 

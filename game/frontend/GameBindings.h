@@ -16,8 +16,9 @@ inline constexpr const char* kLookVertical = "Vertical2";
 
 // The game's named axes and buttons with the keys, mouse buttons and pad inputs they have out
 // of the box: WASD and the arrows on "Horizontal"/"Vertical" with the left stick and the pad's
-// cross, a right-button mouse drag and the right stick on "Horizontal2"/"Vertical2", and the
-// buttons the game's characters and menus ask for. Saved remappings start from these.
+// cross, a right-button mouse drag and the right stick on "Horizontal2"/"Vertical2" (the right
+// button does nothing else), and the buttons the game's characters and menus ask for, "Submit"
+// and "Cancel" being the ones that act on a modal panel. Saved remappings start from these.
 engine::InputMap DefaultBindings();
 
 // Gives the world's input the game's default bindings (tests, tools; the program applies the

@@ -81,6 +81,7 @@ void HorseSelection::Update() {
     // robot: they would show a model over the loading screen and could select one not owned.
     if (!PlayerSelectionPanel->activeInHierarchy()) return;
     auto& input = world().Get<engine::Input>();
+    if (input.modal()) return;
     if (input.GetKeyDown(engine::Key::Right)) {
         ShowNext();
         PlayClick();

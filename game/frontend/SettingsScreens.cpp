@@ -7,6 +7,9 @@
 
 #include "engine/data/Reflect.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ModalPanel.h"
+#include "engine/ui/UISystem.h"
 #include "game/frontend/ControlBindings.h"
 #include "game/frontend/GameBindings.h"
 #include "game/frontend/GameSettings.h"
@@ -22,6 +25,15 @@ constexpr float kRested = 0.3f;
 const engine::Color kPlain{0.08f, 0.07f, 0.05f, 1};
 const engine::Color kConflict{0.8f, 0.05f, 0.05f, 1};
 const engine::Color kWaiting{0.1f, 0.3f, 0.85f, 1};
+
+// The button a cell's caption sits on, which is what the player sees and presses.
+engine::GameObject& CellObject(engine::Text& label) {
+    if (const engine::Transform* parent = label.transform().parent()) {
+        engine::GameObject& button = parent->gameObject();
+        if (button.GetComponent<engine::Button>()) return button;
+    }
+    return label.gameObject();
+}
 
 std::string Joined(const std::vector<std::string>& names) {
     std::string out;
@@ -58,6 +70,9 @@ void BindingsPanel::Show() {
             const bool exists = line < rows && !bindings.rows()[static_cast<std::size_t>(line)]
                                                     .slots[static_cast<std::size_t>(cell)]
                                                     .empty();
+            // A line without the cell (the drag and the stick are set once, on an axis's "-"
+            // line) shows no button there, rather than one that does nothing.
+            CellObject(label).SetActive(exists);
             if (!exists) {
                 label.text = "";
                 continue;
@@ -88,7 +103,9 @@ void BindingsPanel::Show() {
                      bindings.rows()[static_cast<std::size_t>(capture_ / kCells)].caption +
                      " (Backspace: none, Escape: keep it)";
     } else {
-        Hint->text = conflict.empty() ? "Press a cell to change it." : conflict;
+        Hint->text = conflict.empty() ? "Press a cell to change it. Keys and mouse buttons go on "
+                                        "every line, an axis's directions too."
+                                      : conflict;
     }
 }
 
@@ -152,7 +169,6 @@ void BindingsPanel::Finish(int code) {
         const SlotKind kind =
             bindings.rows()[static_cast<std::size_t>(line)].kinds[static_cast<std::size_t>(cell)];
         const char* takes = kind == SlotKind::Desk        ? "a key or a mouse button"
-                            : kind == SlotKind::Key       ? "a key"
                             : kind == SlotKind::Pad       ? "a pad button or trigger"
                             : kind == SlotKind::PadButton ? "a pad button"
                                                           : "a pad stick";
@@ -225,8 +241,13 @@ void ControlsPanel::OnEnable() {
 void CancelCloses::Update() {
     auto* input = world().Find<engine::Input>();
     if (!input || !input->GetButtonDown("Cancel")) return;
-    // Only the open panel drawn on top of its open siblings (the one opened last) closes.
-    if (const engine::Transform* parent = gameObject().transform().parent()) {
+    // A modal panel closes only when it was the top one as the frame began, so that the press
+    // that closes it is not also heard by the panel under it.
+    const auto* ui = world().Find<engine::UISystem>();
+    if (ui && gameObject().GetComponent<engine::ModalPanel>()) {
+        if (ui->modalPanel() != &gameObject()) return;
+    } else if (const engine::Transform* parent = gameObject().transform().parent()) {
+        // Of open siblings, only the one drawn on top (the one opened last) closes.
         const CancelCloses* top = nullptr;
         for (const engine::Transform* sibling : parent->children()) {
             if (!sibling->gameObject().activeInHierarchy()) continue;

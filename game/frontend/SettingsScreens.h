@@ -57,8 +57,9 @@ public:
 };
 
 // Closes its panel on the named button "Cancel" (Escape, the pad's Start), as the back button
-// does: of sibling panels, only the one on top (a remap screen waiting for an input hears no
-// "Cancel": its Escape keeps the old input).
+// does: only the modal panel on top as the frame began (of panels that are not modal, the open
+// sibling on top), so one Escape closes one screen. A remap screen waiting for an input hears
+// no "Cancel": its Escape keeps the old input.
 class CancelCloses : public engine::Component {
 public:
     static void Bind(engine::ClassRegistry& registry);

@@ -56,6 +56,12 @@ void RotateController::Update() {
         held = input.GetMouseButton(0);
         up = input.GetMouseButtonUp(0);
     }
+    // Under a modal panel the pointer is the panel's: no turn, and the drag starts afresh from
+    // where the pointer is when the panel goes.
+    if (input.modal()) {
+        startPos = at;
+        return;
+    }
     float turn = 0;
     if (down) {
         startPos = at;

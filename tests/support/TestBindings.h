@@ -6,7 +6,8 @@ namespace testing_support {
 
 // A map like a game's, for the engine's own tests (the engine ships no names): WASD and the
 // arrows with the left stick and the cross on "Horizontal"/"Vertical", a right-button drag and
-// the right stick on "Horizontal2"/"Vertical2", and a handful of buttons.
+// the right stick on "Horizontal2"/"Vertical2", a handful of buttons, and "Submit" and "Cancel"
+// as the names a modal panel listens to.
 inline engine::InputMap TestBindings() {
     using engine::Key;
     using engine::PadAxis;
@@ -49,13 +50,14 @@ inline engine::InputMap TestBindings() {
     map.Add(engine::ButtonBinding{"GroundPunch", {Key::G}, {}, {PadButton::Y}, {}});
     map.Add(engine::ButtonBinding{"Up", {Key::E}, {}, {PadButton::RightShoulder}, {}});
     map.Add(engine::ButtonBinding{"Down", {Key::Q}, {}, {PadButton::LeftShoulder}, {}});
-    map.Add(engine::ButtonBinding{"WeaponFire", {Key::V}, {1}, {}, {PadAxis::LeftTrigger}});
+    map.Add(engine::ButtonBinding{"WeaponFire", {Key::V}, {2}, {}, {PadAxis::LeftTrigger}});
     map.Add(
         engine::ButtonBinding{"NextWeapon", {Key::R, Key::Tab}, {}, {PadButton::RightStick}, {}});
     map.Add(
         engine::ButtonBinding{"Submit", {Key::Return, Key::KeypadEnter}, {}, {PadButton::A}, {}});
     map.Add(engine::ButtonBinding{
         "Cancel", {Key::Escape}, {}, {PadButton::Start, PadButton::Back}, {}});
+    map.SetPanelNames({"Submit", "Cancel"});
     return map;
 }
 

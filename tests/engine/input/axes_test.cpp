@@ -34,6 +34,39 @@ TEST(InputAxes, KeysGiveMinusOneZeroOrOneOnTheirAxis) {
     }
 }
 
+TEST(InputAxes, MouseButtonsPushTheirAxisLikeKeysUnlessTheInterfaceTookThePress) {
+    struct Case {
+        const char* name;
+        std::vector<int> held;
+        bool claimed;
+        float horizontal;
+    };
+    const Case cases[] = {
+        {"mouse 4 on the + side", {3}, false, 1},
+        {"left on the - side", {0}, false, -1},
+        {"both cancel out", {0, 3}, false, 0},
+        {"left taken by a widget", {0}, true, 0},
+        {"the right button is on neither side", {1}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputWorld w;
+        InputMap map = testing_support::TestBindings();
+        AxisBinding horizontal = *map.FindAxis("Horizontal");
+        horizontal.negativeMouse = {0};
+        horizontal.positiveMouse = {3};
+        map.Add(horizontal);
+        w.input.SetMap(map);
+        for (int m : c.held)
+            w.input.Feed(InputEvent::PointerDown(m));
+        w.Step();
+        if (c.claimed) w.input.ClaimMouseButton(0);
+        EXPECT_EQ(w.input.GetAxisRaw("Horizontal"), c.horizontal);
+        EXPECT_NE(map.DescribeName("Horizontal").find("left mouse/side mouse"), std::string::npos)
+            << map.DescribeName("Horizontal");
+    }
+}
+
 TEST(InputAxes, GetAxisEasesKeysInAndOutAndSnapsWhenReversed) {
     // Sensitivity and gravity 3 per second at 0.02 s a frame: 0.06 a frame.
     InputWorld w([](Input& in) { return std::to_string(in.GetAxis("Horizontal")); });

@@ -57,7 +57,7 @@ struct CallsWorld {
     std::unique_ptr<World> world;
     Input* input = nullptr;
 
-    CallsWorld() {
+    explicit CallsWorld(const char* scene = kScene) {
         auto registry = std::make_shared<ClassRegistry>();
         RegisterEngineClasses(*registry);
         Class<Trigger>(*registry, "Trigger")
@@ -72,7 +72,7 @@ struct CallsWorld {
         input = &world->Get<Input>();
         input->SetScreenSize(1920, 1080);
         world->Get<UISystem>().SetScreenSize(1920, 1080);
-        world->Get<SceneManager>().AddSource("calls", kScene);
+        world->Get<SceneManager>().AddSource("calls", scene);
         world->Get<SceneManager>().LoadNow("calls");
     }
     void Step(int frames = 1) { world->RunFrames(frames, 0.02f); }
@@ -113,10 +113,10 @@ TEST(ButtonCalls, KeysMouseAndPadRunTheListsOnTheNamedButtonsEdges) {
     InputScript script;
     script.At(1, InputEvent::KeyDown(Key::V))
         .At(4, InputEvent::KeyUp(Key::V))
-        // The right mouse button, held on no widget.
+        // The middle mouse button, held on no widget.
         .At(6, InputEvent::PointerMove({960, 540}))
-        .At(6, InputEvent::PointerDown(1))
-        .At(8, InputEvent::PointerUp(1))
+        .At(6, InputEvent::PointerDown(2))
+        .At(8, InputEvent::PointerUp(2))
         // Pressed and released within one frame: both, the press first.
         .At(10, InputEvent::PadAxis(0, PadAxis::LeftTrigger, 1))
         .At(10, InputEvent::PadAxis(0, PadAxis::LeftTrigger, 0))
@@ -174,6 +174,68 @@ TEST(ButtonCalls, AHoldOverASceneLoadEndsWithTheSceneWithoutCallingIntoIt) {
     EXPECT_EQ(w.Calls(), (Calls{"Hold on @1", "Hold on @1"}));
     EXPECT_EQ(w.log.Count(LogLevel::Warning), 0u) << w.log.Find("", LogLevel::Warning).front();
     EXPECT_FALSE(w.input->GetButton("Jump"));
+}
+
+// The hold and press calls of kScene, and a modal panel over a canvas of on-screen controls.
+const char* kPanelScene = R"({"objects": [
+  {"name": "Gun", "components": [{"type": "Trigger"}]},
+  {"name": "Keys", "components": [
+    {"type": "ButtonCalls", "fields": {"buttonName": "WeaponFire",
+      "onPress": [{"target": "Gun", "component": "Trigger", "method": "Hold", "argument": true}],
+      "onRelease": [{"target": "Gun", "component": "Trigger", "method": "Hold", "argument": false}]}},
+    {"type": "ButtonCalls", "fields": {"buttonName": "NextWeapon",
+      "onPress": [{"target": "Gun", "component": "Trigger", "method": "Next"}]}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Pause", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"sizeDelta": [600, 400]}},
+      {"type": "Image"}, {"type": "ModalPanel"}]}]}]})";
+
+TEST(ModalInput, UnderAModalPanelOnlyThePanelNamesActFromEverySource) {
+    CallsWorld w(kPanelScene);
+    Input& in = *w.input;
+    in.Feed(InputEvent::KeyDown(Key::V));  // a hold begun in play
+    w.Step();
+    w.Find("Canvas/Pause").SetActive(true);
+    w.Step();
+    EXPECT_EQ(w.Calls(), (Calls{"Hold on @1", "Hold off @2"})) << "the panel lets go of the hold";
+
+    // Every source of a play name at once, under the panel: keys, mouse, pad, on-screen.
+    const int source = in.NewControlSource();
+    in.Feed(InputEvent::KeyDown(Key::Space));
+    in.Feed(InputEvent::KeyDown(Key::D));
+    in.Feed(InputEvent::KeyDown(Key::R));
+    in.Feed(InputEvent::PadAxis(0, PadAxis::LeftX, -1));
+    in.Feed(InputEvent::PadButton(0, PadButton::A, true));
+    in.Feed(InputEvent::PointerMove({100, 100}));
+    in.Feed(InputEvent::PointerDown(1));
+    in.Feed(InputEvent::KeyDown(Key::Escape));
+    in.SetVirtualButton("Jump", true, source);
+    in.SetVirtualAxis("Vertical", 1, source);
+    w.Step();
+    in.Feed(InputEvent::PointerMove({400, 100}));
+    w.Step();
+    for (const char* name : {"Jump", "WeaponFire", "NextWeapon"}) {
+        EXPECT_FALSE(in.GetButton(name)) << name;
+        EXPECT_FALSE(in.GetButtonDown(name)) << name;
+    }
+    for (const char* name : {"Horizontal", "Vertical", "Horizontal2"}) {
+        EXPECT_EQ(in.GetAxis(name), 0) << name;
+        EXPECT_EQ(in.GetAxisRaw(name), 0) << name;
+    }
+    EXPECT_TRUE(in.GetButton("Submit")) << "pad A is the panel's Submit too";
+    EXPECT_TRUE(in.GetButton("Cancel"));
+    EXPECT_TRUE(in.modal());
+
+    // The panel goes: what is still held reads held again, but nothing went down.
+    w.Find("Canvas/Pause").SetActive(false);
+    in.Feed(InputEvent::KeyDown(Key::V));
+    w.Step();
+    EXPECT_FALSE(in.modal());
+    EXPECT_TRUE(in.GetButton("Jump"));
+    EXPECT_FALSE(in.GetButtonDown("Jump"));
+    EXPECT_EQ(in.GetAxisRaw("Vertical"), 1);
+    EXPECT_EQ(w.Calls(), (Calls{"Hold on @1", "Hold off @2"}))
+        << "neither the V held nor the R pressed under the panel acts";
 }
 
 }  // namespace

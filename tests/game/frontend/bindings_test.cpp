@@ -42,6 +42,63 @@ TEST(GameBindings, EveryNameTheGameReadsHasItsDefaultsAndEachFormListsItsControl
         << text;
 }
 
+TEST(GameBindings, ARightButtonDragOnlyTurnsTheCameraAndTheWeaponFiresFromTheMiddleButton) {
+    GameWorld w;
+    game::InstallSettings(*w.world);
+    w.LoadLevel(R"({"objects": []})", "level2");
+    auto& input = w.world->Get<engine::Input>();
+    auto heldButtons = [&] {
+        std::vector<std::string> held;
+        for (const engine::ButtonBinding& b : input.map().buttons())
+            if (input.GetButton(b.name) || input.GetButtonDown(b.name)) held.push_back(b.name);
+        return held;
+    };
+    input.Feed(InputEvent::PointerMove({400, 300}));
+    input.Feed(InputEvent::PointerDown(1));
+    w.Step();
+    EXPECT_EQ(heldButtons(), std::vector<std::string>{}) << "the press alone";
+    input.Feed(InputEvent::PointerMove({490, 300}));
+    w.Step();
+    EXPECT_NEAR(input.GetAxisRaw("Horizontal2"), 0.6f, 1e-4f);
+    EXPECT_EQ(heldButtons(), std::vector<std::string>{}) << "while dragging";
+    input.Feed(InputEvent::PointerUp(1));
+    input.Feed(InputEvent::PointerDown(2));
+    w.Step();
+    EXPECT_EQ(heldButtons(), std::vector<std::string>{"WeaponFire"});
+    EXPECT_NE(game::DescribeControls(input.map()).find("WeaponFire   v; middle mouse button"),
+              std::string::npos)
+        << game::DescribeControls(input.map());
+}
+
+TEST(ControlBindings, AMouseButtonPutOnAnAxisDirectionDrivesItAfterARestart) {
+    GameWorld first;
+    first.KeepFolder();
+    {
+        ControlBindings b(*first.store, first.log);
+        ASSERT_TRUE(b.Set(Row(b, "Vertical +"), 1, code::Mouse(3)));
+        ASSERT_TRUE(b.Set(Row(b, "Vertical -"), 1, code::Mouse(4)));
+    }
+    const std::filesystem::path folder = first.folder();
+    first.world.reset();
+
+    GameWorld restarted(folder);
+    game::InstallSettings(*restarted.world);
+    restarted.LoadLevel(R"({"objects": []})", "level2");
+    auto& input = restarted.world->Get<engine::Input>();
+    input.Feed(InputEvent::PointerDown(3));
+    restarted.Step();
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1);
+    input.Feed(InputEvent::PointerUp(3));
+    input.Feed(InputEvent::PointerDown(4));
+    restarted.Step();
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), -1);
+    input.Feed(InputEvent::PointerUp(4));
+    input.Feed(InputEvent::KeyDown(Key::W));
+    restarted.Step();
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 1) << "the first cell keeps its key";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ControlBindings, ARemapIsSavedAndTheRestartedGameActsOnTheNewKeyOnly) {
     GameWorld first;
     first.KeepFolder();
@@ -88,7 +145,8 @@ TEST(ControlBindings, ASlotTakesOnlyTheInputsOfItsKind) {
         {jump, 0, code::PadButton(engine::PadButton::A), false},
         {jump, 3, code::PadAxis(engine::PadAxis::LeftTrigger), true},
         {jump, 3, code::Key(Key::J), false},
-        {left, 0, code::Mouse(0), false},  // an axis direction takes keys only
+        {left, 0, code::Mouse(0), true},  // an axis direction takes a mouse button too
+        {left, 1, code::PadButton(engine::PadButton::A), false},
         {left, 2, code::Drag(engine::MouseDrag::Y), true},
         {left, 2, code::Key(Key::J), false},
         {left, 4, code::PadButton(engine::PadButton::A), false},       // the stick slot

@@ -623,6 +623,21 @@ TEST(SettingsScreens, ACellOfTheRemapScreenTakesTheNextInputOfItsKind) {
         f.Step();
     }
     EXPECT_EQ(TextAt(f, "Canvas/BindingsPanel/Hint"), "Conflict: pad y is on Jump and GroundPunch");
+    // An axis's "+" line has no drag or stick cell of its own (they work both ways from the "-"
+    // line): none is drawn there. Its key cells take a mouse button.
+    EXPECT_EQ(TextAt(f, "Canvas/BindingsPanel/Line1/Caption"), "Horizontal +");
+    for (int cell = 0; cell < 5; ++cell) {
+        const std::string at = "/Cell" + std::to_string(cell);
+        EXPECT_TRUE(f.Active("Canvas/BindingsPanel/Line0" + at)) << cell;
+        EXPECT_EQ(f.Active("Canvas/BindingsPanel/Line1" + at), cell != 2 && cell != 4) << cell;
+    }
+    f.Press("Canvas/BindingsPanel/Line1/Cell1");
+    input.Feed(InputEvent::PointerDown(3));
+    f.Step(2);
+    input.Feed(InputEvent::PointerUp(3));
+    f.Step();
+    EXPECT_EQ(TextAt(f, "Canvas/BindingsPanel/Line1/Cell1/Label"), "mouse 4");
+    EXPECT_EQ(f.store->GetInt("Bind.Horizontal.Pos2", -1), game::bind_code::Mouse(3));
     // A key is no pad input: the cell keeps waiting and says what it takes.
     f.Press(jumpPad);
     pressKey(Key::H);

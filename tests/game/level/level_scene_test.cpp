@@ -28,6 +28,7 @@
 #include "game/enemies/DamageManager.h"
 #include "game/level/GameManager.h"
 #include "game/level/Manager.h"
+#include "game/player/MyThirdPersonUserControl.h"
 #include "game/state/Globalscript.h"
 
 #include "ShippedLevel.h"
@@ -255,6 +256,76 @@ TEST(LevelScene, EscapeOpensAndClosesThePausePanelOnlyWhileThereIsOne) {
     level.Key(engine::Key::Escape);  // the level-complete panel is up: no pause over it
     EXPECT_FALSE(level.Shown("Canvas/PausePanel"));
     EXPECT_TRUE(level.Shown("Canvas/CompletePanel"));
+}
+
+// The walking robot's keys: what it would do once play runs again.
+game::MyThirdPersonUserControl& Walker(Level& level) {
+    game::MyThirdPersonUserControl* walker = nullptr;
+    level.world->scene().ForEachObject([&](GameObject& o) {
+        if (auto* c = o.GetComponent<game::MyThirdPersonUserControl>(); c && o.activeInHierarchy())
+            walker = c;
+    });
+    if (!walker) throw std::runtime_error("no live walking robot");
+    return *walker;
+}
+
+TEST(LevelScene, UnderEachPanelTheRobotsKeysDoNothing) {
+    struct Case {
+        const char* panel;
+        std::function<void(Level&)> open;
+    };
+    const Case cases[] = {
+        {"Canvas/Statement", [](Level& l) { l.Run(1); }},
+        {"Canvas/PausePanel",
+         [](Level& l) {
+             l.Start();
+             l.Key(engine::Key::Escape);
+         }},
+        {"Canvas/PausePanel/SettingsPanel",
+         [](Level& l) {
+             l.Start();
+             l.Click("Canvas/PauseButton");
+             l.Click("Canvas/PausePanel/Settings");
+         }},
+        {"Canvas/CompletePanel",
+         [](Level& l) {
+             l.Start();
+             l.Win();
+         }},
+    };
+    for (const Case& c : cases) {
+        Level level;
+        c.open(level);
+        ASSERT_TRUE(level.Shown(c.panel)) << c.panel;
+        level.Key(engine::Key::Space);
+        level.Key(engine::Key::C);
+        auto& input = level.world->Get<engine::Input>();
+        input.Feed(engine::InputEvent::KeyDown(engine::Key::LeftShift));
+        level.Run(0.1);
+        EXPECT_FALSE(Walker(level).m_Jump) << c.panel;
+        EXPECT_FALSE(Walker(level).crouch) << c.panel;
+        EXPECT_FALSE(Walker(level).sprint) << c.panel;
+    }
+}
+
+TEST(LevelScene, EscapeClosesOnlyTheTopScreenOverThePausePanel) {
+    for (const char* screen : {"Settings", "ControlsScreen"}) {
+        Level level;
+        level.Start();
+        level.Key(engine::Key::Escape);
+        level.Click(std::string("Canvas/PausePanel/") + screen);
+        const std::string opened =
+            std::string("Canvas/PausePanel/") +
+            (std::string(screen) == "Settings" ? "SettingsPanel" : "ControlsPanel");
+        ASSERT_TRUE(level.Shown(opened));
+        level.Key(engine::Key::Escape);
+        EXPECT_FALSE(level.Shown(opened)) << screen;
+        EXPECT_TRUE(level.Shown("Canvas/PausePanel")) << screen << ": the pause panel stays";
+        EXPECT_EQ(level.timeScale(), 0) << screen;
+        level.Key(engine::Key::Escape);
+        EXPECT_FALSE(level.Shown("Canvas/PausePanel")) << screen;
+        EXPECT_EQ(level.timeScale(), 1) << screen;
+    }
 }
 
 TEST(LevelScene, LockedFormButtonsShowTheirHintForTwoSeconds) {
