@@ -56,6 +56,7 @@ private:
     Ref<Rigidbody> body_;
     const TrafficCar* blocker_ = nullptr;  // the car its probe stopped it for, this step
     std::uint64_t serial_ = 0;             // order of joining: settles who yields to whom
+    int clearSteps_ = 0;                   // steps its last clear probe still vouches for
     float along_ = 0;
     float speed_ = 0;
     bool left_ = false;

@@ -17,6 +17,10 @@ constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 // The probe starts this far ahead of the front: off the car's own skin, and outside the margin
 // that the physics gives the car's bounding box, so it never tests the car itself.
 constexpr float kProbeMargin = 0.1f;
+// A probe that found the way clear stands for this many steps, looking as much farther ahead
+// as the car can go meanwhile; one that met something is cast again every step. Cars are
+// staggered by their serial so that the casts spread evenly over the steps.
+constexpr int kClearProbeSteps = 4;
 
 // The speed from which a car still stops within `room` metres braking at `braking`, given that
 // what it follows goes on at `leadSpeed`.
@@ -126,6 +130,7 @@ void TrafficSystem::Join(TrafficCar& car, TrafficLane& lane) {
     car.speed_ = 0;
     car.placed_ = false;
     car.blocker_ = nullptr;
+    car.clearSteps_ = static_cast<int>(car.serial_ % kClearProbeSteps);
     car.joined_ = &lane;
     auto at = std::upper_bound(
         lane.cars_.begin(), lane.cars_.end(), car.along_,
@@ -196,8 +201,13 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
     // The probe need not reach the car ahead, whose gap is kept above; stopping short of its
     // bounding box spares the physics a narrow test.
     const float clear = ahead ? aheadAt - car.along_ - (ahead->length + car.length) / 2 : kNoLimit;
-    const float probeRoom =
-        ProbeRoom(car, ahead, std::min(car.probeDistance, clear - 2 * kProbeMargin));
+    const float reach = std::min(car.probeDistance, clear - 2 * kProbeMargin);
+    // How far the car can go before its next cast, at the most: what a clear cast must see too.
+    const float later = (kClearProbeSteps - 1) * deltaTime *
+                        (std::max(car.speed_, target) +
+                         kClearProbeSteps * deltaTime * std::max(car.acceleration, 0.0f));
+    const float probeRoom = ProbeRoom(
+        car, ahead, reach, std::max(0.0f, std::min(later, clear - 2 * kProbeMargin - reach)));
     if (probeRoom < kNoLimit) {
         limitAt = std::min(limitAt, car.along_ + probeRoom);
         target = std::min(target, SafeSpeed(probeRoom, 0, braking));
@@ -213,7 +223,11 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
     Place(car, lane);
 }
 
-float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach) {
+float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach, float extra) {
+    if (car.clearSteps_ > 0) {
+        --car.clearSteps_;
+        return kNoLimit;
+    }
     car.blocker_ = nullptr;
     if (!physics_ || !(reach > 0)) return kNoLimit;
     const Transform& t = car.transform();
@@ -221,10 +235,13 @@ float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float r
     const Vec3 origin =
         t.position() + forward * (car.length / 2 + kProbeMargin) + t.up() * car.probeHeight;
     RaycastHit hit;
-    if (!physics_->Raycast(origin, forward, hit, reach, car.obstacleMask)) {
+    if (!physics_->Raycast(origin, forward, hit, reach + extra, car.obstacleMask) ||
+        hit.transform->IsChildOf(t)) {  // its own body reaches past `length`
+        car.clearSteps_ = kClearProbeSteps - 1;
         return kNoLimit;
     }
-    if (hit.transform->IsChildOf(t)) return kNoLimit;  // its own body reaches past `length`
+    // Met only in the look beyond the probe: nothing to brake for yet, so cast again next step.
+    if (hit.distance > reach) return kNoLimit;
     const TrafficCar* other =
         hit.rigidbody ? hit.rigidbody->gameObject().GetComponent<TrafficCar>() : nullptr;
     if (other && other->joined_) {

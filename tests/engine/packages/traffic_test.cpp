@@ -223,6 +223,50 @@ INSTANTIATE_TEST_SUITE_P(Traffic, TrafficObstacle,
                              return std::string(info.param.name);
                          });
 
+// A clear probe stands for a few steps; whichever of them an obstacle turns up in, in reach
+// but short of the car's stopping distance, the car still stops at its gap.
+class TrafficSuddenObstacle : public testing::TestWithParam<int> {};
+
+TEST_P(TrafficSuddenObstacle, IsBrakedForAtTheGapWhicheverStepItAppearsIn) {
+    PackagesWorld w;
+    w.Load(Scene({Ring(R"("speedLimit": 20)"), Robot("[30, 0.75, 0]"),
+                  Car("Car", "[2, 0, 0]",
+                      R"("lane": "Ring", "speed": 10, "acceleration": 20, "gap": 2.5)")}));
+    auto& car = w.Get<TrafficCar>("Car");
+    GameObject& robot = w.Find("Robot");
+    robot.SetActive(false);
+    w.Step(30 + GetParam());
+    ASSERT_NEAR(car.currentSpeed(), 10, 1e-3f);
+    // 6 m ahead of its front: 3.5 m of room, where braking from 10 m/s takes 6.25 m.
+    const float face = car.distanceAlong() + 2.25f + 6;
+    robot.transform().SetPosition({face + 1, 0.75f, 0});
+    robot.SetActive(true);
+    w.Run(2);
+    EXPECT_NEAR(car.distanceAlong(), face - 2.5f - 2.25f, 0.1f);
+    EXPECT_EQ(car.currentSpeed(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, TrafficSuddenObstacle, testing::Range(0, 4));
+
+TEST(Traffic, ACarStoppedAcrossACrossingStopsTheCarsOfTheOtherLane) {
+    PackagesWorld w;
+    w.Load(
+        Scene({R"({"name": "North", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "points": [[20, 0, -30], [20, 0, 30]]}}]})",
+               R"({"name": "East", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "points": [[0, 0, 0], [60, 0, 0]]}}]})",
+               Car("Across", "[20, 0, 0]", R"("lane": "North", "speed": 0)"),
+               Car("Comer", "[2, 0, 0]", R"("lane": "East", "speed": 10, "acceleration": 20)")}));
+    auto& comer = w.Get<TrafficCar>("Comer");
+    w.Run(4);
+    // The stopped car's side is at x 19: the comer's front waits 2.5 m short of it.
+    EXPECT_NEAR(w.Position("Comer").x, 19 - 2.5f - 2.25f, 0.1f);
+    EXPECT_EQ(comer.currentSpeed(), 0);
+    w.Find("Across").SetActive(false);
+    w.Run(2);
+    EXPECT_GT(w.Position("Comer").x, 25);
+}
+
 TEST(Traffic, TwoCarsThatBlockEachOtherLetTheOneThatJoinedFirstGo) {
     PackagesWorld w;
     // Two lanes over one strip of road in opposite directions; the cars face each other 5.5 m
