@@ -267,6 +267,41 @@ TEST(Traffic, ACarStoppedAcrossACrossingStopsTheCarsOfTheOtherLane) {
     EXPECT_GT(w.Position("Comer").x, 25);
 }
 
+// Two lanes over one road the same way: the car behind is held by its probe, not by the lane's
+// order, and follows the slow car at its speed, never nearer than its gap.
+TEST(Traffic, ACarFollowsACarOfAnotherLaneGoingItsWayAtItsSpeedAndGap) {
+    PackagesWorld w;
+    w.Load(
+        Scene({R"({"name": "Near", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "speedLimit": 20, "points": [[0, 0, 0], [400, 0, 0]]}}]})",
+               R"({"name": "Far", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "speedLimit": 20, "points": [[0, 0, 0], [400, 0, 0]]}}]})",
+               Car("Slow", "[30, 0, 0]", R"("lane": "Far", "speed": 4, "acceleration": 20)"),
+               Car("Fast", "[5, 0, 0]",
+                   R"("lane": "Near", "speed": 12, "acceleration": 20, "gap": 2.5)")}));
+    auto& fast = w.Get<TrafficCar>("Fast");
+    float closest = 1e9f;
+    float slowest = 1e9f;
+    float fastest = 0;
+    for (int step = 0; step < 1000; ++step) {
+        w.Step();
+        closest = std::min(closest, w.Position("Slow").x - w.Position("Fast").x - 4.5f);
+        if (step >= 800) {
+            slowest = std::min(slowest, fast.currentSpeed());
+            fastest = std::max(fastest, fast.currentSpeed());
+        }
+    }
+    EXPECT_GE(closest, 2.4f);
+    EXPECT_NEAR(slowest, 4, 0.05f);
+    EXPECT_NEAR(fastest, 4, 0.05f);
+    EXPECT_TRUE(fast.onLane());
+    // Gone while followed: the car behind looks again and drives on.
+    GameObject& slow = w.Find("Slow");
+    slow.world().Destroy(slow);
+    w.Run(2);
+    EXPECT_GT(fast.currentSpeed(), 11);
+}
+
 TEST(Traffic, TwoCarsThatBlockEachOtherLetTheOneThatJoinedFirstGo) {
     PackagesWorld w;
     // Two lanes over one strip of road in opposite directions; the cars face each other 5.5 m
