@@ -6,6 +6,10 @@
 //   KickThroughProps: the robot walks and kicks along its street, knocking over lamps, fences
 //     and trees; reports the slowest frame over the median frame (goal: at most 2), the slowest
 //     frame being at least the one with the most new contacts.
+//   TrafficScaling: the same level with its 40 traffic cars against the level with each car
+//     doubled (a second car on its route, half a route on), frames interleaved so both see the
+//     same machine load; the traffic system's own step (lanes, speeds, probes, moves) is timed
+//     apart, as five extra steps after each run of frames (goal: the step's ratio at most 2.1).
 #include <benchmark/benchmark.h>
 
 #include "LevelBench.h"
@@ -15,6 +19,9 @@
 
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/packages/TrafficCar.h"
+#include "engine/packages/TrafficLane.h"
+#include "engine/packages/TrafficSystem.h"
 #include "engine/ui/Button.h"
 #include "game/state/Globalscript.h"
 
@@ -88,5 +95,65 @@ void KickThroughProps(benchmark::State& state) {
     state.counters["p99_over_median"] = sorted[sorted.size() * 99 / 100] / median;
 }
 BENCHMARK(KickThroughProps)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The level's cars that drive a route.
+std::vector<TrafficCar*> CarsOnLanes(Game& game) {
+    std::vector<TrafficCar*> cars;
+    for (GameObject* object : game.world->FindObjectsWithTag("TrafficCar")) {
+        auto* car = object->GetComponent<TrafficCar>();
+        if (car && car->onLane()) cars.push_back(car);
+    }
+    return cars;
+}
+
+// A second car on each car's route, half the route ahead of it.
+void DoubleTheTraffic(Game& game) {
+    for (TrafficCar* car : CarsOnLanes(game)) {
+        const TrafficLane& lane = *car->currentLane();
+        const Vec3 at = lane.PointAt(car->distanceAlong() + lane.length() / 2);
+        game.world->Instantiate(car->gameObject(), at, car->transform().rotation());
+    }
+}
+
+void TrafficScaling(benchmark::State& state) {
+    Game few;
+    Game many;
+    StartWalking(few);
+    StartWalking(many);
+    DoubleTheTraffic(many);
+    many.Run(1);
+    TrafficSystem& fewTraffic = few.world->Get<TrafficSystem>();
+    TrafficSystem& manyTraffic = many.world->Get<TrafficSystem>();
+    double fewFrames = 0, manyFrames = 0, fewSteps = 0, manySteps = 0;
+    int frame = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 30; ++i) {
+            ++frame;
+            KickNow(few, frame);
+            KickNow(many, frame);
+            fewFrames += Seconds([&] { few.world->Step(kFrame); });
+            manyFrames += Seconds([&] { many.world->Step(kFrame); });
+        }
+        fewSteps += Seconds([&] {
+            for (int i = 0; i < 5; ++i)
+                fewTraffic.FixedStep(kStep);
+        });
+        manySteps += Seconds([&] {
+            for (int i = 0; i < 5; ++i)
+                manyTraffic.FixedStep(kStep);
+        });
+    }
+    const double frames = static_cast<double>(frame);
+    const double steps = 5.0 * static_cast<double>(state.iterations());
+    state.counters["cars_few"] = static_cast<double>(CarsOnLanes(few).size());
+    state.counters["cars_many"] = static_cast<double>(CarsOnLanes(many).size());
+    state.counters["frame_us_few"] = fewFrames / frames * 1e6;
+    state.counters["frame_us_many"] = manyFrames / frames * 1e6;
+    state.counters["ratio_frame"] = manyFrames / fewFrames;
+    state.counters["traffic_step_us_few"] = fewSteps / steps * 1e6;
+    state.counters["traffic_step_us_many"] = manySteps / steps * 1e6;
+    state.counters["ratio_traffic_step"] = manySteps / fewSteps;
+}
+BENCHMARK(TrafficScaling)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The traffic and weapon packages, headless. Compare within one run:
 //   TrafficFrame/N: the frame time with N cars, 20 to a 400 m looping lane, at mixed speeds so
 //   that cars catch up and keep their gaps;
-//   TrafficScaling: frames with 200 cars against frames with 100, interleaved so both see the
+//   TrafficLaneScaling: frames with 200 cars against frames with 100, interleaved so both see the
 //   same machine load (goal: per-car cost stays flat, a ratio of at most 2.1), and the traffic
 //   system's own step alone against the same;
 //   WeaponFire/explosive: a launcher sweeping a field of 1,600 props at 20 shots per second,
@@ -135,7 +135,7 @@ void TrafficFrame(benchmark::State& state) {
 }
 BENCHMARK(TrafficFrame)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-void TrafficScaling(benchmark::State& state) {
+void TrafficLaneScaling(benchmark::State& state) {
     Town few(100);
     Town many(200);
     double fewTime = 0;
@@ -167,7 +167,7 @@ void TrafficScaling(benchmark::State& state) {
     // The traffic step alone (its probes included), without the physics step.
     state.counters["ratio_traffic_step"] = manySteps / fewSteps;
 }
-BENCHMARK(TrafficScaling)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(TrafficLaneScaling)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 // 40 x 40 kinematic props 2 m apart, 10 m in front of a launcher that sweeps 60 degrees.
 class Range {

@@ -25,6 +25,10 @@
 //   ground alone from the same places, interleaved, shadows on, processor time as above.
 //   Goals: ratio_level_to_ground at most 1.6, p99_over_median at most 1.4, worst_over_median at
 //   most 2, shadow_share (the shadow pass's part of the level's frames) at most 0.1.
+//   FirstLevelFrame: the level entered as the robot selection enters it (a load asked for, done
+//   at the frame's start), each frame stepped and drawn, wall clock: the frame that loads it,
+//   the slowest of the next ten, the first after the play button, each over the median of the
+//   play frames after it (goal: the first drawn frames of the level at most 3 medians).
 // Without a display (no Xvfb) it says so and exits 0.
 #include <benchmark/benchmark.h>
 
@@ -474,6 +478,48 @@ void LevelPlaying(benchmark::State& state) {
         shadowTimes.begin(), shadowTimes.end(), [&](double s) { return s > redrawn; }));
 }
 BENCHMARK(LevelPlaying)->Iterations(600)->Unit(benchmark::kMillisecond);
+
+void FirstLevelFrame(benchmark::State& state) {
+    std::vector<double> loading, first, played;
+    double afterPlay = 0;
+    for (auto _ : state) {
+        level_bench::Game game;
+        RenderSystem& system = InstallRenderSystem(*game.world);
+        Renderer renderer(game.log, kAssets);
+        RenderTarget target(kWidth, kHeight);
+        game.store->SetInt("mood", 1);
+        game::Globalscript::currentlevel = 1;
+        auto frame = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            game.world->Step(level_bench::kFrame);
+            renderer.Render(system, target);
+            glFinish();
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        game.world->Get<SceneManager>().LoadScene(3);
+        loading.push_back(frame());
+        double slowest = 0;
+        for (int i = 0; i < 10; ++i)
+            slowest = std::max(slowest, frame());
+        first.push_back(slowest);
+        for (int i = 0; i < 50; ++i)
+            frame();
+        game.world->Find("Canvas/Statement/PlayButton/Start")->GetComponent<Button>()->Click();
+        afterPlay = std::max(afterPlay, frame());
+        game.world->Get<Input>().SetVirtualAxis("Vertical", 1);
+        std::vector<double> frames;
+        for (int i = 0; i < 120; ++i)
+            frames.push_back(frame());
+        played.push_back(Quantile(frames, 0.5));
+    }
+    const double median = Quantile(played, 0.5);
+    state.counters["ms_median_play"] = median * 1e3;
+    state.counters["ms_load_frame"] = Quantile(loading, 0.5) * 1e3;
+    state.counters["load_over_median"] = Quantile(loading, 0.5) / median;
+    state.counters["first_ten_worst_over_median"] = Quantile(first, 0.5) / median;
+    state.counters["after_play_worst_over_median"] = afterPlay / median;
+}
+BENCHMARK(FirstLevelFrame)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

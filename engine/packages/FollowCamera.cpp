@@ -231,19 +231,9 @@ Vec3 FollowCamera::AboveGround(Vec3 look) const {
     // A form's root lies on the street, a hair inside it: casts from there would meet the
     // street's underside and pull the camera into the ground.
     const Vec3 from = look + kUp * kGroundProbe;
-    float travelled = 0;
-    for (int i = 0; i < kMaxOwnHits && travelled < kGroundProbe; ++i) {
-        RaycastHit hit;
-        if (!physics->Raycast(from - kUp * travelled, -kUp, hit, kGroundProbe - travelled,
-                              collisionMask))
-            break;
-        const Transform* struck = hit.collider ? &hit.collider->transform() : hit.transform;
-        if (!struck || !struck->IsChildOf(own)) {
-            look.y = std::max(look.y, hit.point.y + std::max(collisionRadius, 0.0f) + kPastHit);
-            break;
-        }
-        travelled += hit.distance + kPastHit;
-    }
+    RaycastHit hit;
+    if (physics->Raycast(from, -kUp, hit, kGroundProbe, collisionMask, &own))
+        look.y = std::max(look.y, hit.point.y + std::max(collisionRadius, 0.0f) + kPastHit);
     return look;
 }
 

@@ -56,6 +56,13 @@ private:
     Ref<Rigidbody> body_;
     const TrafficCar* blocker_ = nullptr;  // the car its probe stopped it for, this step
     std::uint64_t serial_ = 0;             // order of joining: settles who yields to whom
+    int castIn_ = 0;                       // steps until its probe is cast again (0: this step)
+    // Where the last cast that met a car going its way left things: the room it found, and the
+    // two cars' positions and this car's heading then.
+    float keptRoom_ = 0;
+    Vec3 castFrom_{0};
+    Vec3 castForward_{0};
+    Vec3 blockerFrom_{0};
     float along_ = 0;
     float speed_ = 0;
     bool left_ = false;

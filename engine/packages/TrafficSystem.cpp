@@ -17,6 +17,13 @@ constexpr float kNoLimit = std::numeric_limits<float>::infinity();
 // The probe starts this far ahead of the front: off the car's own skin, and outside the margin
 // that the physics gives the car's bounding box, so it never tests the car itself.
 constexpr float kProbeMargin = 0.1f;
+// A probe that found the way clear stands for this many steps, looking as much farther ahead
+// as the car can go meanwhile; so does one that met a traffic car going the same way, whose
+// room is followed from the two cars' moves meanwhile. One that met anything else is cast again
+// every step. Cars are staggered by their serial so that the casts spread over the steps.
+constexpr int kProbeSteps = 4;
+// Heading against heading (cosine) from which a car met ahead counts as going the same way.
+constexpr float kSameWay = 0.9f;
 
 // The speed from which a car still stops within `room` metres braking at `braking`, given that
 // what it follows goes on at `leadSpeed`.
@@ -63,6 +70,14 @@ void TrafficSystem::AddCar(TrafficCar& car) {
 
 void TrafficSystem::RemoveCar(TrafficCar& car) {
     if (car.joined_) EraseOne(car.joined_->cars_, &car);
+    // A car that was following it by its kept room looks again.
+    for (TrafficLane* lane : lanes_) {
+        for (TrafficCar* other : lane->cars_) {
+            if (other->blocker_ != &car) continue;
+            other->blocker_ = nullptr;
+            other->castIn_ = 0;
+        }
+    }
     EraseOne(waiting_, &car);
     car.joined_ = nullptr;
     car.blocker_ = nullptr;
@@ -126,6 +141,7 @@ void TrafficSystem::Join(TrafficCar& car, TrafficLane& lane) {
     car.speed_ = 0;
     car.placed_ = false;
     car.blocker_ = nullptr;
+    car.castIn_ = static_cast<int>(car.serial_ % kProbeSteps);
     car.joined_ = &lane;
     auto at = std::upper_bound(
         lane.cars_.begin(), lane.cars_.end(), car.along_,
@@ -196,8 +212,13 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
     // The probe need not reach the car ahead, whose gap is kept above; stopping short of its
     // bounding box spares the physics a narrow test.
     const float clear = ahead ? aheadAt - car.along_ - (ahead->length + car.length) / 2 : kNoLimit;
-    const float probeRoom =
-        ProbeRoom(car, ahead, std::min(car.probeDistance, clear - 2 * kProbeMargin));
+    const float reach = std::min(car.probeDistance, clear - 2 * kProbeMargin);
+    // How far the car can go before its next cast, at the most: what a clear cast must see too.
+    const float later =
+        (kProbeSteps - 1) * deltaTime *
+        (std::max(car.speed_, target) + kProbeSteps * deltaTime * std::max(car.acceleration, 0.0f));
+    const float probeRoom = ProbeRoom(
+        car, ahead, reach, std::max(0.0f, std::min(later, clear - 2 * kProbeMargin - reach)));
     if (probeRoom < kNoLimit) {
         limitAt = std::min(limitAt, car.along_ + probeRoom);
         target = std::min(target, SafeSpeed(probeRoom, 0, braking));
@@ -213,7 +234,21 @@ void TrafficSystem::StepCar(TrafficLane& lane, std::size_t index, float deltaTim
     Place(car, lane);
 }
 
-float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach) {
+float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach, float extra) {
+    if (car.castIn_ > 0) {
+        --car.castIn_;
+        const TrafficCar* blocker = car.blocker_;
+        if (!blocker) return kNoLimit;
+        if (blocker->joined_) {
+            // The room grows by what the car met went on along the probe, and shrinks by what
+            // this car went on.
+            const Transform& t = car.transform();
+            return car.keptRoom_ + glm::dot(blocker->transform().position() - car.blockerFrom_ -
+                                                (t.position() - car.castFrom_),
+                                            car.castForward_);
+        }
+        car.castIn_ = 0;  // it left the traffic: look again
+    }
     car.blocker_ = nullptr;
     if (!physics_ || !(reach > 0)) return kNoLimit;
     const Transform& t = car.transform();
@@ -221,10 +256,13 @@ float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float r
     const Vec3 origin =
         t.position() + forward * (car.length / 2 + kProbeMargin) + t.up() * car.probeHeight;
     RaycastHit hit;
-    if (!physics_->Raycast(origin, forward, hit, reach, car.obstacleMask)) {
+    if (!physics_->Raycast(origin, forward, hit, reach + extra, car.obstacleMask) ||
+        hit.transform->IsChildOf(t)) {  // its own body reaches past `length`
+        car.castIn_ = kProbeSteps - 1;
         return kNoLimit;
     }
-    if (hit.transform->IsChildOf(t)) return kNoLimit;  // its own body reaches past `length`
+    // Met only in the look beyond the probe: nothing to brake for yet, so cast again next step.
+    if (hit.distance > reach) return kNoLimit;
     const TrafficCar* other =
         hit.rigidbody ? hit.rigidbody->gameObject().GetComponent<TrafficCar>() : nullptr;
     if (other && other->joined_) {
@@ -234,7 +272,15 @@ float TrafficSystem::ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float r
         if (other->blocker_ == &car && car.serial_ < other->serial_) return kNoLimit;
     }
     car.blocker_ = other;
-    return hit.distance + kProbeMargin - car.gap;
+    const float room = hit.distance + kProbeMargin - car.gap;
+    if (other && other->joined_ && glm::dot(other->transform().forward(), forward) > kSameWay) {
+        car.castIn_ = kProbeSteps - 1;
+        car.keptRoom_ = room;
+        car.castFrom_ = t.position();
+        car.castForward_ = forward;
+        car.blockerFrom_ = other->transform().position();
+    }
+    return room;
 }
 
 void TrafficSystem::Place(TrafficCar& car, const TrafficLane& lane) {

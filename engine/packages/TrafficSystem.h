@@ -38,8 +38,9 @@ private:
     void StepLane(TrafficLane& lane, float deltaTime);
     void StepCar(TrafficLane& lane, std::size_t index, float deltaTime);
     // Metres the car may still advance before what its probe meets within `reach` of its front,
-    // less its gap; infinite when the way is clear.
-    float ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach);
+    // less its gap; infinite when the way is clear. `extra` metres more are looked at beyond
+    // `reach` when the answer is to stand for the next steps too.
+    float ProbeRoom(TrafficCar& car, const TrafficCar* ahead, float reach, float extra);
     void Place(TrafficCar& car, const TrafficLane& lane);
 
     World& world_;

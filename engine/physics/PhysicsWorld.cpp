@@ -81,7 +81,8 @@ bool QueryAccepts(const btBroadphaseProxy* proxy, int mask) {
 
 class ClosestHit : public btCollisionWorld::RayResultCallback {
 public:
-    explicit ClosestHit(int mask) : mask_(mask) {}
+    explicit ClosestHit(int mask, const Transform* passOver = nullptr)
+        : mask_(mask), passOver_(passOver) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return QueryAccepts(proxy, mask_);
@@ -93,6 +94,8 @@ public:
             ColliderOf(result.m_collisionObject, info ? info->m_shapePart : -1,
                        info ? info->m_triangleIndex : -1);
         if (!collider || !InMask(mask_, collider->collider->gameObject().layer()))
+            return m_closestHitFraction;
+        if (passOver_ && collider->collider->transform().IsChildOf(*passOver_))
             return m_closestHitFraction;
         hit = collider;
         m_closestHitFraction = result.m_hitFraction;
@@ -108,6 +111,7 @@ public:
 
 private:
     int mask_;
+    const Transform* passOver_;
 };
 
 class Overlaps : public btCollisionWorld::ContactResultCallback {
@@ -373,6 +377,11 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                            float maxDistance, int layerMask) {
+    return Raycast(origin, direction, hit, maxDistance, layerMask, nullptr);
+}
+
+bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float maxDistance, int layerMask, const Transform* passOver) {
     Flush();
     const float length = glm::length(direction);
     if (!(length > 0) || !(maxDistance > 0)) return false;
@@ -394,7 +403,7 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     if (!std::isfinite(reach)) return false;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * reach);
-    physics::ClosestHit closest(layerMask);
+    physics::ClosestHit closest(layerMask, passOver);
     dynamics_->rayTest(from, to, closest);
     if (!closest.hit) return false;
     Collider& collider = *closest.hit->collider;

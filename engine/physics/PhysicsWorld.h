@@ -74,6 +74,10 @@ public:
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
                  float maxDistance = std::numeric_limits<float>::infinity(),
                  int layerMask = kAllLayers);
+    // The same, passing over the colliders of `passOver` and all below it (null: none), so that
+    // a ray from inside an object finds what lies beyond it in one cast.
+    bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit, float maxDistance,
+                 int layerMask, const Transform* passOver);
     // The colliders (triggers aside) that overlap the sphere, in the order they registered.
     std::vector<Collider*> OverlapSphere(const Vec3& center, float radius,
                                          int layerMask = kAllLayers);

@@ -88,7 +88,18 @@ void UIControlsHandler::ReachCheck() {
     // One ray on a line misses a car beside the hand or right under it: probe the whole patch
     // of ground the hand sweeps, corners and edge midpoints included.
     bool inReach = false;
-    for (int across = -1; across <= 1 && !inReach; ++across) {
+    // Nothing on the car layers near the box round the nine rays: none of them can meet a car.
+    engine::Vec3 low = centre, high = centre;
+    for (int corner = 0; corner < 8; ++corner) {
+        const engine::Vec3 at =
+            centre + robot.right() * (kReachHalfWidth * ((corner & 1) ? 1.0f : -1.0f)) +
+            robot.forward() * (kReachHalfWidth * ((corner & 2) ? 1.0f : -1.0f)) -
+            robot.up() * ((corner & 4) ? kReach : 0.0f);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    const bool nearAny = !physics.CollidersNear(low, high, CarLayer).empty();
+    for (int across = -1; across <= 1 && nearAny && !inReach; ++across) {
         for (int ahead = -1; ahead <= 1 && !inReach; ++ahead) {
             const engine::Vec3 from = centre + robot.right() * (kReachHalfWidth * across) +
                                       robot.forward() * (kReachHalfWidth * ahead);

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSetup.h"
 #include "engine/packages/FollowCamera.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsSetup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/setup/Setup.h"
@@ -70,6 +71,30 @@ TEST(FollowCamera, StopsJustBeforeTheFirstWallOnItsLayersAndSeesItsTarget) {
         // Still looking at the head.
         const Vec3 forward = s.Find("Camera").transform().forward();
         EXPECT_NEAR(forward.z, 1, 1e-4f) << c.what;
+    }
+}
+
+// A box just over the head: the robot's own (a hat, its child) leaves the look point where it
+// is; anyone else's (an awning) counts as ground over it and lifts the view above it.
+TEST(FollowCamera, TheLookPointRisesOverGroundAboveItButNotOverTheTargetsOwnColliders) {
+    struct Case {
+        const char* what;
+        bool own;
+        float y;  // the camera's height, level with the look point
+    };
+    const Case cases[] = {
+        {"the robot's hat", true, 1.5f},
+        {"an awning", false, 3 + 0.5f + 0.01f},  // its top, the radius and a hair
+    };
+    for (const Case& c : cases) {
+        Street s;
+        s.camera().collisionMask = 1 << 0;
+        GameObject& over =
+            s.world->CreateObject("Over", c.own ? &s.Find("Robot").transform() : nullptr);
+        over.transform().SetPosition({0, 2.5f, 1.5f});
+        over.AddComponent<BoxCollider>().SetSize({1, 1, 1});
+        s.Step(1);
+        EXPECT_NEAR(s.CameraAt().y, c.y, 1e-3f) << c.what;
     }
 }
 

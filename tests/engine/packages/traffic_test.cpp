@@ -223,6 +223,85 @@ INSTANTIATE_TEST_SUITE_P(Traffic, TrafficObstacle,
                              return std::string(info.param.name);
                          });
 
+// A clear probe stands for a few steps; whichever of them an obstacle turns up in, in reach
+// but short of the car's stopping distance, the car still stops at its gap.
+class TrafficSuddenObstacle : public testing::TestWithParam<int> {};
+
+TEST_P(TrafficSuddenObstacle, IsBrakedForAtTheGapWhicheverStepItAppearsIn) {
+    PackagesWorld w;
+    w.Load(Scene({Ring(R"("speedLimit": 20)"), Robot("[30, 0.75, 0]"),
+                  Car("Car", "[2, 0, 0]",
+                      R"("lane": "Ring", "speed": 10, "acceleration": 20, "gap": 2.5)")}));
+    auto& car = w.Get<TrafficCar>("Car");
+    GameObject& robot = w.Find("Robot");
+    robot.SetActive(false);
+    w.Step(30 + GetParam());
+    ASSERT_NEAR(car.currentSpeed(), 10, 1e-3f);
+    // 6 m ahead of its front: 3.5 m of room, where braking from 10 m/s takes 6.25 m.
+    const float face = car.distanceAlong() + 2.25f + 6;
+    robot.transform().SetPosition({face + 1, 0.75f, 0});
+    robot.SetActive(true);
+    w.Run(2);
+    EXPECT_NEAR(car.distanceAlong(), face - 2.5f - 2.25f, 0.1f);
+    EXPECT_EQ(car.currentSpeed(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Traffic, TrafficSuddenObstacle, testing::Range(0, 4));
+
+TEST(Traffic, ACarStoppedAcrossACrossingStopsTheCarsOfTheOtherLane) {
+    PackagesWorld w;
+    w.Load(
+        Scene({R"({"name": "North", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "points": [[20, 0, -30], [20, 0, 30]]}}]})",
+               R"({"name": "East", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "points": [[0, 0, 0], [60, 0, 0]]}}]})",
+               Car("Across", "[20, 0, 0]", R"("lane": "North", "speed": 0)"),
+               Car("Comer", "[2, 0, 0]", R"("lane": "East", "speed": 10, "acceleration": 20)")}));
+    auto& comer = w.Get<TrafficCar>("Comer");
+    w.Run(4);
+    // The stopped car's side is at x 19: the comer's front waits 2.5 m short of it.
+    EXPECT_NEAR(w.Position("Comer").x, 19 - 2.5f - 2.25f, 0.1f);
+    EXPECT_EQ(comer.currentSpeed(), 0);
+    w.Find("Across").SetActive(false);
+    w.Run(2);
+    EXPECT_GT(w.Position("Comer").x, 25);
+}
+
+// Two lanes over one road the same way: the car behind is held by its probe, not by the lane's
+// order, and follows the slow car at its speed, never nearer than its gap.
+TEST(Traffic, ACarFollowsACarOfAnotherLaneGoingItsWayAtItsSpeedAndGap) {
+    PackagesWorld w;
+    w.Load(
+        Scene({R"({"name": "Near", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "speedLimit": 20, "points": [[0, 0, 0], [400, 0, 0]]}}]})",
+               R"({"name": "Far", "components": [{"type": "TrafficLane", "fields": {"loop": false,
+                      "speedLimit": 20, "points": [[0, 0, 0], [400, 0, 0]]}}]})",
+               Car("Slow", "[30, 0, 0]", R"("lane": "Far", "speed": 4, "acceleration": 20)"),
+               Car("Fast", "[5, 0, 0]",
+                   R"("lane": "Near", "speed": 12, "acceleration": 20, "gap": 2.5)")}));
+    auto& fast = w.Get<TrafficCar>("Fast");
+    float closest = 1e9f;
+    float slowest = 1e9f;
+    float fastest = 0;
+    for (int step = 0; step < 1000; ++step) {
+        w.Step();
+        closest = std::min(closest, w.Position("Slow").x - w.Position("Fast").x - 4.5f);
+        if (step >= 800) {
+            slowest = std::min(slowest, fast.currentSpeed());
+            fastest = std::max(fastest, fast.currentSpeed());
+        }
+    }
+    EXPECT_GE(closest, 2.4f);
+    EXPECT_NEAR(slowest, 4, 0.05f);
+    EXPECT_NEAR(fastest, 4, 0.05f);
+    EXPECT_TRUE(fast.onLane());
+    // Gone while followed: the car behind looks again and drives on.
+    GameObject& slow = w.Find("Slow");
+    slow.world().Destroy(slow);
+    w.Run(2);
+    EXPECT_GT(fast.currentSpeed(), 11);
+}
+
 TEST(Traffic, TwoCarsThatBlockEachOtherLetTheOneThatJoinedFirstGo) {
     PackagesWorld w;
     // Two lanes over one strip of road in opposite directions; the cars face each other 5.5 m

@@ -76,6 +76,24 @@ TEST(Queries, AHitOnABodysChildNamesTheChildColliderAndTheBody) {
     EXPECT_FALSE(s.physics.Raycast({0, 0, 0}, {0, 0, 0}, hit));  // no direction
 }
 
+TEST(Queries, ARayPassesOverTheCollidersOfTheObjectItIsToldToAndThoseBelowIt) {
+    PhysicsScene s(Range());
+    RaycastHit hit;
+    ASSERT_TRUE(
+        s.physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, kEndless, -1, &s.Find("Shield").transform()));
+    EXPECT_EQ(hit.collider, &s.Get<BoxCollider>("Target"));
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+    // The drone's hull is its child: passing over the drone passes over the hull too.
+    ASSERT_TRUE(s.physics.Raycast({0, 0, 15}, {0, 0, 1}, hit, kEndless, -1, nullptr));
+    EXPECT_EQ(hit.collider, &s.Get<BoxCollider>("Drone/Hull"));
+    EXPECT_FALSE(
+        s.physics.Raycast({0, 0, 15}, {0, 0, 1}, hit, kEndless, -1, &s.Find("Drone").transform()));
+    // Passing over what lies beyond the first hit changes nothing.
+    ASSERT_TRUE(
+        s.physics.Raycast({0, 0, 0}, {0, 0, 1}, hit, kEndless, -1, &s.Find("Target").transform()));
+    EXPECT_EQ(hit.collider, &s.Get<BoxCollider>("Shield"));
+}
+
 std::vector<std::string> Names(const std::vector<Collider*>& colliders) {
     std::vector<std::string> names;
     for (Collider* c : colliders)
