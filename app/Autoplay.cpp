@@ -208,6 +208,7 @@ void Autoplay::IndexScreen() {
     scoreText_.Reset();
     targetText_.Reset();
     targetTotal_.Reset();
+    targetCount_.Reset();
     world_.scene().ForEachObject([&](GameObject& object) {
         auto* button = object.GetComponent<engine::Button>();
         if (!button) return;
@@ -225,6 +226,8 @@ void Autoplay::IndexScreen() {
         targetText_ = line->GetComponent<engine::Text>();
     if (GameObject* total = world_.scene().Find("Canvas/Targets/TotalKill"))
         targetTotal_ = total->GetComponent<engine::Text>();
+    if (GameObject* count = world_.scene().Find("Canvas/Targets/KillEnemies"))
+        targetCount_ = count->GetComponent<engine::Text>();
     // The running count as the score bar shows it, for the log.
     if (GameObject* count = world_.scene().Find("Canvas/ScoreBar/SText"))
         scoreText_ = count->GetComponent<engine::Text>();
@@ -462,12 +465,15 @@ void Autoplay::Play() {
     }
     if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
         lastReport_ = now();
-        char line[200];
+        char line[240];
         std::snprintf(
             line, sizeof line,
-            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s", now(),
-            robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
-            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-");
+            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s, "
+            "target %s%s",
+            now(), robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
+            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-",
+            targetCount_ ? targetCount_->text.c_str() : "-",
+            targetTotal_ ? targetTotal_->text.c_str() : "");
         world_.log().Debug(std::string(line) + "; " + Status());
     }
     if (Fight(*robot, *camera)) {
@@ -675,8 +681,13 @@ bool Autoplay::Wanted(GameObject& object) const {
     const bool upright = object.transform().up().y >= kUprightCosine;
     switch (kind_) {
         case Kind::Building:
-            return object.GetComponent<game::Building>() ||
-                   object.GetComponent<game::Building1>() || object.GetComponent<game::Building2>();
+            // Only this kind is on the target line's count: a Building1 counts elsewhere and a
+            // Building2 shakes but never falls.
+            // A fallen house (its walls let go as it sinks away) is no target any more.
+            if (!object.GetComponent<game::Building>()) return false;
+            if (const auto* walls = object.GetComponent<engine::Collider>())
+                return walls->enabled();
+            return false;
         case Kind::Car:
             return upright && object.GetComponent<game::Cars>();
         case Kind::Tree:

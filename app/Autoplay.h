@@ -136,6 +136,7 @@ private:
     engine::Ref<engine::Text> scoreText_;
     engine::Ref<engine::Text> targetText_;   // game mode 3's line: "Destroy 4 cars"
     engine::Ref<engine::Text> targetTotal_;  // and its total: "/4"
+    engine::Ref<engine::Text> targetCount_;  // and the count so far
     Kind kind_ = Kind::None;
     double lastRead_ = -1;
 
