@@ -57,33 +57,32 @@ constexpr std::array kAvoidedWords = {"restart", "pause", "main", "menu", "rate"
 // Tags of the enemy units that shoot at the robot.
 constexpr std::array kThreatTags = {"PoliceMan", "tank", "Enemy", "AIRobot"};
 
-constexpr double kLookEvery = 0.25;      // seconds of game time between looks around
-constexpr double kLookAgainAfter = 0.1;  // seconds: soonest look after all in view was reached
-constexpr std::size_t kRaysALook = 8;    // line-of-sight tests in one look at most
-constexpr double kGatherEvery = 20;      // seconds of game time between gatherings of bodies
-constexpr double kReadEvery = 1.0;       // seconds of game time between reads of the screen
-constexpr float kSightRange = 90;        // metres
-constexpr float kOutskirts = 120;        // metres from the map's middle: the city lies inwards
-constexpr float kFightRange = 45;        // metres: threats nearer than this are fought
-constexpr float kHalfViewAngle = 55;     // degrees either side of the camera's heading
-constexpr float kFullLock = 0.5f;        // radians off the car's heading that turn the wheel fully
-constexpr float kSprintFrom = 8;         // metres to the target
-constexpr float kSprintCosine = 0.96f;   // the target within ~16 deg of the camera's heading
-constexpr float kKickRange = 5.5f;       // metres from the robot to the target
-constexpr float kPunchRange = 7.0f;      // metres: fists reach a car this near
-constexpr float kHouseReach = 20;        // metres from a house's middle to the robot at its wall
-constexpr double kBlockedAfter = 0.6;    // seconds without moving: at the wall
-constexpr double kBackOffFor = 1.2;      // seconds of stepping back before the next blow
-constexpr double kHurtFor = 4;           // seconds after the health bar last fell
-constexpr float kTouchRange = 2.2f;      // metres: the robot has walked into it
-constexpr double kTouchAgainAfter = 6;   // seconds: a prop knocked over counts when hit again
-constexpr float kTurnCost = 30;          // metres a target straight behind counts extra
-constexpr float kRowBonus = 5;           // metres a plant of a street row counts nearer
-constexpr float kCarTurnCost = 90;       // a car turns wide: what lies on along its way comes first
-constexpr float kCarTouchRange = 3.4f;   // metres from the car's middle: at its bumper
-constexpr double kKickEvery = 0.9;       // seconds
-constexpr double kPunchEvery = 1.4;      // seconds: the punch and the step back for the next
-constexpr double kGiveUpAfter = 9;       // seconds on one target without closing in
+constexpr double kLookEvery = 0.25;     // seconds of game time between looks around
+constexpr std::size_t kRaysALook = 8;   // line-of-sight tests in one look at most
+constexpr double kGatherEvery = 20;     // seconds of game time between gatherings of bodies
+constexpr double kReadEvery = 1.0;      // seconds of game time between reads of the screen
+constexpr float kSightRange = 90;       // metres
+constexpr float kOutskirts = 120;       // metres from the map's middle: the city lies inwards
+constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
+constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
+constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
+constexpr float kSprintFrom = 8;        // metres to the target
+constexpr float kSprintCosine = 0.96f;  // the target within ~16 deg of the camera's heading
+constexpr float kKickRange = 5.5f;      // metres from the robot to the target
+constexpr float kPunchRange = 7.0f;     // metres: fists reach a car this near
+constexpr float kHouseReach = 20;       // metres from a house's middle to the robot at its wall
+constexpr double kBlockedAfter = 0.6;   // seconds without moving: at the wall
+constexpr double kBackOffFor = 1.2;     // seconds of stepping back before the next blow
+constexpr double kHurtFor = 4;          // seconds after the health bar last fell
+constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
+constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
+constexpr float kTurnCost = 30;         // metres a target straight behind counts extra
+constexpr float kRowBonus = 5;          // metres a plant of a street row counts nearer
+constexpr float kCarTurnCost = 90;      // a car turns wide: what lies on along its way comes first
+constexpr float kCarTouchRange = 3.4f;  // metres from the car's middle: at its bumper
+constexpr double kKickEvery = 0.9;      // seconds
+constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
+constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
 constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
 constexpr double kStuckForGood = 15;        // seconds within 2 m: a jump did not free it
@@ -459,7 +458,6 @@ void Autoplay::Play() {
         Look(*robot, *camera);
         LookForThreats(*robot, *camera);
         lastLook_ = now();
-        reachedSinceLook_ = false;
     }
     Vec3 here = robot->transform().position();
     if (glm::length(here - lastPosition_) > 0.6f) {
@@ -509,7 +507,6 @@ void Autoplay::Play() {
                 givenUp_.Hold(*reached, now() + kTouchAgainAfter, now());
             trace("reached", *robot);
             target_.reset();
-            reachedSinceLook_ = true;
         }
     }
     if (target_) {
@@ -526,7 +523,7 @@ void Autoplay::Play() {
             target_.reset();
         }
     }
-    auto pick = [&] {
+    if (!target_) {
         for (const Seen& s : seen_) {
             // What was just reached or given up stays in view until the next look.
             const GameObject* object = s.object.TryGet();
@@ -537,15 +534,6 @@ void Autoplay::Play() {
             targetBestDistance_ = s.distance;
             break;
         }
-    };
-    if (!target_) pick();
-    // Along a row everything in view is reached within a few steps: a runner looks for the next
-    // at once instead of turning on the spot till the next look.
-    if (!target_ && reachedSinceLook_ && now() - lastLook_ >= kLookAgainAfter) {
-        Look(*robot, *camera);
-        lastLook_ = now();
-        reachedSinceLook_ = false;
-        pick();
     }
     // A target seen at the last look may have been destroyed since.
     if (target_ && !target_->object.alive()) target_.reset();

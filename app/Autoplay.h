@@ -153,7 +153,6 @@ private:
     std::vector<Seen> seen_;
     std::optional<Seen> threat_;
     double lastLook_ = -1;
-    bool reachedSinceLook_ = false;  // something in view was reached since the last look
     double lastReport_ = -1;
     std::optional<Seen> target_;
     double targetSince_ = 0;

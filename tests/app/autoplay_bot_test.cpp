@@ -62,6 +62,24 @@ constexpr const char* kHouses = R"({"objects": [
                     {"type": "BoxCollider", "fields": {"size": [8, 10, 8]}},
                     {"type": "Building"}]}]})";
 
+// Where every touch counts: a crate near ahead and a plant of a street row a little farther on,
+// where the next plant stands a step beyond; the bot goes for the row.
+constexpr const char* kRowAhead = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Crate", "position": [-2, 0, 6],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}},
+                    {"type": "Box", "fields": {"score": 2}}]},
+    {"name": "Corn", "position": [2, 0, 9],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [0.4, 1.9, 0.4], "center": [0, 0.95, 0]}},
+                    {"type": "corn", "fields": {"score": 1}}]}]})";
+
 class Yard {
 public:
     explicit Yard(const char* scene = kYard) {
@@ -131,6 +149,13 @@ TEST(Autoplay, StrikesOnlyAStandingHouseOfTheCountedKind) {
     app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
     yard.Play(bot, 45);  // past its first read of the screen
     EXPECT_NE(bot.Status().find("walking to Standing House"), std::string::npos) << bot.Status();
+}
+
+TEST(Autoplay, KeepsToTheStreetRowsWhereEveryTouchCounts) {
+    Yard yard(kRowAhead);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    EXPECT_NE(bot.Status().find("walking to Corn"), std::string::npos) << bot.Status();
 }
 
 // A long level gives up on thousands of things one after another: what is held back at a time
