@@ -28,14 +28,23 @@ ROBOT_HIT_POINTS = 400
 POLICE_HIT_POINTS = 60
 
 
+# Game mode 2 counts any destruction and asks for only level + 1 of them: the props next to the
+# start would end every level in seconds. Its levels start in a clearing instead, wider each
+# level (metres around the robot's start without loose props; the houses stay), so the robot
+# crosses more open street, under more fire, before the first wreck.
+CLEARING = [0, 15, 30, 45, 60, 75, 90, 105, 120, 140]
+
+
 def roster_tables():
     """Per game mode and level (index (mode - 1) x 10 + level - 1): counts and delays.
     Game mode 1 hides the robot's health bar, so it brings nothing that can hurt the robot: its
     levels grow by their goal alone. Game modes 2 and 3 show the bar and fight back, each level a
     step harder than the one before (game mode 3 a little harder than 2 from the start)."""
-    police, police_delay, robots, robot_delay, drones, shooters, turret = ([] for _ in range(7))
+    police, police_delay, robots, robot_delay, drones, shooters, turret, clearing = (
+        [] for _ in range(8))
     for mode in (1, 2, 3):
         for level in range(1, LEVELS + 1):
+            clearing.append(CLEARING[level - 1] if mode == 2 else 0)
             if mode == 1:
                 for table in (police, robots, drones, shooters, turret):
                     table.append(0)
@@ -52,7 +61,7 @@ def roster_tables():
             turret.append(1 if step >= 9 else 0)
     return {"PoliceCount": police, "PoliceDelay": police_delay, "RobotCount": robots,
             "RobotDelay": robot_delay, "DroneCount": drones, "ShooterCount": shooters,
-            "TurretOn": turret}
+            "TurretOn": turret, "Clearing": clearing}
 
 
 def crossings():
@@ -228,7 +237,7 @@ def spawners():
 def roster():
     return obj("Enemy Roster", components=[component(
         "EnemyRoster", Police="Police Spawner", Robots="AI Robot Spawner",
-        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", Forms=TARGETS,
+        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", Forms=TARGETS, Props="City",
         **roster_tables())])
 
 
