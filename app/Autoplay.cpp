@@ -367,7 +367,7 @@ void Autoplay::ChooseForm(GameObject& robot) {
         checkpoint_ = here;
         checkpointAt_ = now();
         if (held && since > 5) {
-            world_.log().Debug("autoplay: held fast, changing form");
+            world_.log().Debug("autoplay: held fast at " + Where(robot) + ", changing form");
             // The form buttons hide while the robot is not on the ground (up on a wall's edge):
             // then a flight lifts it off.
             if (!press(OnFoot(robot) ? "car" : "robot")) press("take off");
@@ -404,6 +404,25 @@ void Autoplay::ChooseForm(GameObject& robot) {
         // Only on the ground: a robot stood up on a wall is held there.
         press("robot");
     }
+}
+
+// Where the robot is and what it stands on, for the log.
+std::string Autoplay::Where(GameObject& robot) const {
+    const Vec3 here = robot.transform().position();
+    char at[64];
+    std::snprintf(at, sizeof at, "(%.1f, %.2f, %.1f)", here.x, here.y, here.z);
+    std::string text = at;
+    auto* physics = world_.Find<engine::PhysicsWorld>();
+    if (!physics) return text;
+    engine::RaycastHit hit;
+    // The robot's own colliders are on its layer: the ray looks past them.
+    if (physics->Raycast(here + Vec3{0, 1, 0}, Vec3{0, -1, 0}, hit, 4, ~(1 << robot.layer())) &&
+        hit.collider) {
+        char under[32];
+        std::snprintf(under, sizeof under, " at %.2f", here.y + 1 - hit.distance);
+        return text + " over " + hit.collider->gameObject().Path() + under;
+    }
+    return text + " over nothing";
 }
 
 GameObject* Autoplay::Robot() const {

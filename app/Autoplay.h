@@ -72,6 +72,8 @@ public:
     bool keepPlaying() const { return keepPlaying_; }
     // One line on what the bot is doing, for the log when a run ends without a win.
     std::string Status() const;
+    // Where the robot stands and on what, for the log.
+    std::string Where(engine::GameObject& robot) const;
 
 private:
     struct Seen {
