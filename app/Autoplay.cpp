@@ -24,8 +24,6 @@
 #include "game/city/Barrel.h"
 #include "game/city/Box.h"
 #include "game/city/Building.h"
-#include "game/city/Building1.h"
-#include "game/city/Building2.h"
 #include "game/city/Cars.h"
 #include "game/city/MetalFence.h"
 #include "game/city/StreetLightpole.h"
@@ -336,7 +334,7 @@ void Autoplay::ChooseForm(GameObject& robot) {
         const char* button;
     };
     static constexpr Step kFirstRound[] = {
-        {30, "car"}, {15, "robot"}, {20, "take off"}, {10, "land"}};
+        {15, "car"}, {10, "robot"}, {10, "take off"}, {8, "land"}};
     constexpr double kGiveUpOnAStep = 10;
     const double since = playTime_ - formSince_;
     auto press = [&](const char* button) {
@@ -694,38 +692,45 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
     return true;
 }
 
-// The level's kind in game mode 3 (houses counted), else anything small that stands.
-// The level's kind in game mode 3 (houses counted, standing things of the other kinds), else
-// anything standing; the size is judged when the bodies are gathered.
-bool Autoplay::Wanted(GameObject& object) const {
+Autoplay::Class Autoplay::ClassOf(const GameObject& object) {
+    if (object.GetComponent<game::Building>()) return Class::House;
+    if (object.GetComponent<game::Cars>()) return Class::Car;
+    if (object.GetComponent<game::Tree>()) return Class::Tree;
+    if (object.GetComponent<game::Tree1>()) return Class::Civilian;
+    if (object.GetComponent<game::corn>()) return Class::Corn;
+    // The other props whose touch counts; no bus stops, umbrellas and poles, which count
+    // nothing, nor a Building1 (counted elsewhere) or a Building2 (never falls).
+    if (object.GetComponent<game::Box>() || object.GetComponent<game::Barrel>() ||
+        object.GetComponent<game::MetalFence>() || object.GetComponent<game::WoodFence>() ||
+        object.GetComponent<game::wallHited>() || object.GetComponent<game::StreetLightpole>())
+        return Class::Prop;
+    return Class::Other;
+}
+
+// The level's kind in game mode 3 (standing houses, standing things of the other kinds), else
+// anything whose touch counts, standing or knocked over (a touch counts again); the size is
+// judged when the bodies are gathered.
+bool Autoplay::Wanted(GameObject& object, Class what) const {
     const bool upright = object.transform().up().y >= kUprightCosine;
     switch (kind_) {
-        case Kind::Building:
-            // Only this kind is on the target line's count: a Building1 counts elsewhere and a
-            // Building2 shakes but never falls.
+        case Kind::Building: {
             // A fallen house (its walls let go as it sinks away) is no target any more.
-            if (!object.GetComponent<game::Building>()) return false;
-            if (const auto* walls = object.GetComponent<engine::Collider>())
-                return walls->enabled();
-            return false;
+            if (what != Class::House) return false;
+            const auto* walls = object.GetComponent<engine::Collider>();
+            return walls && walls->enabled();
+        }
         case Kind::Car:
-            return upright && object.GetComponent<game::Cars>();
+            return upright && what == Class::Car;
         case Kind::Tree:
-            return upright && object.GetComponent<game::Tree>();
+            return upright && what == Class::Tree;
         case Kind::Civilian:
-            return upright && object.GetComponent<game::Tree1>();
+            return upright && what == Class::Civilian;
         case Kind::None:
             break;
     }
-    // Everything else counts a touch of the robot's body on the props that score, standing or
-    // knocked over (a touch counts again): no time on the bus stops, umbrellas and poles that
-    // count nothing, nor on cars and houses, which only the fists count.
-    return (upright || kind_ == Kind::None) &&
-           (object.GetComponent<game::Tree>() || object.GetComponent<game::Tree1>() ||
-            object.GetComponent<game::corn>() || object.GetComponent<game::Box>() ||
-            object.GetComponent<game::Barrel>() || object.GetComponent<game::MetalFence>() ||
-            object.GetComponent<game::WoodFence>() || object.GetComponent<game::wallHited>() ||
-            object.GetComponent<game::StreetLightpole>());
+    // Cars and houses count only to the fists.
+    return what == Class::Tree || what == Class::Civilian || what == Class::Corn ||
+           what == Class::Prop;
 }
 
 // The bodies of the scene, the things a player could knock over: gathered with the scene and
@@ -734,7 +739,8 @@ void Autoplay::GatherBodies() {
     bodies_.clear();
     world_.scene().ForEachObject([&](GameObject& object) {
         if (object.GetComponent<engine::Rigidbody>() && !object.CompareTag("Player"))
-            bodies_.push_back(Body{engine::Ref<GameObject>(&object), Small(object)});
+            bodies_.push_back(
+                Body{engine::Ref<GameObject>(&object), Small(object), ClassOf(object)});
     });
     bodiesAt_ = now();
 }
@@ -762,13 +768,12 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         if (givenUp_.Held(*object, t)) continue;
         // Houses of the level's kind count whatever their size; else only the small things.
         if (kind_ != Kind::Building && !body.small) continue;
-        if (Inside(*object, robot) || !Wanted(*object)) continue;
+        if (Inside(*object, robot) || !Wanted(*object, body.what)) continue;
         const Vec3 way = Flat(flat);
         const float turn = (robot.name() == "car" ? kCarTurnCost : kTurnCost) *
                            (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
         // A plant of a street row is worth a few steps more: the next stands a step further on.
-        const float bias =
-            kind_ == Kind::None && object->GetComponent<game::corn>() ? -kRowBonus : 0;
+        const float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
         near.push_back(Near{distance + turn + bias, object, distance});
     }
     std::sort(near.begin(), near.end(),

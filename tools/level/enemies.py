@@ -39,7 +39,8 @@ def roster_tables():
     """Per game mode and level (index (mode - 1) x 10 + level - 1): counts and delays.
     Game mode 1 hides the robot's health bar, so it brings nothing that can hurt the robot: its
     levels grow by their goal alone. Game modes 2 and 3 show the bar and fight back, each level a
-    step harder than the one before (game mode 3 a little harder than 2 from the start)."""
+    step harder than the one before (game mode 3 a little harder than 2 from the start), up to
+    the roster of game mode 3 level 8, which its levels 9 and 10 keep."""
     police, police_delay, robots, robot_delay, drones, shooters, turret, clearing = (
         [] for _ in range(8))
     for mode in (1, 2, 3):
@@ -51,7 +52,10 @@ def roster_tables():
                 police_delay.append(60)
                 robot_delay.append(40)
                 continue
-            step = level - 1 + 2 * (mode - 2)          # 0 (mode 2 level 1) to 11
+            # 0 (mode 2 level 1) to 9 (mode 3 levels 8 to 10): the last levels of game mode 3
+            # grow by their goal (8 civilians, then 75 and 100 blows on houses), not their
+            # roster; two steps more killed a robot that has to stand at the houses that long.
+            step = min(level - 1 + 2 * (mode - 2), 9)
             police.append(min(1 + step // 2, 6))
             police_delay.append(max(60 - 4 * step, 16))
             robots.append(0 if step < 3 else min(1 + (step - 3) // 3, 3))

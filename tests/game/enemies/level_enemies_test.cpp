@@ -137,7 +137,7 @@ void PrintTo(const Roster& c, std::ostream* os) {
 const Roster kRosters[] = {
     {"Mode1Level1", 1, 1, 0, 0, 0, false}, {"Mode1Level10", 1, 10, 0, 0, 0, false},
     {"Mode2Level4", 2, 4, 2, 1, 2, false}, {"Mode2Level10", 2, 10, 5, 3, 5, true},
-    {"Mode3Level5", 3, 5, 4, 2, 4, false}, {"Mode3Level10", 3, 10, 6, 3, 6, true},
+    {"Mode3Level5", 3, 5, 4, 2, 4, false}, {"Mode3Level10", 3, 10, 5, 3, 5, true},
 };
 
 class Rosters : public ::testing::TestWithParam<Roster> {};
