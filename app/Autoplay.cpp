@@ -413,9 +413,12 @@ std::string Autoplay::Where(GameObject& robot) const {
     auto* physics = world_.Find<engine::PhysicsWorld>();
     if (!physics) return text;
     engine::RaycastHit hit;
-    // The robot's own colliders are on its layer: the ray looks past them.
-    if (physics->Raycast(here + Vec3{0, 1, 0}, Vec3{0, -1, 0}, hit, 4, ~(1 << robot.layer())) &&
-        hit.collider) {
+    // The walking robot's colliders are on a layer of their own, which the ray looks past; the
+    // other forms share the ground's layer, and a ray starting inside a body does not see it.
+    const int layer = robot.layer();
+    if (physics->Raycast(here + Vec3{0, 1, 0}, Vec3{0, -1, 0}, hit, 4,
+                         layer == 0 ? engine::kAllLayers : ~(1 << layer)) &&
+        hit.collider && !Inside(hit.collider->gameObject(), robot)) {
         char under[32];
         std::snprintf(under, sizeof under, " at %.2f", here.y + 1 - hit.distance);
         return text + " over " + hit.collider->gameObject().Path() + under;
