@@ -24,8 +24,6 @@
 #include "game/city/Barrel.h"
 #include "game/city/Box.h"
 #include "game/city/Building.h"
-#include "game/city/Building1.h"
-#include "game/city/Building2.h"
 #include "game/city/Cars.h"
 #include "game/city/MetalFence.h"
 #include "game/city/StreetLightpole.h"
@@ -77,6 +75,7 @@ constexpr double kHurtFor = 4;          // seconds after the health bar last fel
 constexpr float kTouchRange = 2.2f;     // metres: the robot has walked into it
 constexpr double kTouchAgainAfter = 6;  // seconds: a prop knocked over counts when hit again
 constexpr float kTurnCost = 30;         // metres a target straight behind counts extra
+constexpr float kRowBonus = 5;          // metres a plant of a street row counts nearer
 constexpr float kCarTurnCost = 90;      // a car turns wide: what lies on along its way comes first
 constexpr float kCarTouchRange = 3.4f;  // metres from the car's middle: at its bumper
 constexpr double kKickEvery = 0.9;      // seconds
@@ -208,6 +207,7 @@ void Autoplay::IndexScreen() {
     scoreText_.Reset();
     targetText_.Reset();
     targetTotal_.Reset();
+    targetCount_.Reset();
     world_.scene().ForEachObject([&](GameObject& object) {
         auto* button = object.GetComponent<engine::Button>();
         if (!button) return;
@@ -225,6 +225,8 @@ void Autoplay::IndexScreen() {
         targetText_ = line->GetComponent<engine::Text>();
     if (GameObject* total = world_.scene().Find("Canvas/Targets/TotalKill"))
         targetTotal_ = total->GetComponent<engine::Text>();
+    if (GameObject* count = world_.scene().Find("Canvas/Targets/KillEnemies"))
+        targetCount_ = count->GetComponent<engine::Text>();
     // The running count as the score bar shows it, for the log.
     if (GameObject* count = world_.scene().Find("Canvas/ScoreBar/SText"))
         scoreText_ = count->GetComponent<engine::Text>();
@@ -332,7 +334,7 @@ void Autoplay::ChooseForm(GameObject& robot) {
         const char* button;
     };
     static constexpr Step kFirstRound[] = {
-        {30, "car"}, {15, "robot"}, {20, "take off"}, {10, "land"}};
+        {15, "car"}, {10, "robot"}, {10, "take off"}, {8, "land"}};
     constexpr double kGiveUpOnAStep = 10;
     const double since = playTime_ - formSince_;
     auto press = [&](const char* button) {
@@ -363,7 +365,7 @@ void Autoplay::ChooseForm(GameObject& robot) {
         checkpoint_ = here;
         checkpointAt_ = now();
         if (held && since > 5) {
-            world_.log().Debug("autoplay: held fast, changing form");
+            world_.log().Debug("autoplay: held fast at " + Where(robot) + ", changing form");
             // The form buttons hide while the robot is not on the ground (up on a wall's edge):
             // then a flight lifts it off.
             if (!press(OnFoot(robot) ? "car" : "robot")) press("take off");
@@ -400,6 +402,28 @@ void Autoplay::ChooseForm(GameObject& robot) {
         // Only on the ground: a robot stood up on a wall is held there.
         press("robot");
     }
+}
+
+// Where the robot is and what it stands on, for the log.
+std::string Autoplay::Where(GameObject& robot) const {
+    const Vec3 here = robot.transform().position();
+    char at[64];
+    std::snprintf(at, sizeof at, "(%.1f, %.2f, %.1f)", here.x, here.y, here.z);
+    std::string text = at;
+    auto* physics = world_.Find<engine::PhysicsWorld>();
+    if (!physics) return text;
+    engine::RaycastHit hit;
+    // The walking robot's colliders are on a layer of their own, which the ray looks past; the
+    // other forms share the ground's layer, and a ray starting inside a body does not see it.
+    const int layer = robot.layer();
+    if (physics->Raycast(here + Vec3{0, 1, 0}, Vec3{0, -1, 0}, hit, 4,
+                         layer == 0 ? engine::kAllLayers : ~(1 << layer)) &&
+        hit.collider && !Inside(hit.collider->gameObject(), robot)) {
+        char under[32];
+        std::snprintf(under, sizeof under, " at %.2f", here.y + 1 - hit.distance);
+        return text + " over " + hit.collider->gameObject().Path() + under;
+    }
+    return text + " over nothing";
 }
 
 GameObject* Autoplay::Robot() const {
@@ -462,12 +486,15 @@ void Autoplay::Play() {
     }
     if (lastReport_ < 0 || now() - lastReport_ >= kReportEvery) {
         lastReport_ = now();
-        char line[200];
+        char line[240];
         std::snprintf(
             line, sizeof line,
-            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s", now(),
-            robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
-            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-");
+            "autoplay: %.0f s: %s at (%.1f, %.1f, %.1f), %zu targets in view, %s, count %s, "
+            "target %s%s",
+            now(), robot->name().c_str(), here.x, here.y, here.z, seen_.size(),
+            threat_ ? "under fire" : "no threat", scoreText_ ? scoreText_->text.c_str() : "-",
+            targetCount_ ? targetCount_->text.c_str() : "-",
+            targetTotal_ ? targetTotal_->text.c_str() : "");
         world_.log().Debug(std::string(line) + "; " + Status());
     }
     if (Fight(*robot, *camera)) {
@@ -668,33 +695,45 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
     return true;
 }
 
-// The level's kind in game mode 3 (houses counted), else anything small that stands.
-// The level's kind in game mode 3 (houses counted, standing things of the other kinds), else
-// anything standing; the size is judged when the bodies are gathered.
-bool Autoplay::Wanted(GameObject& object) const {
+Autoplay::Class Autoplay::ClassOf(const GameObject& object) {
+    if (object.GetComponent<game::Building>()) return Class::House;
+    if (object.GetComponent<game::Cars>()) return Class::Car;
+    if (object.GetComponent<game::Tree>()) return Class::Tree;
+    if (object.GetComponent<game::Tree1>()) return Class::Civilian;
+    if (object.GetComponent<game::corn>()) return Class::Corn;
+    // The other props whose touch counts; no bus stops, umbrellas and poles, which count
+    // nothing, nor a Building1 (counted elsewhere) or a Building2 (never falls).
+    if (object.GetComponent<game::Box>() || object.GetComponent<game::Barrel>() ||
+        object.GetComponent<game::MetalFence>() || object.GetComponent<game::WoodFence>() ||
+        object.GetComponent<game::wallHited>() || object.GetComponent<game::StreetLightpole>())
+        return Class::Prop;
+    return Class::Other;
+}
+
+// The level's kind in game mode 3 (standing houses, standing things of the other kinds), else
+// anything whose touch counts, standing or knocked over (a touch counts again); the size is
+// judged when the bodies are gathered.
+bool Autoplay::Wanted(GameObject& object, Class what) const {
     const bool upright = object.transform().up().y >= kUprightCosine;
     switch (kind_) {
-        case Kind::Building:
-            return object.GetComponent<game::Building>() ||
-                   object.GetComponent<game::Building1>() || object.GetComponent<game::Building2>();
+        case Kind::Building: {
+            // A fallen house (its walls let go as it sinks away) is no target any more.
+            if (what != Class::House) return false;
+            const auto* walls = object.GetComponent<engine::Collider>();
+            return walls && walls->enabled();
+        }
         case Kind::Car:
-            return upright && object.GetComponent<game::Cars>();
+            return upright && what == Class::Car;
         case Kind::Tree:
-            return upright && object.GetComponent<game::Tree>();
+            return upright && what == Class::Tree;
         case Kind::Civilian:
-            return upright && object.GetComponent<game::Tree1>();
+            return upright && what == Class::Civilian;
         case Kind::None:
             break;
     }
-    // Everything else counts a touch of the robot's body on the props that score, standing or
-    // knocked over (a touch counts again): no time on the bus stops, umbrellas and poles that
-    // count nothing, nor on cars and houses, which only the fists count.
-    return (upright || kind_ == Kind::None) &&
-           (object.GetComponent<game::Tree>() || object.GetComponent<game::Tree1>() ||
-            object.GetComponent<game::corn>() || object.GetComponent<game::Box>() ||
-            object.GetComponent<game::Barrel>() || object.GetComponent<game::MetalFence>() ||
-            object.GetComponent<game::WoodFence>() || object.GetComponent<game::wallHited>() ||
-            object.GetComponent<game::StreetLightpole>());
+    // Cars and houses count only to the fists.
+    return what == Class::Tree || what == Class::Civilian || what == Class::Corn ||
+           what == Class::Prop;
 }
 
 // The bodies of the scene, the things a player could knock over: gathered with the scene and
@@ -703,7 +742,8 @@ void Autoplay::GatherBodies() {
     bodies_.clear();
     world_.scene().ForEachObject([&](GameObject& object) {
         if (object.GetComponent<engine::Rigidbody>() && !object.CompareTag("Player"))
-            bodies_.push_back(Body{engine::Ref<GameObject>(&object), Small(object)});
+            bodies_.push_back(
+                Body{engine::Ref<GameObject>(&object), Small(object), ClassOf(object)});
     });
     bodiesAt_ = now();
 }
@@ -731,11 +771,13 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         if (givenUp_.Held(*object, t)) continue;
         // Houses of the level's kind count whatever their size; else only the small things.
         if (kind_ != Kind::Building && !body.small) continue;
-        if (Inside(*object, robot) || !Wanted(*object)) continue;
+        if (Inside(*object, robot) || !Wanted(*object, body.what)) continue;
         const Vec3 way = Flat(flat);
         const float turn = (robot.name() == "car" ? kCarTurnCost : kTurnCost) *
                            (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
-        near.push_back(Near{distance + turn, object, distance});
+        // A plant of a street row is worth a few steps more: the next stands a step further on.
+        const float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
+        near.push_back(Near{distance + turn + bias, object, distance});
     }
     std::sort(near.begin(), near.end(),
               [](const Near& a, const Near& b) { return a.cost < b.cost; });

@@ -72,6 +72,8 @@ public:
     bool keepPlaying() const { return keepPlaying_; }
     // One line on what the bot is doing, for the log when a run ends without a win.
     std::string Status() const;
+    // Where the robot stands and on what, for the log.
+    std::string Where(engine::GameObject& robot) const;
 
 private:
     struct Seen {
@@ -86,6 +88,10 @@ private:
     };
     // What game mode 3's target line asks for; None elsewhere.
     enum class Kind { None, Building, Car, Tree, Civilian };
+    // What a body is, as far as counting goes: read once when the bodies are gathered, so a
+    // look does not ask every body for its components.
+    enum class Class : std::uint8_t { Other, House, Car, Tree, Civilian, Corn, Prop };
+    static Class ClassOf(const engine::GameObject& object);
 
     void NewScene();
     void IndexScreen();
@@ -102,7 +108,8 @@ private:
     void GatherBodies();
     void Look(engine::GameObject& robot, engine::GameObject& camera);
     void LookForThreats(engine::GameObject& robot, engine::GameObject& camera);
-    bool Wanted(engine::GameObject& object) const;
+    bool Wanted(engine::GameObject& object) const { return Wanted(object, ClassOf(object)); }
+    bool Wanted(engine::GameObject& object, Class what) const;
     // Smaller than a house, upright or not.
     bool Small(engine::GameObject& object) const;
     bool InView(engine::GameObject& camera, const engine::Vec3& point,
@@ -136,6 +143,7 @@ private:
     engine::Ref<engine::Text> scoreText_;
     engine::Ref<engine::Text> targetText_;   // game mode 3's line: "Destroy 4 cars"
     engine::Ref<engine::Text> targetTotal_;  // and its total: "/4"
+    engine::Ref<engine::Text> targetCount_;  // and the count so far
     Kind kind_ = Kind::None;
     double lastRead_ = -1;
 
@@ -146,6 +154,7 @@ private:
     struct Body {
         engine::Ref<engine::GameObject> object;
         bool small = false;  // smaller than a house when gathered
+        Class what = Class::Other;
     };
     std::vector<Body> bodies_;  // what a look goes over
     double bodiesAt_ = -1;      // game time they were gathered

@@ -4,6 +4,8 @@
 
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/enemies/PoliceAISpawner.h"
 #include "game/enemies/Pursuit.h"
 #include "game/enemies/Spawner.h"
@@ -27,7 +29,9 @@ void EnemyRoster::Bind(engine::ClassRegistry& r) {
         .Field("RobotDelay", &EnemyRoster::RobotDelay)
         .Field("DroneCount", &EnemyRoster::DroneCount)
         .Field("ShooterCount", &EnemyRoster::ShooterCount)
-        .Field("TurretOn", &EnemyRoster::TurretOn);
+        .Field("TurretOn", &EnemyRoster::TurretOn)
+        .Field("Clearing", &EnemyRoster::Clearing)
+        .Field("Props", &EnemyRoster::Props);
 }
 
 int EnemyRoster::Entry() const {
@@ -72,7 +76,31 @@ engine::GameObject* EnemyRoster::LiveForm() const {
     return nullptr;
 }
 
+void EnemyRoster::ClearAround(const engine::Vec3& centre, float radius) {
+    engine::GameObject* city = Props.TryGet();
+    if (!city || radius <= 0) return;
+    for (engine::Transform* block : city->transform().children()) {
+        for (engine::Transform* part : block->children()) {
+            engine::GameObject& prop = part->gameObject();
+            // A loose prop is a body of its own; a house also stands in the navigation mesh.
+            if (!prop.GetComponent<engine::Rigidbody>() ||
+                prop.GetComponent<engine::NavMeshObstacle>())
+                continue;
+            const engine::Vec3 at = part->position();
+            if (glm::length(engine::Vec3{at.x - centre.x, 0, at.z - centre.z}) < radius)
+                prop.SetActive(false);
+        }
+    }
+}
+
 void EnemyRoster::Update() {
+    if (!cleared_) {
+        cleared_ = true;
+        const int entry = Entry();
+        engine::GameObject* live = LiveForm();
+        if (live && Clearing.Contains(entry))
+            ClearAround(live->transform().position(), Clearing[entry]);
+    }
     PoliceAISpawner* police = Police.TryGet();
     TransformableAISpawner* robots = Robots.TryGet();
     const bool policeLost = police && !pursuit::Active(police->Target.TryGet());

@@ -38,6 +38,11 @@ public:
     engine::List<int> DroneCount;     // enemy drones kept up; 0: none
     engine::List<int> ShooterCount;   // shooters on their walks
     engine::List<int> TurretOn;       // 1: the turret stands in this level
+    // Where the level's props stand: its blocks' loose props (not the houses) within this many
+    // metres of the live form's start are taken away, so the fight comes before the wrecking.
+    // Missing or 0: none.
+    engine::List<float> Clearing;
+    engine::Ref<engine::GameObject> Props;  // the city: its children are the blocks
 
     static constexpr int kLevels = 10;
     static constexpr int kEntries = 30;
@@ -48,9 +53,12 @@ public:
     // The table index of the level played now.
     int Entry() const;
     void Apply(int entry);
+    // Takes the props within `radius` metres (on the ground plane) of `centre` away.
+    void ClearAround(const engine::Vec3& centre, float radius);
 
 private:
     engine::GameObject* LiveForm() const;
+    bool cleared_ = false;  // the clearing waits for the first frame: the start places the form
 };
 
 }  // namespace game

@@ -32,9 +32,57 @@ constexpr const char* kYard = R"({"objects": [
                     {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}},
                     {"type": "Box", "fields": {"score": 2}}]}]})";
 
+// Game mode 3's buildings level: the target line names the buildings. Nearest first: a house
+// that has fallen (its walls let go as it sinks), a Building2 (shakes, never falls), a Building1
+// (counted elsewhere), and beyond them the one house that counts.
+constexpr const char* kHouses = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [{"name": "Targets", "children": [
+        {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 6 Buildings"}}]},
+        {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/6"}}]}]}]},
+    {"name": "Fallen House", "position": [0, 5, 12],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "enabled": false, "fields": {"size": [8, 10, 8]}},
+                    {"type": "Building", "fields": {"AttackingHit": 5}}]},
+    {"name": "Shaking House", "position": [-14, 5, 16],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [8, 10, 8]}},
+                    {"type": "Building2"}]},
+    {"name": "Beacon House", "position": [14, 5, 16],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [8, 10, 8]}},
+                    {"type": "Building1"}]},
+    {"name": "Standing House", "position": [0, 5, 40],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [8, 10, 8]}},
+                    {"type": "Building"}]}]})";
+
+// Where every touch counts: a crate near ahead and a plant of a street row a little farther on,
+// where the next plant stands a step beyond; the bot goes for the row.
+constexpr const char* kRowAhead = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Crate", "position": [-2, 0, 6],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}},
+                    {"type": "Box", "fields": {"score": 2}}]},
+    {"name": "Corn", "position": [2, 0, 9],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [0.4, 1.9, 0.4], "center": [0, 0.95, 0]}},
+                    {"type": "corn", "fields": {"score": 1}}]}]})";
+
 class Yard {
 public:
-    Yard() {
+    explicit Yard(const char* scene = kYard) {
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -43,7 +91,7 @@ public:
         settings.assetsDir = MECHTOWN_ASSETS_DIR;
         world = std::make_unique<engine::World>(registry, log, settings);
         engine::InstallEngine(*world, engine::EngineOptions{});
-        world->Get<engine::SceneManager>().AddSource("yard", kYard);
+        world->Get<engine::SceneManager>().AddSource("yard", scene);
         world->Get<engine::SceneManager>().LoadNow("yard");
     }
     void Play(app::Autoplay& bot, int frames) {
@@ -94,6 +142,20 @@ TEST(Autoplay, AFaultOfItsStepIsLoggedOnceAndCountedAfter) {
     // It plans again: the next look takes the crate up anew.
     yard.Play(bot, 10);
     EXPECT_NE(bot.Status().find("walking to Crate"), std::string::npos) << bot.Status();
+}
+
+TEST(Autoplay, StrikesOnlyAStandingHouseOfTheCountedKind) {
+    Yard yard(kHouses);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 45);  // past its first read of the screen
+    EXPECT_NE(bot.Status().find("walking to Standing House"), std::string::npos) << bot.Status();
+}
+
+TEST(Autoplay, KeepsToTheStreetRowsWhereEveryTouchCounts) {
+    Yard yard(kRowAhead);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    EXPECT_NE(bot.Status().find("walking to Corn"), std::string::npos) << bot.Status();
 }
 
 // A long level gives up on thousands of things one after another: what is held back at a time

@@ -298,6 +298,7 @@ def block(rng, bx, bz, counts):
 # traffic lanes (a quarter of the street either side of the middle) and of the crossings, so
 # the traffic drives on; no barrels, whose bursts would scatter a row before it is reached.
 ROW_STEP = 1.5        # metres between the plants of a row: a hedge a runner sweeps in one go
+ROW_SPREAD = 0.5      # metres either side of the street's middle: a row two plants wide
 ROW_MARGIN = 3.0      # metres kept clear at each end of a row, by the crossings
 SPAWN_CLEARING = 11.0  # metres kept clear either side of a spawn point (tools/level/markers.py)
 
@@ -317,9 +318,10 @@ def street_rows():
                     # The robots come in at the middle of the streets along x: a clearing there.
                     if axis == "X" and abs(t - block_centre(b, 0)[0]) < SPAWN_CLEARING:
                         continue
-                    at = [t, 0, line] if axis == "X" else [line, 0, t]
                     yaw = 0 if axis == "X" else 90
-                    props.append(corn_plant(f"Corn {k}", at, yaw))
+                    for side, off in (("", -ROW_SPREAD), ("b", ROW_SPREAD)):
+                        at = [t, 0, line + off] if axis == "X" else [line + off, 0, t]
+                        props.append(corn_plant(f"Corn {k}{side}", at, yaw))
                 rows.append(obj(f"Row {axis}{i}-{b}", children=props))
     return rows
 

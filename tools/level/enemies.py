@@ -28,21 +28,34 @@ ROBOT_HIT_POINTS = 400
 POLICE_HIT_POINTS = 60
 
 
+# Game mode 2 counts any destruction and asks for only level + 1 of them: the props next to the
+# start would end every level in seconds. Its levels start in a clearing instead, wider each
+# level (metres around the robot's start without loose props; the houses stay), so the robot
+# crosses more open street, under more fire, before the first wreck.
+CLEARING = [0, 15, 30, 45, 60, 75, 90, 105, 120, 140]
+
+
 def roster_tables():
     """Per game mode and level (index (mode - 1) x 10 + level - 1): counts and delays.
     Game mode 1 hides the robot's health bar, so it brings nothing that can hurt the robot: its
     levels grow by their goal alone. Game modes 2 and 3 show the bar and fight back, each level a
-    step harder than the one before (game mode 3 a little harder than 2 from the start)."""
-    police, police_delay, robots, robot_delay, drones, shooters, turret = ([] for _ in range(7))
+    step harder than the one before (game mode 3 a little harder than 2 from the start), up to
+    the roster of game mode 3 level 8, which its levels 9 and 10 keep."""
+    police, police_delay, robots, robot_delay, drones, shooters, turret, clearing = (
+        [] for _ in range(8))
     for mode in (1, 2, 3):
         for level in range(1, LEVELS + 1):
+            clearing.append(CLEARING[level - 1] if mode == 2 else 0)
             if mode == 1:
                 for table in (police, robots, drones, shooters, turret):
                     table.append(0)
                 police_delay.append(60)
                 robot_delay.append(40)
                 continue
-            step = level - 1 + 2 * (mode - 2)          # 0 (mode 2 level 1) to 11
+            # 0 (mode 2 level 1) to 9 (mode 3 levels 8 to 10): the last levels of game mode 3
+            # grow by their goal (8 civilians, then 75 and 100 blows on houses), not their
+            # roster; two steps more killed a robot that has to stand at the houses that long.
+            step = min(level - 1 + 2 * (mode - 2), 9)
             police.append(min(1 + step // 2, 6))
             police_delay.append(max(60 - 4 * step, 16))
             robots.append(0 if step < 3 else min(1 + (step - 3) // 3, 3))
@@ -52,7 +65,7 @@ def roster_tables():
             turret.append(1 if step >= 9 else 0)
     return {"PoliceCount": police, "PoliceDelay": police_delay, "RobotCount": robots,
             "RobotDelay": robot_delay, "DroneCount": drones, "ShooterCount": shooters,
-            "TurretOn": turret}
+            "TurretOn": turret, "Clearing": clearing}
 
 
 def crossings():
@@ -228,7 +241,7 @@ def spawners():
 def roster():
     return obj("Enemy Roster", components=[component(
         "EnemyRoster", Police="Police Spawner", Robots="AI Robot Spawner",
-        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", Forms=TARGETS,
+        Drones="Drone Spawner", Shooters="Shooters", Turret="Turret", Forms=TARGETS, Props="City",
         **roster_tables())])
 
 

@@ -16,7 +16,9 @@ ICONS = [
     {"className": "Tree", "color": [0.3, 0.95, 0.3, 1], "size": 8, "shown": False},
     {"className": "Tree1", "color": [0.95, 0.42, 0.68, 1], "size": 10, "shown": False},
 ]
-BUILDINGS = "Building Building1 Building2"
+# Only the plain houses are on the buildings levels' count: a Building1 counts elsewhere and a
+# Building2 shakes but never falls, so the map does not mark them as targets.
+BUILDINGS = "Building"
 
 MODE1 = "Every hit on a prop counts: trees, lamps, fences, walls, crates, cars"
 MODE2 = "Anything you wreck counts as a robot destroyed"

@@ -9,6 +9,8 @@
 
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/save/Store.h"
 #include "engine/ui/Button.h"
 #include "game/enemies/DamageManager.h"
@@ -46,6 +48,29 @@ public:
             n += root->name() == name && !root->destroying();
         return n;
     }
+    // The city's loose props (bodies of their own, not houses) standing within `radius` metres
+    // of the robot (on the ground plane), and the houses there, and the props farther away.
+    struct Around {
+        int props = 0, houses = 0, beyond = 0;
+    };
+    Around Props(float radius) {
+        Around around;
+        const engine::Vec3 robot = Find("robot").transform().position();
+        for (engine::Transform* block : Find("City").transform().children()) {
+            for (engine::Transform* part : block->children()) {
+                GameObject& o = part->gameObject();
+                if (!o.activeInHierarchy() || !o.GetComponent<engine::Rigidbody>()) continue;
+                const engine::Vec3 at = part->position();
+                const bool near =
+                    glm::length(engine::Vec3{at.x - robot.x, 0, at.z - robot.z}) < radius;
+                if (o.GetComponent<engine::NavMeshObstacle>())
+                    around.houses += near;
+                else
+                    (near ? around.props : around.beyond) += 1;
+            }
+        }
+        return around;
+    }
     int ActiveShooters() {
         int n = 0;
         for (engine::Transform* child : Find("Shooters").transform().children())
@@ -73,7 +98,7 @@ void PrintTo(const Roster& c, std::ostream* os) {
 const Roster kRosters[] = {
     {"Mode1Level1", 1, 1, 0, 0, 0, false}, {"Mode1Level10", 1, 10, 0, 0, 0, false},
     {"Mode2Level4", 2, 4, 2, 1, 2, false}, {"Mode2Level10", 2, 10, 5, 3, 5, true},
-    {"Mode3Level5", 3, 5, 4, 2, 4, false}, {"Mode3Level10", 3, 10, 6, 3, 6, true},
+    {"Mode3Level5", 3, 5, 4, 2, 4, false}, {"Mode3Level10", 3, 10, 5, 3, 5, true},
 };
 
 class Rosters : public ::testing::TestWithParam<Roster> {};
@@ -93,6 +118,44 @@ TEST_P(Rosters, BringTheEnemiesOfTheirModeAndLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Level, Rosters, ::testing::ValuesIn(kRosters),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Clearing {
+    const char* name;
+    int mood;
+    int level;
+    float cleared;  // metres around the start without loose props; 0: none
+};
+
+void PrintTo(const Clearing& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Game mode 2 counts any wreck and asks for a handful: its levels start in a clearing, wider
+// each level. The other modes keep their props where they stand.
+const Clearing kClearings[] = {
+    {"Mode1Level10", 1, 10, 0},   {"Mode2Level1", 2, 1, 0},   {"Mode2Level5", 2, 5, 60},
+    {"Mode2Level10", 2, 10, 140}, {"Mode3Level10", 3, 10, 0},
+};
+
+class Clearings : public ::testing::TestWithParam<Clearing> {};
+
+TEST_P(Clearings, LeaveTheHousesAndTakeTheLoosePropsAroundTheStart) {
+    const Clearing& c = GetParam();
+    Level level(c.mood, c.level);
+    level.Start();
+    if (c.cleared == 0) {
+        EXPECT_GT(level.Props(30).props, 0);
+        return;
+    }
+    const auto inside = level.Props(c.cleared - 2);
+    EXPECT_EQ(inside.props, 0);
+    EXPECT_GT(inside.houses, 0);
+    EXPECT_GT(inside.beyond, 0);
+    EXPECT_GT(level.Props(c.cleared + 40).props, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, Clearings, ::testing::ValuesIn(kClearings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobotThatStandsStill) {
