@@ -19,6 +19,7 @@
 #include "engine/save/Store.h"
 #include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ModalPanel.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
@@ -306,6 +307,23 @@ TEST(HudLayout, EachGameModeAndRobot) {
             level, "robot " + std::to_string(robot),
             {kButtons + "Attack/" + sets[robot] + "/Rocket", "Canvas/Controls/Joystick"});
     }
+}
+
+// A picture name with no file draws as a plain coloured box (and one log line): a misspelt
+// pictogram would leave a blank button.
+TEST(HudLayout, EveryPictureTheLevelNamesIsShipped) {
+    HudLevel level(1, 0, 1);
+    int named = 0;
+    level.world->scene().ForEachObject([&](GameObject& o) {
+        for (const engine::Image* image : o.GetComponents<engine::Image>()) {
+            if (image->sprite.empty()) continue;
+            ++named;
+            EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MECHTOWN_ASSETS_DIR) /
+                                                "sprites" / (image->sprite.name + ".png")))
+                << o.Path() << " names the picture \"" << image->sprite.name << "\"";
+        }
+    });
+    EXPECT_GT(named, 40) << "the HUD's buttons carry pictures";
 }
 
 }  // namespace
