@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the level's HUD through a real window, as a player meets it: the mission panel,
 # on foot, flying and driving, on a virtual display of WIDTH x HEIGHT with the game's window
-# resized to fill it (through the display, as a window manager would). Buttons are clicked where the scene's layout puts
-# them (widget_spot.py). Not a test: it only takes the pictures.
+# resized to fill it (through the display, as a window manager would). Buttons are clicked where
+# the scene's layout puts them (widget_spot.py). Not a test: it only takes the pictures.
 #   hud_shots.sh GAME SOURCE_DIR OUT_DIR WIDTH HEIGHT [PREFIX]
 set -u
 game="$1"

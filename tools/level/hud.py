@@ -1,7 +1,7 @@
 """The level's heads-up display and its rules objects.
 
-The canvas is laid out for 1280 x 720 and scales with the window, keeping that rect on screen. Every panel button calls the
-level's own behaviours through a click list: the score checker "Level Rules" (Manager,
+The canvas is laid out for 1280 x 720 and scales with the window, keeping that rect on screen.
+Every panel button calls the level's own behaviours through a click list: the score checker "Level Rules" (Manager,
 LevelTargets, Missions: the level-complete panel's buttons, the camera button) and the level
 flow "Level Flow" (GameDialogs, GameManager: play, pause, resume, restart, main menu, the break
 panels). Paths of the objects other modules refer to are the constants below.
@@ -336,8 +336,8 @@ def pause_panel():
 
 
 def canvas(forms, extra_controls=()):
-    return obj(CANVAS, components=[component("Canvas", referenceWidth=1280,
-                                             referenceHeight=720, screenMatchMode="Expand")], children=[
+    return obj(CANVAS, components=[component("Canvas", referenceWidth=1280, referenceHeight=720,
+                                             screenMatchMode="Expand")], children=[
         score_bar(),
         targets(),
         controls(forms, extra_controls),
