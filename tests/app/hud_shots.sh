@@ -45,7 +45,12 @@ shot() { import -window root "$out/${prefix}$1.png"; }
     --save "$work/save.db" >"$work/run.log" 2>&1 &
 game_pid=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name . | head -n 1)
-xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
+# A resize sent while the window is still being shown can be lost: ask until the window has it.
+for _ in $(seq 20); do
+    xdotool windowmove "$window" 0 0 windowsize "$window" "$width" "$height"
+    sleep 0.5
+    xdotool getwindowgeometry "$window" | grep -q "Geometry: ${width}x${height}" && break
+done
 buttons="Canvas/Controls/Robot Buttons"
 start=$(at "Canvas/Statement/PlayButton/Start")
 read -r sx sy <<<"$start"

@@ -165,10 +165,11 @@ def flow_call(method, argument=None):
 
 
 def score_bar():
-    """The level, the points, the robot's health and the enemies' line, compact in the top left
-    corner, left of the form row."""
+    """The level and the points, compact in the top left corner, left of the form row; under
+    them, while the game mode shows them, the robot's health and the enemies' line on a backdrop
+    of their own that hides with the health bar, so game mode 1 shows no empty box."""
     top = [0, 1]
-    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [260, 116],
+    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [260, 68],
                   [component("Image", color=DARK, raycastTarget=False)], children=[
         label("LevelCaption", "Level", top, [0, 1], [10, -4], [70, 28], 22,
               align="MiddleLeft"),
@@ -180,12 +181,15 @@ def score_bar():
         label("SText", "0", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
         label("SText1", "", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
         label("SText2", "", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
-        # The robot's hit points as a draining bar.
-        widget("Health", top, [0, 1], [10, -70], [240, 16],
+        # The robot's hit points as a draining bar; its first child is the backdrop of the
+        # health and enemies rows, reaching down under the enemies' line.
+        widget("Health", top, [0, 1], [10, -74], [240, 16],
                [component("Image", color=[0.2, 0.05, 0.05, 0.9], raycastTarget=False),
                 component("HealthText", healthImage=HEALTH_FILL)],
-               children=[fill("Fill", 1.0, [0.85, 0.15, 0.12, 1])]),
-        label("EnemyLeft1", "Enemies", top, [0, 1], [10, -90], [240, 22], 18,
+               children=[widget("Backdrop", [0, 1], [0, 1], [-10, 6], [260, 50],
+                                [component("Image", color=DARK, raycastTarget=False)]),
+                         fill("Fill", 1.0, [0.85, 0.15, 0.12, 1])]),
+        label("EnemyLeft1", "Enemies", top, [0, 1], [10, -94], [240, 22], 18,
               align="MiddleLeft"),
     ])
 

@@ -43,8 +43,8 @@ constexpr Screen kScreens[] = {{1280, 720}, {1920, 822}, {1024, 768}};
 
 // The HUD's pieces that show information without taking a press; each must stay clear of the
 // controls too.
-constexpr const char* kReadouts[] = {"Canvas/ScoreBar", "Canvas/Controls/Minimap", "Canvas/Targets",
-                                     "Canvas/Timer"};
+constexpr const char* kReadouts[] = {"Canvas/ScoreBar", "Canvas/ScoreBar/Health/Backdrop",
+                                     "Canvas/Controls/Minimap", "Canvas/Targets", "Canvas/Timer"};
 
 class HudLevel {
 public:
