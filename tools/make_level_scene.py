@@ -20,7 +20,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from content import arguments, write_json, write_text  # noqa: E402
-from level import (build_order, city, enemies, feedback, forms, hud, markers,  # noqa: E402
+from level import (build_order, city, enemies, feedback, forms, hud, icons, markers,  # noqa: E402
                    robots, templates, weapons)
 from level.scene import call, component, obj  # noqa: E402
 
@@ -67,7 +67,7 @@ def scene():
                 component("MeshRenderer", mesh="box", color=[0.1, 0.1, 0.1])])]),
         # Markers of the level flow: which groups come back when a break panel closes.
         obj("Flow Markers", children=[obj("TouchBack", active=False), obj("ControlsBack")]),
-        forms.with_form_controls(hud.canvas(forms.FORMS, weapons.buttons(call, forms.HELD))),
+        forms.with_form_controls(hud.canvas(forms.FORMS, weapons.buttons(call, hud.HELD))),
         hud.rules("Heli"),
         hud.flow("Flow Markers/TouchBack", "Flow Markers/ControlsBack"),
         hud.sound_player(),
@@ -101,6 +101,7 @@ def main():
         write_json(root / "animators" / f"{name}.json", c)
     write_json(root / "scenes" / "build.json", {"scenes": build_order.BUILD_LIST})
     weapons.write_icons(root / "sprites")
+    icons.write_all(root / "sprites")
     scoring = sum(v for k, v in counts.items() if k in city.POINTS)
     print(f"wrote {root / 'scenes' / SCENE}.json: {scoring} scoring destructibles "
           f"({', '.join(f'{k} {v}' for k, v in sorted(counts.items()))})", file=sys.stderr)

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/World.h"
@@ -13,6 +14,7 @@ float Canvas::ScaleFactor(Vec2 screen) const {
         return 1;
     float logWidth = std::log2(screen.x / referenceWidth);
     float logHeight = std::log2(screen.y / referenceHeight);
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::exp2(std::min(logWidth, logHeight));
     return std::exp2(logWidth + (logHeight - logWidth) * Clamp01(matchWidthOrHeight));
 }
 

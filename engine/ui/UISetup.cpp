@@ -25,6 +25,7 @@ void RegisterUIClasses(ClassRegistry& registry) {
     Class<Canvas>(registry, "Canvas")
         .Field("referenceWidth", &Canvas::referenceWidth)
         .Field("referenceHeight", &Canvas::referenceHeight)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("sortingOrder", &Canvas::sortingOrder);
     Class<RectTransform>(registry, "RectTransform")

@@ -133,12 +133,22 @@ report "Rate us shows a notice" "$ok" "$(tail -n 20 "$log")"
 stop_game
 
 # The level: after "Start", four clicks on the weapon button visit the four weapons in turn.
+# The HUD's buttons are clicked where the level's layout puts them.
+spot() {  # spot PATH: the centre of the level's widget PATH on the 1280 x 720 window, "X Y"
+    python3 "$source_dir/tests/app/widget_spot.py" "$source_dir/assets/scenes/prewscenenew.json" \
+        1280 720 "$1"
+}
+buttons="Canvas/Controls/Robot Buttons"
+read -r robot_x robot_y <<<"$(spot "$buttons/Forms/Robot")"
+# The left edge of the Robot form button's plate, clear of its picture: orange while the form
+# row shows.
+form_row="$((robot_x - 26)) $((robot_y - 16)) 6 24 242,140,31 0.5"
 launch --mode 1 --level 1
 wait_screen 760 410 100 25 242,140,31 0.5 90
 click 810 422
-wait_screen 895 385 20 20 242,140,31 0.3 30
+wait_screen $form_row 30
 for n in 1 2 3 4; do
-    click 930 420
+    click $(spot "$buttons/WeaponSwitch")
     end=$((SECONDS + 20))
     while [ "$(grep -ac 'weapon [0-9] selected' "$log")" -lt "$n" ] && [ $SECONDS -lt $end ]; do
         sleep 0.2
@@ -149,17 +159,17 @@ weapons=$(grep -ao 'weapon [0-9] selected' "$log" | cut -d' ' -f2 | tr '\n' ' ')
 report "four clicks on the weapon button visit the four weapons (${weapons:-none})" \
     "$([ "$weapons" = "1 2 3 0 " ] && echo 1 || echo 0)" "$(tail -n 20 "$log")"
 # Under the pause panel nothing reacts: DRAGON (clicked where it is, and where it was before the
-# score box shrank) does not change the robot, so after Resume the robot's form row is still
-# there (a shape hides it).
-click 1044 44
+# HUD moved it into the form row) does not change the robot, so after Resume the robot's form row
+# is still there (a shape hides it).
+click $(spot "Canvas/PauseButton")
 ok=0
 if wait_screen 500 248 280 40 242,140,31 0.6 30; then
+    click $(spot "robot/Shape Buttons/Dragon")
     click 66 194
-    click 66 122
     sleep 1
     click 640 268
     sleep 3
-    wait_screen 375 665 70 30 242,140,31 0.5 10 && ok=1
+    wait_screen $form_row 10 && ok=1
 fi
 report "DRAGON pressed under the pause panel does nothing" "$ok" "$(tail -n 20 "$log")"
 stop_game

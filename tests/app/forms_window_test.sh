@@ -73,9 +73,17 @@ stop_level() {
 }
 
 ORANGE=235,95,25
-# Bottom form buttons, 92 pixels apart from "Robot"; "TAKE OFF" at the top right.
-ROBOT_X=410; CAR_X=502; HELI_X=778; PLANE_X=870; FORMS_Y=682
-TAKEOFF="1206 228"
+# The HUD's buttons where the level's layout puts them on the 1280 x 720 window.
+spot() {  # spot PATH: "X Y"
+    python3 "$source_dir/tests/app/widget_spot.py" "$source_dir/assets/scenes/prewscenenew.json" \
+        1280 720 "$1"
+}
+buttons="Canvas/Controls/Robot Buttons"
+ROBOT=$(spot "$buttons/Forms/Robot"); CAR=$(spot "$buttons/Forms/Car")
+HELI=$(spot "$buttons/Forms/Heli"); PLANE=$(spot "$buttons/Forms/Plane")
+TAKEOFF=$(spot "$buttons/Ground/TakeOff")
+DRAGON=$(spot "robot/Shape Buttons/Dragon"); ROVER=$(spot "robot/Shape Buttons/Rover")
+BACK=$(spot "Shapes/Shape Controls/Shape Canvas/Back")
 
 # How much of the picture's middle changed between two screenshots (pixels off by over 40).
 changed() {  # changed A.png B.png
@@ -116,21 +124,21 @@ ok=0
 python3 -c "import sys; sys.exit(0 if float('$share') > 0.3 else 1)" && ok=1
 report "a right-button drag turns the view ($share of the middle changed)" "$ok" "$share"
 sleep 1.5
-click $CAR_X $FORMS_Y
+click $CAR
 sleep 4
 hold w 2.5
 probe car "$ORANGE" 0.03 0.3
-click $HELI_X $FORMS_Y
+click $HELI
 sleep 4.5
 click $TAKEOFF
 hold w 2.5
 probe helicopter "$ORANGE" 0.002 0.1
-click $PLANE_X $FORMS_Y
+click $PLANE
 sleep 4.5
 click $TAKEOFF
 hold w 2.5
 probe plane "$ORANGE" 0.03 0.1
-click $ROBOT_X $FORMS_Y
+click $ROBOT
 sleep 4.5
 click $TAKEOFF
 hold w 2.5
@@ -143,14 +151,14 @@ probe bike "$ORANGE" 0.005 0.3
 stop_level
 
 start_level 0
-click 67 194  # DRAGON
+click $DRAGON
 sleep 4
 hold w 2.5
 # The dragon's green in the middle only: the trees' crowns beside the street are green too.
 probe dragon 51,140,64 0.1 0.3 540,380,740,640
-click 67 120  # ROBOT
+click $BACK  # ROBOT
 sleep 4
-click 187 194  # ROVER
+click $ROVER
 sleep 4
 hold w 2.5
 probe rover 110,118,92 0.02 0.3

@@ -106,9 +106,9 @@ check "the shipped level opens with --level and starts with its Start button" 0 
     --level 1 --replay "$work/start.rec" --frames 150 --screenshot "$work/level.png" --assets "$source_dir/assets" --save "$work/level.db"
 out=$(python3 "$source_dir/tests/app/screen_probe.py" "$work/level.png" \
     "robot in the middle:595,375,685,455:235,95,25:0.3" \
-    "pause button top right:1016,16,1070,70:242,140,31:0.6" \
-    "coin of the score bar top left:26,63,50,87:255,209,51:0.6" \
-    "player on the minimap:1174,98,1182,106:51,153,255:0.6" 2>&1)
+    "pause button top right, left of its II:1054,32,1066,52:242,140,31:0.6" \
+    "coin of the score bar top left:28,54,42,68:255,209,51:0.6" \
+    "player on the minimap:1190,84,1196,90:51,153,255:0.6" 2>&1)
 code=$?
 ok=0
 [ "$code" -eq 0 ] && ok=1

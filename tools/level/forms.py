@@ -228,51 +228,39 @@ def with_form_controls(canvas):
 
 FORM_CANVAS = f"{hud.ROBOT_BUTTONS}/Form Controls"
 SHAPES = "Shapes"
-HELD = [0.95, 0.55, 0.12, 0.75]
-
-
-def held(name, caption, button_name, anchor, position, size=(96, 96)):
-    """A button held like a key: the named button while a finger is on it."""
-    return hud.widget(name, anchor, anchor, position, list(size), [
-        component("Image", color=HELD),
-        component("OnScreenButton", buttonName=button_name)], children=[
-        hud.widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0], [hud.text(caption, 22, hud.INK)],
-                   anchor_max=[1, 1])])
-
-
 def pedals(name):
-    """A vehicle's panel: a steering stick on the left ("Horizontal" only), a pedal on the
-    right ("Vertical" only: up drives, down brakes and reverses) and the brake ("Jump")."""
-    def stick(part, anchor, position, horizontal, vertical):
-        path = f"{FORM_CANVAS}/{name}/{part}"
-        return hud.widget(part, anchor, anchor, position, [200, 200], [
-            component("Image", color=[0, 0, 0, 0.35]),
-            component("OnScreenJoystick", knob=f"{path}/Knob", radius=80,
-                      horizontalAxis=horizontal, verticalAxis=vertical)], children=[
-            hud.widget("Knob", [0.5, 0.5], [0.5, 0.5], [0, 0], [84, 84],
-                       [component("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])])
+    """A vehicle's panel: its driving stick in the move stick's corner (sideways steers, up
+    drives, down brakes and reverses) and the brake ("Jump") where the robot's jump is. The
+    camera's stick stays in the other corner."""
+    path = f"{FORM_CANVAS}/{name}"
     return hud.widget(name, [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], active=False,
                       children=[
-        stick("Wheel", [0, 0], [40, 40], "Horizontal", ""),
-        stick("Pedal", [1, 0], [-40, 40], "", "Vertical"),
-        held("Brake", "BRAKE", "Jump", [1, 0], [-270, 40])])
+        hud.joystick("Wheel", [hud.STICK_MARGIN, hud.STICK_MARGIN], "Horizontal", "Vertical",
+                     path=f"{path}/Wheel"),
+        hud.touch_button("Brake", "BRAKE", "brake", hud.ring_slot(0, 0), button_name="Jump")])
 
 
-def shape_button(name, caption, x, method, argument=None):
-    return hud.button(name, caption, [0, 1], [0, 1], [12 + x, -172], [110, 44],
-                      [call(SHAPES, "Transformation", method, argument)], font=18)
+def shape_button(name, caption, icon, slot, method, argument=None):
+    """In the form row's slot `slot`: the shapes sit after the six forms, and the way back to
+    the robot where the robot's own form button is."""
+    return hud.form_button(name, caption, icon, slot,
+                           [call(SHAPES, "Transformation", method, argument)])
+
+
+def flight_buttons():
+    """Climb and sink, above the move stick."""
+    return [hud.touch_button("Up", "UP", "up", hud.UP_SLOT, anchor=(0, 0)),
+            hud.touch_button("Down", "DOWN", "down", hud.DOWN_SLOT, anchor=(0, 0))]
 
 
 def form_canvas():
     """The vehicle panel (playercanvas 0), the bike panel (1), the flight set shown in the air
     (landing, climb and sink) and the buttons of the object transformation."""
-    flight_set = hud.widget("Flight", [1, 1], [1, 1], [-12, -204], [120, 56], active=False,
-                            children=[
-        hud.button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
-                   [call(hud.CONTROLLER, "RO888RoboTransformControler", "onflymode", False)],
-                   font=20),
-        held("Up", "UP", "Up", [0, 0], [0, -110], (120, 90)),
-        held("Down", "DOWN", "Down", [0, 0], [0, -210], (120, 90))])
+    flight_set = hud.widget("Flight", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1],
+                            active=False, children=[
+        hud.icon_button("Land", "LAND", "land", hud.SIDE_SLOTS[0], [
+            call(hud.CONTROLLER, "RO888RoboTransformControler", "onflymode", False)]),
+        *flight_buttons()])
     # Each form's own controls, kept off the screen while another form is live.
     walking = f"{hud.ROBOT_BUTTONS}/Attack/robot"
     own = [(f"{FORM_CANVAS}/VehiclePanel", "car truck leopard"),
@@ -289,24 +277,25 @@ def form_canvas():
 def shape_buttons():
     """The object transformation's buttons on the walking robot: shown while it is live."""
     return obj("Shape Buttons", components=[component(
-        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
-        shape_button("Dragon", "DRAGON", 0, "TransformRobot", 0),
-        shape_button("Rover", "ROVER", 120, "TransformRobot", 1)])
+        "Canvas", referenceWidth=1280, referenceHeight=720, screenMatchMode="Expand",
+        sortingOrder=1)], children=[
+        shape_button("Dragon", "DRAGON", "dragon", 6, "TransformRobot", 0),
+        shape_button("Rover", "ROVER", "rover", 7, "TransformRobot", 1)])
 
 
 def shape_controls_canvas():
     """While a shape is live: back to the robot, and the dragon's buttons (jump and take-off,
-    climb, sink, fire breath, bite)."""
+    climb, sink, fire breath, bite) in the walking robot's places."""
     dragon_path = f"{SHAPES}/Dragon"
     return obj("Shape Canvas", components=[component(
-        "Canvas", referenceWidth=1280, referenceHeight=720, sortingOrder=1)], children=[
-        shape_button("Back", "ROBOT", 0, "TransFormBack"),
-        held("Jump", "JUMP", "Jump", [1, 0], [-40, 40]),
-        held("Up", "UP", "Up", [1, 0], [-150, 150]),
-        held("Down", "DOWN", "Down", [1, 0], [-150, 40]),
-        held("Fire", "FIRE", "Fire", [1, 0], [-40, 150]),
-        hud.button("Bite", "BITE", [1, 0], [1, 0], [-260, 40], [96, 96],
-                   [call(dragon_path, "DragonController", "Atack")], font=22)])
+        "Canvas", referenceWidth=1280, referenceHeight=720, screenMatchMode="Expand",
+        sortingOrder=1)], children=[
+        shape_button("Back", "ROBOT", "robot", 0, "TransFormBack"),
+        hud.touch_button("Jump", "JUMP", "jump", hud.ring_slot(0, 0)),
+        *flight_buttons(),
+        hud.touch_button("Fire", "FIRE", "fire", hud.ring_slot(0, 1)),
+        hud.ring_button("Bite", "BITE", "bite", 0, 2,
+                        calls=[call(dragon_path, "DragonController", "Atack")])])
 
 
 DRAGON_GREEN = [0.2, 0.55, 0.25]

@@ -1,15 +1,17 @@
 """The level's heads-up display and its rules objects.
 
-The canvas is laid out for 1280 x 720 and scales with the window. Every panel button calls the
-level's own behaviours through a click list: the score checker "Level Rules" (Manager,
+The canvas is laid out for 1280 x 720 and scales with the window, keeping that rect on screen.
+Every panel button calls the level's own behaviours through a click list: the score checker "Level Rules" (Manager,
 LevelTargets, Missions: the level-complete panel's buttons, the camera button) and the level
 flow "Level Flow" (GameDialogs, GameManager: play, pause, resume, restart, main menu, the break
 panels). Paths of the objects other modules refer to are the constants below.
 """
 
+import math
+
 from frontend import settings
 
-from . import hints
+from . import hints, icons
 from .scene import call, component, obj
 
 CANVAS = "Canvas"
@@ -73,6 +75,73 @@ def button(name, caption, anchor, pivot, position, size, calls, colour=ORANGE, a
                   active=active)
 
 
+# ---- the thumb layout -------------------------------------------------------------------------
+# Sizes and places in reference pixels of the 1280 x 720 canvas. The canvas "Expand"s: it
+# scales by the smaller of the width and height ratios, so the 1280 x 720 rect always fits and
+# a 21:9 window (about 1680 x 720 of them) or a 4:3 one (1280 x 960) only adds room between
+# the corners. Everything is anchored to a corner or the top centre and fits the 1280 x 720
+# rect without touching (tests/game/level/hud_layout_test.cpp lays it out).
+ACTION = 84  # an action button, big enough for a thumb
+STICK = 200
+STICK_MARGIN = 30
+STICK_CENTRE = STICK_MARGIN + STICK / 2
+# The action buttons sit in two rings around the camera stick in the lower right corner.
+# Their rects (what takes a press) stay apart, which rounder spacing would not keep.
+RINGS = ((205, (90, 135, 180)), (330, (90, 112.5, 135, 157.5, 180)))
+# Beside the rings, nearer the middle: taking off and landing, and what shows only now and then
+# (pick up, throw, game mode 3's fire).
+SIDE_SLOTS = ([-560, 90], [-560, 200], [-560, 310], [-560, 420])
+# Above the move stick: climbing and sinking while flying.
+UP_SLOT, DOWN_SLOT = [72, 390], [72, 290]
+FORM_SIZE = 60
+FORM_STEP = 68
+FORM_SLOTS = 8  # the six forms and the walking robot's two shapes
+
+
+def ring_slot(ring, index):
+    """The centre of an action button, from the screen's lower right corner."""
+    radius, angles = RINGS[ring]
+    a = math.radians(angles[index])
+    return [round(-STICK_CENTRE + radius * math.cos(a), 1),
+            round(STICK_CENTRE + radius * math.sin(a), 1)]
+
+
+def form_slot(index):
+    """The centre of a form button in the row along the top, from the top centre."""
+    return [(index - (FORM_SLOTS - 1) / 2) * FORM_STEP, -12 - FORM_SIZE / 2]
+
+
+def icon_button(name, caption, icon, centre, calls=None, held_name=None, anchor=(1, 0),
+                size=ACTION, colour=ORANGE, plate="plate_round", active=True, components=(),
+                held_calls=None):
+    """A pictogram on a plate with a short caption under it. With `held_name` it is held like a
+    key (that named button while a finger is on it, "" for none, running the press and release
+    lists of `held_calls`), else a click runs `calls`."""
+    if held_name is not None:
+        press = component("OnScreenButton", buttonName=held_name, **(held_calls or {}))
+    else:
+        press = component("Button", onClick=calls or [])
+    label_size = max(11, round(size * 0.16))
+    return widget(name, list(anchor), [0.5, 0.5], centre, [size, size], [
+        component("Image", sprite=icons.sprite(plate), color=colour), press, *components],
+        children=[
+            widget("Icon", [0.5, 0.5], [0.5, 0.5], [0, size * 0.1], [size * 0.6, size * 0.6],
+                   [component("Image", sprite=icons.sprite(icon), color=WHITE,
+                              raycastTarget=False)]),
+            widget("Label", [0, 0], [0.5, 0], [0, size * 0.04], [0, label_size + 4],
+                   [text(caption, label_size, INK)], anchor_max=[1, 0])],
+        active=active)
+
+
+def ring_button(name, caption, icon, ring, index, **kwargs):
+    return icon_button(name, caption, icon, ring_slot(ring, index), **kwargs)
+
+
+def form_button(name, caption, icon, index, calls, colour=ORANGE):
+    return icon_button(name, caption, icon, form_slot(index), calls, anchor=(0.5, 1),
+                       size=FORM_SIZE, colour=colour, plate="plate_square")
+
+
 def panel(name, title, buttons, active=False, subtitle=None):
     children = [label("Title", title, [0.5, 1], [0.5, 1], [0, -24], [560, 50], 38)]
     if subtitle:
@@ -96,25 +165,31 @@ def flow_call(method, argument=None):
 
 
 def score_bar():
+    """The level and the points, compact in the top left corner, left of the form row; under
+    them, while the game mode shows them, the robot's health and the enemies' line on a backdrop
+    of their own that hides with the health bar, so game mode 1 shows no empty box."""
     top = [0, 1]
-    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [324, 150],
+    return widget("ScoreBar", [0, 1], [0, 1], [12, -12], [260, 68],
                   [component("Image", color=DARK, raycastTarget=False)], children=[
-        label("LevelCaption", "Level", top, [0, 1], [12, -8], [90, 34], 26,
+        label("LevelCaption", "Level", top, [0, 1], [10, -4], [70, 28], 22,
               align="MiddleLeft"),
-        label("Level", "", top, [0, 1], [100, -8], [120, 34], 26, align="MiddleLeft"),
-        label("Level1", "", top, [0, 1], [100, -8], [120, 34], 26, align="MiddleLeft"),
-        label("Level2", "", top, [0, 1], [100, -8], [120, 34], 26, align="MiddleLeft"),
-        widget("Coin", top, [0, 1], [12, -50], [30, 30],
+        label("Level", "", top, [0, 1], [80, -4], [120, 28], 22, align="MiddleLeft"),
+        label("Level1", "", top, [0, 1], [80, -4], [120, 28], 22, align="MiddleLeft"),
+        label("Level2", "", top, [0, 1], [80, -4], [120, 28], 22, align="MiddleLeft"),
+        widget("Coin", top, [0, 1], [10, -36], [26, 26],
                [component("Image", color=[1, 0.82, 0.2, 1], raycastTarget=False)]),
-        label("SText", "0", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
-        label("SText1", "", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
-        label("SText2", "", top, [0, 1], [52, -48], [200, 34], 28, align="MiddleLeft"),
-        # The robot's hit points as a draining bar.
-        widget("Health", top, [0, 1], [12, -92], [300, 20],
+        label("SText", "0", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
+        label("SText1", "", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
+        label("SText2", "", top, [0, 1], [44, -34], [200, 30], 24, align="MiddleLeft"),
+        # The robot's hit points as a draining bar; its first child is the backdrop of the
+        # health and enemies rows, reaching down under the enemies' line.
+        widget("Health", top, [0, 1], [10, -74], [240, 16],
                [component("Image", color=[0.2, 0.05, 0.05, 0.9], raycastTarget=False),
                 component("HealthText", healthImage=HEALTH_FILL)],
-               children=[fill("Fill", 1.0, [0.85, 0.15, 0.12, 1])]),
-        label("EnemyLeft1", "Enemies", top, [0, 1], [12, -118], [200, 26], 20,
+               children=[widget("Backdrop", [0, 1], [0, 1], [-10, 6], [260, 50],
+                                [component("Image", color=DARK, raycastTarget=False)]),
+                         fill("Fill", 1.0, [0.85, 0.15, 0.12, 1])]),
+        label("EnemyLeft1", "Enemies", top, [0, 1], [10, -94], [240, 22], 18,
               align="MiddleLeft"),
     ])
 
@@ -122,11 +197,11 @@ def score_bar():
 def targets():
     """The target of game mode 3 (the texts are indexed by that mode's level). It is the score
     checker's second enemy counter, so game mode 1, whose target is in the score bar, hides it."""
-    return widget("Targets", [0.5, 1], [0.5, 1], [0, -12], [420, 70],
+    return widget("Targets", [0.5, 1], [0.5, 1], [0, -84], [420, 64],
                   [component("Image", color=DARK, raycastTarget=False)], children=[
         label("TargetText", "", [0.5, 1], [0.5, 1], [0, -4], [400, 30], 22),
-        label("KillEnemies", "", [0.5, 1], [1, 1], [0, -36], [120, 30], 24, align="MiddleRight"),
-        label("TotalKill", "", [0.5, 1], [0, 1], [0, -36], [120, 30], 24, align="MiddleLeft"),
+        label("KillEnemies", "", [0.5, 1], [1, 1], [0, -32], [120, 30], 24, align="MiddleRight"),
+        label("TotalKill", "", [0.5, 1], [0, 1], [0, -32], [120, 30], 24, align="MiddleLeft"),
     ])
 
 
@@ -149,13 +224,13 @@ def statement():
 
 
 CONTROLLER = "Robot Controls"   # the object tagged "controls": the transformation controller
-FORM_BUTTONS = [  # caption, operation, argument: the ground vehicle and the bike are locked
-    ("Robot", "start_transformationto_Obj", "robot"),
-    ("Car", "start_transformationto_Obj", "car"),
-    ("Leopard", "locktext", "leopard"),
-    ("Bike", "locktext", "bike"),
-    ("Heli", "start_transformationto_Obj", "helicopter"),
-    ("Plane", "start_transformationto_Obj", "plane"),
+FORM_BUTTONS = [  # caption, icon, operation, argument: the ground vehicle and the bike are locked
+    ("Robot", "robot", "start_transformationto_Obj", "robot"),
+    ("Car", "car", "start_transformationto_Obj", "car"),
+    ("Leopard", "leopard", "locktext", "leopard"),
+    ("Bike", "bike", "locktext", "bike"),
+    ("Heli", "helicopter", "start_transformationto_Obj", "helicopter"),
+    ("Plane", "plane", "start_transformationto_Obj", "plane"),
 ]
 
 
@@ -170,83 +245,86 @@ def controls(forms, extra=()):
     take-off and landing sets, one attack set per robot with its rocket button and, for the
     walking robot, its action buttons (the spawner shows the selected robot's), and the `extra`
     widgets (the weapon selector's buttons)."""
-    def rocket(form):
-        return button("Rocket", "ROCKET", [1, 0], [1, 0], [0, 0], [100, 100],
-                      [robot_call("onfire")], colour=[0.85, 0.3, 0.15, 0.85], font=22)
-
     attack = []
     for form in forms:
-        children = [rocket(form)]
+        children = [ring_button("Rocket", "ROCKET", "rocket", 1, 2, calls=[robot_call("onfire")],
+                                colour=[0.85, 0.3, 0.15, 0.9])]
         if form == "robot":
-            # The walking robot's actions, read as the named buttons of its on-foot control.
-            for name, caption, x, y in (("Jump", "JUMP", -110, 0), ("kick", "KICK", 0, 110),
-                                        ("GroundPunch", "PUNCH", -110, 110),
-                                        ("Sprint", "RUN", -220, 0), ("Crouch", "DUCK", -220, 110)):
-                children.append(touch_button(name, caption, [x, y]))
+            # The walking robot's actions, read as the named buttons of its on-foot control:
+            # the ones a fight needs nearest the thumb.
+            for name, caption, icon, ring, index in (
+                    ("Jump", "JUMP", "jump", 0, 0), ("kick", "KICK", "kick", 0, 1),
+                    ("GroundPunch", "PUNCH", "punch", 0, 2), ("Sprint", "RUN", "run", 1, 0),
+                    ("Crouch", "DUCK", "duck", 1, 1)):
+                children.append(touch_button(name, caption, icon, ring_slot(ring, index)))
             # The car actions, shown by the context buttons when a car is in reach or held.
-            for name, caption, method in (("CarPick", "PICK UP", "PickTheCar"),
-                                          ("CarThrow", "THROW", "ThrowTheCar")):
-                children.append(button(name, caption, [1, 0], [1, 0], [0, 220], [100, 60],
-                                       [call(form, "MyThirdPersonCharacter", method)],
-                                       active=False, font=20))
-        attack.append(widget(form, [1, 0], [1, 0], [-30, 30], [320, 210], active=False,
-                             children=children))
-    form_buttons = [button(name, name, [0, 0.5], [0, 0.5], [i * 92, 0], [84, 44],
-                           [robot_call(method, argument)], font=20)
-                    for i, (name, method, argument) in enumerate(FORM_BUTTONS)]
+            for slot, (name, caption, icon, method) in enumerate((
+                    ("CarPick", "PICK UP", "pick_up", "PickTheCar"),
+                    ("CarThrow", "THROW", "throw", "ThrowTheCar"))):
+                children.append(icon_button(name, caption, icon, SIDE_SLOTS[1 + slot],
+                                            [call(form, "MyThirdPersonCharacter", method)],
+                                            active=False))
+        attack.append(widget(form, [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1],
+                             active=False, children=children))
+    form_buttons = [form_button(name, name, icon, i, [robot_call(method, argument)])
+                    for i, (name, icon, method, argument) in enumerate(FORM_BUTTONS)]
     robot_buttons = widget(ROBOT_BUTTONS.split("/")[-1], [0, 0], [0, 0], [0, 0], [0, 0],
                            anchor_max=[1, 1], children=[
-        button("Shoot", "FIRE", [1, 0], [1, 0], [-40, 300], [120, 120], [robot_call("onfire")],
-               colour=[0.85, 0.2, 0.15, 0.8]),
-        widget("Forms", [0.5, 0], [0.5, 0], [0, 16], [6 * 92 - 8, 44], children=form_buttons,
-               active=False),
-        widget("Ground", [1, 1], [1, 1], [-12, -204], [120, 56], children=[
-            button("TakeOff", "TAKE OFF", [0, 0], [0, 0], [0, 0], [120, 56],
-                   [robot_call("onflymode", True)], font=20)]),
-        widget("Flight", [1, 1], [1, 1], [-12, -204], [120, 56], active=False, children=[
-            button("Land", "LAND", [0, 0], [0, 0], [0, 0], [120, 56],
-                   [robot_call("onflymode", False)], font=20)]),
+        icon_button("Shoot", "FIRE", "fire", SIDE_SLOTS[3], [robot_call("onfire")],
+                    colour=[0.85, 0.2, 0.15, 0.9]),
+        widget("Forms", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1],
+               children=form_buttons, active=False),
+        widget("Ground", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
+            icon_button("TakeOff", "TAKE OFF", "take_off", SIDE_SLOTS[0],
+                        [robot_call("onflymode", True)])]),
+        widget("Flight", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], active=False,
+               children=[icon_button("Land", "LAND", "land", SIDE_SLOTS[0],
+                                     [robot_call("onflymode", False)])]),
         widget("Attack", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=attack),
         *extra,
     ])
     return widget("Controls", [0, 0], [0, 0], [0, 0], [0, 0], anchor_max=[1, 1], children=[
-        joystick("Joystick", [40, 40], "Horizontal", "Vertical"),
-        # The camera's stick on the right, as twin-stick games place it, clear of the form
-        # buttons along the bottom and of the action buttons in the corner.
-        joystick("Joystick2", [-400, 80], "Horizontal2", "Vertical2", active=False,
-                 anchor=[1, 0]),
+        joystick("Joystick", [STICK_MARGIN, STICK_MARGIN], "Horizontal", "Vertical"),
+        # The camera's stick in the other lower corner, as twin-stick games place it, with the
+        # action buttons in rings around it.
+        joystick("Joystick2", [-STICK_MARGIN, STICK_MARGIN], "Horizontal2", "Vertical2",
+                 active=False, anchor=[1, 0], marks="stick_camera"),
         robot_buttons,
         minimap(),
     ])
 
 
 def minimap():
-    return widget("Minimap", [1, 1], [1, 1], [-12, -12], [180, 180],
+    return widget("Minimap", [1, 1], [1, 1], [-12, -12], [150, 150],
                   [component("Image", color=[0.1, 0.16, 0.12, 0.75], raycastTarget=False),
-                   component("Minimap", player="robot", range=120, mapRadius=90,
+                   component("Minimap", player="robot", range=120, mapRadius=75,
                              icons=hints.ICONS)],
                   children=[widget("You", [0.5, 0.5], [0.5, 0.5], [0, 0], [12, 12],
                                    [component("Image", color=[0.2, 0.6, 1.0, 1],
                                               raycastTarget=False)])])
 
 
-def joystick(name, position, horizontal, vertical, active=True, anchor=(0, 0)):
+def joystick(name, position, horizontal, vertical, active=True, anchor=(0, 0),
+             marks="stick_move", path=None):
     """A thumb stick at a bottom corner: the ring is its drag area, the knob follows."""
-    return widget(name, list(anchor), list(anchor), position, [200, 200], [
-        component("Image", color=[0, 0, 0, 0.35]),
-        component("OnScreenJoystick", knob=f"{CONTROLS}/{name}/Knob", radius=80,
+    path = path or f"{CONTROLS}/{name}"
+    return widget(name, list(anchor), list(anchor), position, [STICK, STICK], [
+        component("Image", sprite=icons.sprite(marks), color=WHITE),
+        component("OnScreenJoystick", knob=f"{path}/Knob", radius=80,
                   horizontalAxis=horizontal, verticalAxis=vertical)], children=[
         widget("Knob", [0.5, 0.5], [0.5, 0.5], [0, 0], [84, 84],
-               [component("Image", color=[1, 1, 1, 0.6], raycastTarget=False)])], active=active)
+               [component("Image", sprite=icons.sprite("knob"), color=[1, 1, 1, 0.75],
+                          raycastTarget=False)])], active=active)
 
 
-def touch_button(name, caption, position):
-    """A round-ish button held like a key: the named button `name` while a finger is on it."""
-    return widget(name, [1, 0], [1, 0], position, [100, 100], [
-        component("Image", color=[0.95, 0.55, 0.12, 0.75]),
-        component("OnScreenButton", buttonName=name)], children=[
-        widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0], [text(caption, 22, INK)],
-               anchor_max=[1, 1])])
+HELD = [0.95, 0.55, 0.12, 0.85]
+
+
+def touch_button(name, caption, icon, centre, anchor=(1, 0), button_name=None):
+    """A round button held like a key: the named button (`name` unless given) while a finger is
+    on it."""
+    return icon_button(name, caption, icon, centre, held_name=button_name or name,
+                       anchor=anchor, colour=HELD)
 
 
 def pause_panel():
@@ -262,20 +340,24 @@ def pause_panel():
 
 
 def canvas(forms, extra_controls=()):
-    return obj(CANVAS, components=[component("Canvas", referenceWidth=1280,
-                                             referenceHeight=720)], children=[
+    return obj(CANVAS, components=[component("Canvas", referenceWidth=1280, referenceHeight=720,
+                                             screenMatchMode="Expand")], children=[
         score_bar(),
         targets(),
         controls(forms, extra_controls),
-        # The level's hint line, below the score bar and the target, and what shows the map's
+        # The level's hint line, below the form row and the target, and what shows the map's
         # icons of its kind.
-        widget("Hint", [0.5, 1], [0.5, 1], [0, -170], [900, 30],
+        widget("Hint", [0.5, 1], [0.5, 1], [0, -152], [760, 28],
                [text("", 20, [1, 0.92, 0.6, 1]),
                 component("LevelHint", Hint=f"{CANVAS}/Hint", Map=MINIMAP, **hints.tables())]),
-        button("PauseButton", "II", [1, 1], [1, 1], [-204, -12], [64, 64],
-               [flow_call("OnTapPause")], font=30),
-        button("CameraButton", "CAM", [1, 1], [1, 1], [-204, -88], [64, 64],
-               [rules_call("Manager", "CamRotate")], font=20),
+        # Left of the minimap. The pause button's caption is its pictogram.
+        widget("PauseButton", [1, 1], [0.5, 0.5], [-204, -42], [60, 60], [
+            component("Image", sprite=icons.sprite("plate_round"), color=ORANGE),
+            component("Button", onClick=[flow_call("OnTapPause")])], children=[
+            widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0], [text("II", 28, INK)],
+                   anchor_max=[1, 1])]),
+        icon_button("CameraButton", "CAM", "camera", [-204, -112],
+                    [rules_call("Manager", "CamRotate")], anchor=(1, 1), size=60),
         label("LockText", "", [0.5, 0.5], [0.5, 0.5], [0, -160], [700, 40], 28, ORANGE,
               active=False),
         statement(),
@@ -294,7 +376,7 @@ def canvas(forms, extra_controls=()):
             ("Close", "Close", [flow_call("closeCAdds")])],
             subtitle=label("Note", "A short pause every ten minutes of play", [0.5, 1], [0.5, 1],
                            [0, -80], [560, 36], 22)),
-        widget("Timer", [0.5, 1], [0.5, 1], [0, -100], [90, 90],
+        widget("Timer", [0.5, 1], [0.5, 1], [0, -186], [90, 90],
                [component("Image", color=DARK, raycastTarget=False)], active=False, children=[
             widget("TimerImg", [0, 0], [0.5, 0.5], [0, 0], [0, 0],
                    [component("Image", color=ORANGE, fillAmount=1.0, fillMethod="Radial360",

@@ -176,18 +176,19 @@ def buttons(call, held_colour):
     switch = [call(hud.CONTROLLER, "WeaponController", "changeweaponsystem")]
     press = [call(hud.CONTROLLER, "WeaponController", "onfireweapon", True)]
     release = [call(hud.CONTROLLER, "WeaponController", "onfireweapon", False)]
+    # Held, not clicked: the weapon fires while a finger stays on it.
+    fire = hud.icon_button("WeaponFire", "GUN", "gun", hud.ring_slot(1, 4), colour=held_colour,
+                           held_name="", held_calls={"onPress": press, "onRelease": release},
+                           components=[component("ButtonCalls", buttonName="WeaponFire",
+                                                 onPress=press, onRelease=release)])
     return [
-        hud.widget("WeaponSwitch", [1, 0], [1, 0], [-300, 250], [96, 96], [
+        # In the rings of action buttons around the camera stick.
+        hud.widget("WeaponSwitch", [1, 0], [0.5, 0.5], hud.ring_slot(1, 3),
+                   [hud.ACTION, hud.ACTION], [
             component("Image", sprite=icon_name(0)),
             component("Button", onClick=switch),
             component("ButtonCalls", buttonName="NextWeapon", onPress=switch)]),
-        hud.widget("WeaponFire", [1, 0], [1, 0], [-180, 250], [110, 110], [
-            component("Image", color=held_colour),
-            component("OnScreenButton", buttonName="", onPress=press, onRelease=release),
-            component("ButtonCalls", buttonName="WeaponFire", onPress=press,
-                      onRelease=release)], children=[
-            hud.widget("Label", [0, 0], [0.5, 0.5], [0, 0], [0, 0],
-                       [hud.text("GUN", 24, hud.INK)], anchor_max=[1, 1])]),
+        fire,
     ]
 
 

@@ -71,17 +71,18 @@ test('a phone player taps from the splash screen into the level and plays it wit
     fs.writeFileSync(file, await page.screenshot({ timeout: 180000 }));
     const image = png.decode(fs.readFileSync(file));
     const controls = await h.controls(page);
+    // A strip of a button's plate left of its picture and above its caption: the plate's colour.
     const rectOf = (name) => {
       const c = controls.find((x) => (x.label || x.name) === name);
       assert.ok(c, `${name} on screen`);
-      const w = c.w * 0.6, hgt = c.h * 0.6;   // inside the button, clear of its edge
-      return { x: c.cx - w / 2, y: c.cy - hgt / 2, w, h: hgt };
+      return { x: c.cx - c.w * 0.4, y: c.cy - c.h * 0.1, w: c.w * 0.1, h: c.h * 0.2 };
     };
     for (const name of ['II', 'CAM', 'TAKE OFF', 'DRAGON']) {
       assert.ok(png.share(image, rectOf(name), orange) > 0.5, `${name} is drawn`);
     }
     assert.ok(png.share(image, rectOf('ROCKET'), red) > 0.5, 'ROCKET is drawn');
-    assert.ok(png.share(image, { x: 540, y: 0, w: 200, h: 60 }, sky) > 0.5, 'the sky is drawn');
+    // Over the street's far end, between the form row along the top and the pause button.
+    assert.ok(png.share(image, { x: 915, y: 0, w: 100, h: 40 }, sky) > 0.5, 'the sky is drawn');
     assert.ok(png.share(image, { x: 300, y: 170, w: 700, h: 300 }, orange) < 0.25,
               'no panel is left over the street');
   });

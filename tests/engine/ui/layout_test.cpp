@@ -92,6 +92,32 @@ TEST(Layout, ScaleFactorBlendsWidthAndHeight) {
     EXPECT_EQ(canvas.ScaleFactor({960, 540}), 1);
 }
 
+// "Expand" keeps the whole reference rect on screen: the smaller of the two ratios, whatever
+// the blend says.
+TEST(Layout, ExpandFitsTheReferenceRectOnEveryAspect) {
+    struct Case {
+        Vec2 screen;
+        float scale;
+    };
+    const Case cases[] = {
+        {{1280, 720}, 1},             // the reference aspect
+        {{1920, 822}, 822.0f / 720},  // 21:9: the height decides
+        {{1024, 768}, 0.8f},          // 4:3: the width decides
+        {{640, 1440}, 0.5f},          // a phone held upright
+    };
+    Canvas canvas;
+    canvas.referenceWidth = 1280;
+    canvas.referenceHeight = 720;
+    canvas.screenMatchMode = ScreenMatchMode::Expand;
+    canvas.matchWidthOrHeight = 1;  // ignored
+    for (const Case& c : cases) {
+        const float scale = canvas.ScaleFactor(c.screen);
+        EXPECT_NEAR(scale, c.scale, 1e-5) << c.screen.x << " x " << c.screen.y;
+        EXPECT_LE(1280 * scale, c.screen.x + 1e-3);
+        EXPECT_LE(720 * scale, c.screen.y + 1e-3);
+    }
+}
+
 TEST(Layout, BadScreenSizesAreRefused) {
     UiTestWorld t;
     t.ui.SetScreenSize(0, 600);

@@ -363,12 +363,19 @@ TEST(LevelScene, TheTouchControlsSetTheNamedAxesAndButtons) {
     Level level;
     auto& input = level.world->Get<engine::Input>();
     input.SetScreenSize(1280, 720);
-    level.world->Get<engine::UISystem>().SetScreenSize(1280, 720);
+    auto& ui = level.world->Get<engine::UISystem>();
+    ui.SetScreenSize(1280, 720);
     level.Start();
-    input.Feed(engine::InputEvent::PointerMove({140, 140}));  // the stick's centre
+    const auto stick = ui.ScreenRect(level.Find("Canvas/Controls/Joystick"));
+    const auto jump = ui.ScreenRect(level.Find("Canvas/Controls/Robot Buttons/Attack/robot/Jump"));
+    ASSERT_TRUE(stick && jump);
+    EXPECT_LT(stick->xMax(), 640) << "the move stick is on the left";
+    EXPECT_GT(jump->x, 640) << "the actions are on the right";
+    input.Feed(engine::InputEvent::PointerMove(stick->center()));
     input.Feed(engine::InputEvent::PointerDown(0));
     level.Run(0.1);
-    input.Feed(engine::InputEvent::PointerMove({220, 140}));  // its full reach to the right
+    input.Feed(
+        engine::InputEvent::PointerMove(stick->center() + engine::Vec2(80, 0)));  // its reach
     level.Run(0.1);
     EXPECT_GT(input.GetAxis("Horizontal"), 0.9f);
     EXPECT_NEAR(input.GetAxis("Vertical"), 0, 0.05f);
@@ -376,8 +383,7 @@ TEST(LevelScene, TheTouchControlsSetTheNamedAxesAndButtons) {
     level.Run(0.1);
     EXPECT_EQ(input.GetAxis("Horizontal"), 0);
 
-    // JUMP, second from the right on the bottom row.
-    input.Feed(engine::InputEvent::PointerMove({1280 - 30 - 110 - 50, 30 + 50}));
+    input.Feed(engine::InputEvent::PointerMove(jump->center()));
     input.Feed(engine::InputEvent::PointerDown(0));
     level.Run(0.1);
     EXPECT_TRUE(input.GetButton("Jump"));

@@ -33,8 +33,6 @@ using engine::Vec3;
 constexpr float kFrame = game_testing::ShippedLevel::kFrame;
 const char* kModels = "robot/Hips/Spine/RightUpperArm/Weapons/";
 const char* kNames[] = {"MachineGun", "Cannon", "MissilePod", "PlasmaThrower"};
-// The centres of the weapon buttons on a 1280 x 720 screen (origin bottom left).
-const Vec2 kOnFire{1280 - 180 - 55, 250 + 55};
 
 // The shots of the four launchers, by weapon.
 const char* kShots[] = {"MG Round", "Cannon Shell", "Missile", "Plasma Bolt"};
@@ -108,10 +106,13 @@ public:
     void Key(engine::Key key, bool down) {
         input().Feed(down ? engine::InputEvent::KeyDown(key) : engine::InputEvent::KeyUp(key));
     }
-    // A finger on the hold-to-fire button, or off it.
+    // A finger on the hold-to-fire button, or off it, where the live layout shows it.
     void Touch(bool down) {
-        input().Feed(down ? engine::InputEvent::TouchDown(7, kOnFire)
-                          : engine::InputEvent::TouchUp(7, kOnFire));
+        const auto rect = world->Get<engine::UISystem>().ScreenRect(
+            Find("Canvas/Controls/Robot Buttons/WeaponFire"));
+        ASSERT_TRUE(rect) << "the fire button is not on screen";
+        input().Feed(down ? engine::InputEvent::TouchDown(7, rect->center())
+                          : engine::InputEvent::TouchUp(7, rect->center()));
     }
 
     ShotLog* shots = nullptr;
