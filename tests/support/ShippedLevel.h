@@ -133,4 +133,17 @@ private:
     std::filesystem::path folder_;
 };
 
+// The level's generic transforming model (the object transformation's, below its root) and its
+// two clips.
+inline constexpr const char* kGenericModel = "Shapes/Generic";
+inline constexpr const char* kGenericToShape = "generic_robot_to_shape";
+inline constexpr const char* kGenericToRobot = "generic_shape_to_robot";
+
+// The shipped level in game mode 1 with robot 0 at game mode 1's level `level`, its play
+// started.
+class PlayedLevel : public ShippedLevel {
+public:
+    explicit PlayedLevel(int level = 1) : ShippedLevel({.level = level, .play = true}) {}
+};
+
 }  // namespace game_testing
