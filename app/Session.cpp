@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/ClickCounter.h"
+#include "app/Program.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputRecording.h"
@@ -203,11 +204,12 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     engine::World& world = *session->world;
     engine::EngineOptions engineOptions;
     engineOptions.headless = headless;
+    engineOptions.programFolder = kProgramFolder;
     engine::InstallEngine(world, engineOptions);
     if (!headless) engine::InstallRenderSystem(world);
 
-    std::filesystem::path savePath =
-        options.savePath ? std::filesystem::path(*options.savePath) : engine::Store::DefaultPath();
+    std::filesystem::path savePath = options.savePath ? std::filesystem::path(*options.savePath)
+                                                      : engine::Store::DefaultPath(kProgramFolder);
     engine::Store& store =
         world.Add(engine::Store::Open(savePath, session->log, {game::ProgressKeys()}));
     game::StartRun(store);

@@ -1,5 +1,6 @@
 #include "app/WindowRun.h"
 
+#include "app/Program.h"
 #include "app/Session.h"
 
 #include <algorithm>
@@ -85,6 +86,7 @@ std::optional<int> WindowLoop::Open() {
     }
 
     engine::WindowSettings windowSettings;
+    windowSettings.title = kProgramName;
     windowSettings.fullscreen = options_.fullscreen;
     windowSettings.vsync = options_.vsync;
     // A screenshot run is for scripts and tests: a hidden window that never pauses.

@@ -43,12 +43,15 @@ void ValidateNavSettings(const NavSettings& s) {
 
 std::filesystem::path ResolveNavCacheDir(const NavSettings& settings) {
     if (!settings.cacheDir.empty()) return settings.cacheDir;
+    if (settings.programFolder.empty()) return {};
     const char* xdg = std::getenv("XDG_CACHE_HOME");
     if (xdg && *xdg && std::filesystem::path(xdg).is_absolute()) {
-        return std::filesystem::path(xdg) / "mechtown" / "navmesh";
+        return std::filesystem::path(xdg) / settings.programFolder / "navmesh";
     }
     const char* home = std::getenv("HOME");
-    if (home && *home) return std::filesystem::path(home) / ".cache" / "mechtown" / "navmesh";
+    if (home && *home) {
+        return std::filesystem::path(home) / ".cache" / settings.programFolder / "navmesh";
+    }
     return {};
 }
 

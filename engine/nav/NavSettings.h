@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Math.h"
 
@@ -22,8 +23,10 @@ struct NavMeshBuildSettings {
 struct NavSettings {
     NavMeshBuildSettings mesh;
     // Folder of built meshes, keyed by a hash of geometry and settings. Empty:
-    // $XDG_CACHE_HOME/mechtown/navmesh, else ~/.cache/mechtown/navmesh.
+    // $XDG_CACHE_HOME/<programFolder>/navmesh, else ~/.cache/<programFolder>/navmesh, or none
+    // without a program folder.
     std::filesystem::path cacheDir;
+    std::string programFolder;  // the program's folder name under the user's folders
     bool useCache = true;
     // Folder of meshes shipped with the scenes (made by tools/make_navmesh.py), looked in first,
     // by the same key; never written. Empty: none.

@@ -27,6 +27,8 @@ void WeaponLauncher::Bind(ClassRegistry& registry) {
         .Field("magazineSize", &WeaponLauncher::magazineSize)
         .Field("reloadTime", &WeaponLauncher::reloadTime)
         .Field("spread", &WeaponLauncher::spread)
+        .Field("shotListenerTag", &WeaponLauncher::shotListenerTag)
+        .Field("shotCall", &WeaponLauncher::shotCall)
         .Method("Shoot", &WeaponLauncher::Shoot)
         .Method("Reload", &WeaponLauncher::Reload);
 }
@@ -100,7 +102,7 @@ void WeaponLauncher::Fire() {
     for (Projectile* p : parts)
         p->SetShooter(&transform().root());
     shot.GetComponent<Rigidbody>()->SetVelocity(direction * muzzleSpeed);
-    NotifyControls();
+    NotifyListener();
 }
 
 Vec3 WeaponLauncher::ShotDirection() {
@@ -117,11 +119,12 @@ Vec3 WeaponLauncher::ShotDirection() {
     return glm::normalize(transform().rotation() * local);
 }
 
-void WeaponLauncher::NotifyControls() {
-    GameObject* controls = world().FindWithTag("controls");
-    if (!controls) return;
+void WeaponLauncher::NotifyListener() {
+    if (shotListenerTag.empty() || shotCall.empty()) return;
+    GameObject* listener = world().FindWithTag(shotListenerTag);
+    if (!listener) return;
     std::vector<NamedCall> calls;
-    FindNamedCalls(*controls, "onfirewithweaponsystem", calls);
+    FindNamedCalls(*listener, shotCall, calls);
     CallEach(world(), calls, Arg{});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/ClassInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -9,8 +11,9 @@ namespace engine {
 
 // Fires copies of a projectile template from its own position along its own forward. `Shoot()`
 // may be called every frame: it fires only when the fire-rate timer (game time), the ammunition
-// and the magazine allow, at most one shot per call. Each shot calls the operation
-// "onfirewithweaponsystem" on every component of the object tagged "controls" that registers it.
+// and the magazine allow, at most one shot per call. Each shot calls the operation `shotCall` on
+// every component that registers it on the object tagged `shotListenerTag` (both set by the
+// scene; either empty: no call).
 class WeaponLauncher : public Component {
 public:
     static void Bind(ClassRegistry& registry);
@@ -20,12 +23,14 @@ public:
     // kMuzzleFlashSeconds; empty: none.
     Ref<GameObject> muzzleFlash;
     static constexpr float kMuzzleFlashSeconds = 0.5f;
-    float muzzleSpeed = 40;  // metres per second, >= 0
-    float fireRate = 5;      // shots per second, > 0
-    int ammunition = -1;     // rounds left; -1 = unlimited, 0 = empty
-    int magazineSize = 0;    // rounds per magazine; 0 = no magazine, no reloads
-    float reloadTime = 1;    // seconds to refill an emptied magazine, >= 0
-    float spread = 0;        // degrees, 0 to 90: largest angle between a shot and forward
+    float muzzleSpeed = 40;       // metres per second, >= 0
+    float fireRate = 5;           // shots per second, > 0
+    int ammunition = -1;          // rounds left; -1 = unlimited, 0 = empty
+    int magazineSize = 0;         // rounds per magazine; 0 = no magazine, no reloads
+    float reloadTime = 1;         // seconds to refill an emptied magazine, >= 0
+    float spread = 0;             // degrees, 0 to 90: largest angle between a shot and forward
+    std::string shotListenerTag;  // tag of the object told of each shot
+    std::string shotCall;         // the operation called there, without arguments
 
     void Shoot();
     // Starts refilling the magazine now (nothing without a magazine, or while already full).
@@ -38,7 +43,7 @@ private:
     bool Ready(double now);
     void Fire();
     Vec3 ShotDirection();
-    void NotifyControls();
+    void NotifyListener();
     int MagazineLoad() const;
 
     double nextShot_ = -1;  // game time of the earliest next shot; below 0 = at once

@@ -14,8 +14,8 @@ public:
 };
 
 struct WindowSettings {
-    std::string title = "Mechtown";
-    int width = 1280;  // window units (points on a high-density screen)
+    std::string title;  // the program's name
+    int width = 1280;   // window units (points on a high-density screen)
     int height = 720;
     bool fullscreen = false;
     bool vsync = true;

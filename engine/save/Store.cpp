@@ -18,8 +18,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/save/Backups.h"
-#include "engine/save/SqliteFile.h"
 #include "engine/save/SavedFiles.h"
+#include "engine/save/SqliteFile.h"
 
 namespace engine {
 
@@ -265,14 +265,14 @@ bool Store::Backup() {
     return true;
 }
 
-fs::path Store::DefaultPath() {
+fs::path Store::DefaultPath(std::string_view programFolder) {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     // Relative values are invalid there and must be ignored.
     if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-        return fs::path(xdg) / "mechtown" / "progress.db";
+        return fs::path(xdg) / programFolder / "progress.db";
     }
     const char* home = std::getenv("HOME");
-    if (home && *home) return fs::path(home) / ".local" / "share" / "mechtown" / "progress.db";
+    if (home && *home) return fs::path(home) / ".local" / "share" / programFolder / "progress.db";
     throw std::runtime_error("no folder for saved progress: neither XDG_DATA_HOME nor HOME is set");
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -81,8 +82,9 @@ public:
     // else happens to the file is told in `log`, which must outlive the store.
     static std::unique_ptr<Store> Open(const std::filesystem::path& file, Log& log,
                                        Rules rules = {});
-    // $XDG_DATA_HOME/mechtown/progress.db, else $HOME/.local/share/mechtown/progress.db.
-    static std::filesystem::path DefaultPath();
+    // $XDG_DATA_HOME/<programFolder>/progress.db, else
+    // $HOME/.local/share/<programFolder>/progress.db.
+    static std::filesystem::path DefaultPath(std::string_view programFolder);
 
     int GetInt(const std::string& key, int defaultValue = 0) const;
     void SetInt(const std::string& key, int value);

@@ -40,6 +40,7 @@ void InstallEngine(World& world, const EngineOptions& options) {
     InstallAnimation(world);
     NavSettings navigation;
     navigation.shippedDir = world.settings().assetsDir / "navmesh";
+    navigation.programFolder = options.programFolder;
     InstallNavigation(world, std::move(navigation));
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -56,6 +57,24 @@ inline std::string ReadFixture(const std::string& name) {
     return text.str();
 }
 
+// A headless world of the game on the assets in `assets`: the engine's and the game's classes
+// (and a test's own), the engine installed and the game's bindings, errors echoed.
+inline std::unique_ptr<engine::World> NewGameWorld(
+    engine::Log& log, const std::filesystem::path& assets,
+    const std::function<void(engine::ClassRegistry&)>& classes = {}) {
+    auto registry = std::make_shared<engine::ClassRegistry>();
+    engine::RegisterEngineClasses(*registry);
+    game::RegisterGameClasses(*registry);
+    if (classes) classes(*registry);
+    log.SetEchoLevel(engine::LogLevel::Error);
+    engine::WorldSettings settings;
+    settings.assetsDir = assets;
+    auto world = std::make_unique<engine::World>(registry, log, settings);
+    engine::InstallEngine(*world, engine::EngineOptions{});
+    game::InstallBindings(*world);
+    return world;
+}
+
 // A headless game: the engine's and the game's classes, a saved store in a folder of its own,
 // and the game's build order (0 splash, 1 main menu, 2 robot selection, 3 the level, 4 a second
 // level scene). A new GameWorld on the same folder is a restart of the app.
@@ -70,15 +89,7 @@ public:
         }
         folder_ = folder;
         std::filesystem::create_directories(folder_);
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = folder_ / "assets";
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
+        world = NewGameWorld(log, folder_ / "assets");
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         StartLevelsApart();

@@ -16,13 +16,12 @@
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
 #include "engine/save/Store.h"
-#include "engine/setup/Setup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
-#include "game/GameClasses.h"
 #include "game/GameSetup.h"
-#include "game/frontend/GameBindings.h"
 #include "game/state/Globalscript.h"
+
+#include "GameWorld.h"
 
 namespace game_testing {
 
@@ -52,16 +51,7 @@ public:
         folder_ = std::filesystem::temp_directory_path() /
                   ("mechtown-shipped-level-" + std::to_string(seed()));
         std::filesystem::create_directories(folder_);
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        if (start.classes) start.classes(*registry);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
+        world = NewGameWorld(log, MECHTOWN_ASSETS_DIR, start.classes);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
         game::StartRun(*store);
         store->SetInt("mood", start.mood);
@@ -131,6 +121,19 @@ public:
 
 private:
     std::filesystem::path folder_;
+};
+
+// The level's generic transforming model (the object transformation's, below its root) and its
+// two clips.
+inline constexpr const char* kGenericModel = "Shapes/Generic";
+inline constexpr const char* kGenericToShape = "generic_robot_to_shape";
+inline constexpr const char* kGenericToRobot = "generic_shape_to_robot";
+
+// The shipped level in game mode 1 with robot 0 at game mode 1's level `level`, its play
+// started.
+class PlayedLevel : public ShippedLevel {
+public:
+    explicit PlayedLevel(int level = 1) : ShippedLevel({.level = level, .play = true}) {}
 };
 
 }  // namespace game_testing

@@ -91,7 +91,7 @@ def marker_paths():
 def weapon(name, position, bullet, rate, speed, spread=2.0):
     return obj(name, position=position, components=[
         component("WeaponLauncher", projectile=template(bullet), muzzleSpeed=speed, fireRate=rate,
-                  spread=spread)],
+                  spread=spread, **hud.SHOT_LISTENER)],
         children=[shape("Barrel", "cylinder", [0, 0, 0.6], [0.15, 0.6, 0.15], STEEL,
                         rotation=[90, 0, 0]),
                   obj("Grip", position=[0, -0.1, 0.5])])
@@ -172,7 +172,7 @@ def ai_robot():
 def shooter(i, at, walk):
     gun = obj("Gun", position=[0, 1.4, 0.3], components=[
         component("WeaponLauncher", projectile=template("level_enemy_bullet"), muzzleSpeed=70,
-                  fireRate=0.8, spread=2.5),
+                  fireRate=0.8, spread=2.5, **hud.SHOT_LISTENER),
         component("ShooterGun", range=70)],
         children=[shape("Barrel", "cylinder", [0, 0, 0.5], [0.15, 0.5, 0.15], STEEL,
                         rotation=[90, 0, 0])])
@@ -380,7 +380,7 @@ def enemy_deaths(objects):
     """The wreck sequence on the object tagged "controls", when it has none yet: a dead enemy
     unit gives way to a blast and a burst of wreck pieces."""
     for o in objects:
-        if o.get("tag") != "controls":
+        if o.get("tag") != hud.CONTROLS_TAG:
             continue
         comps = o.setdefault("components", [])
         if not any(c["type"] == "RocketColisionChecker" for c in comps):
@@ -401,7 +401,7 @@ def armed_heli(objects):
             continue
         muzzle = obj("Muzzle", position=[0, 0, 1], components=[
             component("WeaponLauncher", projectile=template("level_enemy_shell"), muzzleSpeed=60,
-                      fireRate=0.4, spread=4),
+                      fireRate=0.4, spread=4, **hud.SHOT_LISTENER),
             component("ShooterGun", range=110)])
         children.append(obj(
             "Gun", tag="tank", position=[0, -1.6, 2.6], components=[

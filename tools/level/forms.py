@@ -190,7 +190,7 @@ def controller():
     """The transformation controller, on the object tagged "controls", and beside it the weapon
     selector with its four launchers. Its form controls (the vehicle and bike panels, the flight
     set) are part of the level's controls (see with_form_controls)."""
-    return obj(hud.CONTROLLER, tag="controls", components=[component(
+    return obj(hud.CONTROLLER, tag=hud.CONTROLS_TAG, components=[component(
         "RO888RoboTransformControler",
         Animrobot="Animrobot",
         Mapplayer=hud.MINIMAP,

@@ -224,6 +224,9 @@ def statement():
 
 
 CONTROLLER = "Robot Controls"   # the object tagged "controls": the transformation controller
+CONTROLS_TAG = "controls"
+# Every weapon launcher, the robot's and the enemies', calls the controller back for each shot.
+SHOT_LISTENER = {"shotListenerTag": CONTROLS_TAG, "shotCall": "onfirewithweaponsystem"}
 FORM_BUTTONS = [  # caption, icon, operation, argument: the ground vehicle and the bike are locked
     ("Robot", "robot", "start_transformationto_Obj", "robot"),
     ("Car", "car", "start_transformationto_Obj", "car"),

@@ -52,7 +52,8 @@ def launchers():
     """The four launchers, children of the controller's object."""
     return obj("Weapons", children=[
         obj(name, components=[component("WeaponLauncher", projectile=template(shot),
-                                        muzzleFlash=template("level_muzzle_flash"), **fields)])
+                                        muzzleFlash=template("level_muzzle_flash"), **fields,
+                                        **hud.SHOT_LISTENER)])
         for name, fields, shot in WEAPONS])
 
 

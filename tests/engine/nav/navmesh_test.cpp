@@ -253,6 +253,8 @@ TEST(NavMeshCache, TheDefaultFolderFollowsTheUsersCacheHome) {
     NavSettings settings;
     ::setenv("XDG_CACHE_HOME", "/var/cache/someone", 1);
     ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(ResolveNavCacheDir(settings), "") << "no program folder: no cache of its own";
+    settings.programFolder = "mechtown";
     EXPECT_EQ(ResolveNavCacheDir(settings), "/var/cache/someone/mechtown/navmesh");
     ::setenv("XDG_CACHE_HOME", "", 1);
     EXPECT_EQ(ResolveNavCacheDir(settings), "/home/someone/.cache/mechtown/navmesh");

@@ -2,6 +2,7 @@
 // driven by named input or from code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -190,6 +191,51 @@ TEST(VehicleController, SwitchedOffOrKinematicItDoesNotDriveAndTheBikeStandsOnly
             EXPECT_LT(up, 0.9f) << "two wheels in a line fall over";
         }
     }
+}
+
+// Driven as a player drives: the stick steers towards the next corner of a block, and the car
+// comes round to where it started, on its wheels; let go it slows, and the brake button stops
+// it. The bike driven from code stays upright.
+TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
+    Vehicle v(R"(, "canDrive": true)");
+    Transform& body = v.body();
+    const Vec3 start = body.position();
+    const Vec3 corners[] = {start + Vec3(0, 0, 40), start + Vec3(40, 0, 40), start + Vec3(40, 0, 0),
+                            start};
+    int next = 0;
+    int frames = 0;
+    for (; frames < 4000 && next < 4; ++frames) {
+        Vec3 to = corners[next] - body.position();
+        to.y = 0;
+        if (glm::length(to) < 5) {
+            ++next;
+            continue;
+        }
+        Vec3 ahead = body.rotation() * kForward;
+        const float error = glm::degrees(std::atan2(glm::cross(ahead, to).y, glm::dot(ahead, to)));
+        v.input.SetVirtualAxis("Horizontal", std::clamp(error / 30.0f, -1.0f, 1.0f));
+        v.input.SetVirtualAxis("Vertical", 0.6f);
+        v.w.Step();
+    }
+    v.input.SetVirtualAxis("Horizontal", 0);
+    v.input.SetVirtualAxis("Vertical", 0);
+    EXPECT_EQ(next, 4) << "stuck before corner " << next << " after " << frames << " frames";
+    EXPECT_LT(glm::length(body.position() - start), 6);
+    EXPECT_EQ(v.car().wheelsOnGround(), 4);
+    EXPECT_GT((body.rotation() * kUp).y, 0.95f);
+    const float rolling = v.car().forwardSpeed();
+    v.w.Run(1);  // no throttle: it slows down
+    EXPECT_LT(v.car().forwardSpeed(), rolling - 1);
+    v.input.SetVirtualButton("Jump", true);  // the brake
+    v.w.Run(3);
+    v.input.SetVirtualButton("Jump", false);
+    EXPECT_LT(std::abs(v.car().forwardSpeed()), 0.3f);
+
+    Vehicle bike(R"(, "keepUpright": true)", true, 1);
+    bike.car().SetInput(1, 0.5f, false);
+    bike.w.Run(4);
+    EXPECT_GT(bike.car().forwardSpeed(), 4);
+    EXPECT_GT((bike.body().rotation() * kUp).y, 0.97f);
 }
 
 }  // namespace

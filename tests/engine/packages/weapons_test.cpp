@@ -28,10 +28,15 @@ std::string ShellTemplate(const std::string& fields) {
            fields + "}}]}";
 }
 
-std::string Launcher(const std::string& fields, const std::string& position = "[0, 1, 0]") {
+// The launcher's fields naming who hears of each shot: the stand-in controller below.
+const char* const kTellsControls =
+    R"("shotListenerTag": "controls", "shotCall": "onfirewithweaponsystem")";
+
+std::string Launcher(const std::string& fields, const std::string& position = "[0, 1, 0]",
+                     const std::string& listener = kTellsControls) {
     return R"({"name": "Gun", "position": )" + position +
            R"(, "components": [{"type": "WeaponLauncher", "fields": {"projectile": {"template": "Shell"}, )" +
-           fields + "}}]}";
+           fields + (listener.empty() ? "" : ", " + listener) + "}}]}";
 }
 
 std::string Controls() {
@@ -173,6 +178,35 @@ TEST(Weapons, AShotWithoutAControlsObjectStillFiresAndTheCallbackReachesOnlyItsO
     w.Get<WeaponLauncher>("Gun").Shoot();
     EXPECT_EQ(w.Named("Shell").size(), 1u);
     EXPECT_TRUE(w.Calls("Other.").empty());
+}
+
+// The launcher knows no listener of its own: each shot calls only the operation that its scene
+// names, on the object with the tag that its scene names.
+TEST(Weapons, EachShotCallsOnlyTheOperationAndTaggedObjectThatTheSceneNames) {
+    const struct {
+        const char* what;
+        const char* listener;
+        std::size_t controls, other;  // calls heard there
+    } cases[] = {
+        {"the controls", kTellsControls, 1, 0},
+        {"another tag", R"("shotListenerTag": "spare", "shotCall": "onfirewithweaponsystem")", 0,
+         1},
+        {"none named", "", 0, 0},
+        {"a call the listener lacks", R"("shotListenerTag": "controls", "shotCall": "Wave")", 0, 0},
+        {"a tag without a call", R"("shotListenerTag": "controls")", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PackagesWorld w;
+        w.AddTemplate("Shell", ShellTemplate(R"("lifetime": 0)"));
+        w.Load(Scene(
+            {Launcher(R"("fireRate": 10)", "[0, 1, 0]", c.listener), Controls(),
+             R"({"name": "Other", "tag": "spare", "components": [{"type": "FireListener"}]})"}));
+        w.Get<WeaponLauncher>("Gun").Shoot();
+        EXPECT_EQ(w.Named("Shell").size(), 1u) << "the shot is fired either way";
+        EXPECT_EQ(w.Calls("Controls.").size(), c.controls);
+        EXPECT_EQ(w.Calls("Other.").size(), c.other);
+    }
 }
 
 TEST(Weapons, AProjectileTemplateWithoutABodyStopsTheShotWithAMissingReference) {

@@ -341,7 +341,8 @@ TEST(StoreDefaultPath, PrefersAnAbsoluteXdgDataHome) {
     const ScopedEnv home("HOME", "/home/pilot");
     for (const Case& c : cases) {
         const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
-        EXPECT_EQ(Store::DefaultPath(), fs::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
+        EXPECT_EQ(Store::DefaultPath("mechtown"), fs::path(c.expected))
+            << (c.xdg ? c.xdg : "(unset)");
     }
 }
 

@@ -38,16 +38,7 @@ public:
         std::filesystem::create_directories(folder_);
         game::ResetClassWideState();
         game_testing::StartLevelsApart();
-        auto registry = std::make_shared<engine::ClassRegistry>();
-        engine::RegisterEngineClasses(*registry);
-        game::RegisterGameClasses(*registry);
-        if (more) more(*registry);
-        log.SetEchoLevel(engine::LogLevel::Error);
-        engine::WorldSettings settings;
-        settings.assetsDir = MECHTOWN_ASSETS_DIR;
-        world = std::make_unique<engine::World>(registry, log, settings);
-        engine::InstallEngine(*world, engine::EngineOptions{});
-        game::InstallBindings(*world);
+        world = game_testing::NewGameWorld(log, MECHTOWN_ASSETS_DIR, more);
         store = &world->Add(engine::Store::Open(folder_ / "progress.db", log));
     }
     ~CityWorld() {

@@ -26,11 +26,7 @@ using namespace engine;
 
 namespace {
 
-// Level 1 of game mode 1 with robot 0, its play started.
-class Level : public game_testing::ShippedLevel {
-public:
-    Level() : ShippedLevel({.play = true}) {}
-};
+using Level = game_testing::PlayedLevel;
 
 // Degrees between the object's up and the sky.
 float Tilt(const Transform& t) {
