@@ -114,7 +114,7 @@ check "an empty save file starts with a warning" 0 "is empty" -- --headless --fr
 
 # A stop signal ends the run within a second: between frames, and also in the middle of
 # something long (loading a scene of 49,000 objects, just under the loader's limit, with
-# 25 components each takes seconds).
+# 49 components each takes seconds).
 stop_within_a_second() {  # NAME ALLOWED_CODES -- ARGS...
     local name="$1" codes="$2"
     shift 3
@@ -159,7 +159,7 @@ awk 'BEGIN {
     c = "{\"type\": \"BoxCollider\"}, {\"type\": \"SphereCollider\"}, {\"type\": \"CapsuleCollider\"}, {\"type\": \"AudioSource\"}"
     printf "{\"objects\": ["
     for (i = 0; i < 49000; i++)
-        printf "%s{\"name\": \"O%d\", \"position\": [%d, %d, 0], \"components\": [%s, %s, %s, %s, %s, %s, {\"type\": \"Rigidbody\", \"fields\": {\"isKinematic\": true}}]}", (i ? ", " : ""), i, (i % 200) * 3, int(i / 200) * 3, c, c, c, c, c, c
+        printf "%s{\"name\": \"O%d\", \"position\": [%d, %d, 0], \"components\": [%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %s, {\"type\": \"Rigidbody\", \"fields\": {\"isKinematic\": true}}]}", (i ? ", " : ""), i, (i % 200) * 3, int(i / 200) * 3, c, c, c, c, c, c, c, c, c, c, c, c
     print "]}" }' >"$work/big/scenes/big.json"
 stop_within_a_second "SIGTERM ends a run stuck in a long load" "143" -- --headless --frames 1 --assets "$work/big" --save "$work/save.db"
 if ! grep -q "stopped by a signal" "$work/stop.out"; then echo "FAIL a stuck stop does not say why"; failures=$((failures + 1)); fi
