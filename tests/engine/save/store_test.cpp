@@ -964,6 +964,8 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReportedEvenWithABitOfItsLogFlipped)
     int counted = 0;
     std::map<Kind, int> kills;
     int midFold = 0;
+    int logFlippedMidFold = 0;
+    int copyStoodIn = 0;
     std::map<std::string, int> flips;
     for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
         const Kind kind = std::array{kTimed, kAtStep, kInFold, kTimed, kFromStart}[attempt % 5];
@@ -995,10 +997,9 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReportedEvenWithABitOfItsLogFlipped)
             const fs::path wal = WithSuffix(file_, "-wal");
             std::error_code ec;
             // The copy outlives the fold only when the kill landed between copying and the end.
-            if (fs::file_size(WithSuffix(file_, "-fold"), ec) > 0 && !ec &&
-                fs::file_size(wal, ec) > 0 && !ec) {
-                ++midFold;
-            }
+            const bool foldUnfinished = fs::file_size(WithSuffix(file_, "-fold"), ec) > 0 && !ec &&
+                                        fs::file_size(wal, ec) > 0 && !ec;
+            if (foldUnfinished) ++midFold;
             if (fs::file_size(file_) > 0) {
                 // On copies: a connection of its own would fold the log away on closing.
                 const fs::path probe = dir_.Path() / "probe";
@@ -1012,6 +1013,8 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReportedEvenWithABitOfItsLogFlipped)
             Log log(LogLevel::Warning);
             const auto store = Store::Open(file_, log);
             const std::string lines = AllLines(log);
+            if (foldUnfinished && flipped == "-wal") ++logFlippedMidFold;
+            if (lines.find("stands in") != std::string::npos) ++copyStoodIn;
             if (reported > 0) {
                 // At most the one line that names the damaged log.
                 EXPECT_TRUE(log.Lines().empty() || (flipped == "-wal" && log.Lines().size() == 1 &&
@@ -1036,10 +1039,11 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReportedEvenWithABitOfItsLogFlipped)
     EXPECT_GT(midFold, 0) << "no kill landed inside a fold";
     std::printf(
         "%d kills after a write (%d timed, %d at a disk step, %d inside a fold by the disk); "
-        "%d left a fold unfinished; bits flipped: %d in the log, %d in its copy, %d in its "
-        "index; 0 reported values lost\n",
+        "%d left a fold unfinished; bits flipped: %d in the log (%d of them with the fold "
+        "unfinished, the copy standing in %d times), %d in its copy, %d in its index; 0 reported "
+        "values lost\n",
         counted, kills[kTimed] + kills[kFromStart], kills[kAtStep], kills[kInFold], midFold,
-        flips["-wal"], flips["-fold"], flips["-shm"]);
+        flips["-wal"], logFlippedMidFold, copyStoodIn, flips["-fold"], flips["-shm"]);
 }
 
 // --- Trouble at start: the file holds newer values than its backup --------------------------
