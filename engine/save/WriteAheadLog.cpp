@@ -116,7 +116,7 @@ std::string SyncedFile::Open() {
         // A failed open may still have to be closed.
         if (file->pMethods) file->pMethods->xClose(file);
         storage_.reset();
-        return "cannot open " + Quoted(path_) + " (error " + std::to_string(rc) + ")";
+        return "cannot open " + Quoted(path_) + ": " + sqlite3_errstr(rc);
     }
     file_ = file;
     return {};
@@ -126,8 +126,7 @@ std::string SyncedFile::Replace(std::string_view bytes) {
     if (std::string error = Open(); !error.empty()) return error;
     const sqlite3_io_methods& io = *file_->pMethods;
     const auto failed = [&](const char* what, int rc) {
-        return "cannot " + std::string(what) + " " + Quoted(path_) + " (error " +
-               std::to_string(rc) + ")";
+        return "cannot " + std::string(what) + " " + Quoted(path_) + ": " + sqlite3_errstr(rc);
     };
     int rc = io.xWrite(file_, bytes.data(), static_cast<int>(bytes.size()), 0);
     if (rc != SQLITE_OK) return failed("write", rc);

@@ -22,6 +22,8 @@ public:
     // Every read of a main database file whose path ends with this fails as a bad sector does
     // (SQLITE_IOERR_READ); empty: none.
     std::string failReads;
+    // Every write to a file whose path ends with this fails as on a full disk; empty: none.
+    std::string failWrites;
 
     // Kills the process (SIGKILL, as the player's kill or a crash) just before its N-th write,
     // sync or cut of any file, counted from this call; 0: never.
@@ -127,7 +129,11 @@ private:
                 return RealOf(f)->pMethods->xRead(RealOf(f), out, size, at);
             },
             [](sqlite3_file* f, const void* in, int size, sqlite3_int64 at) {
-                if (Of(f)->disk->full) return SQLITE_FULL;
+                const File& file = *Of(f);
+                if (file.disk->full || (file.name && !file.disk->failWrites.empty() &&
+                                        std::string(file.name).ends_with(file.disk->failWrites))) {
+                    return SQLITE_FULL;
+                }
                 Step(f, true);
                 return RealOf(f)->pMethods->xWrite(RealOf(f), in, size, at);
             },

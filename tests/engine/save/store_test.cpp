@@ -818,6 +818,35 @@ TEST_F(StoreFaultTest, AFileThatCannotBeOpenedIsLeftAloneAndPlayGoesOnFromTheBac
     EXPECT_EQ(store->GetInt("Rank"), 2);
 }
 
+TEST_F(StoreFaultTest, NoFoldWithoutItsCopyOfTheLogAndTheWriteIsTriedAgain) {
+    auto store = OpenStore();
+    store->SetInt("Coins", 40);
+    disk_.failWrites = "-fold";
+
+    store->SetInt("Coins", 41);
+
+    EXPECT_FALSE(store->savingWorks());
+    const auto errors = log_.Find("cannot fold", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << AllLines(log_);
+    EXPECT_NE(errors[0].find("-fold': database or disk is full"), std::string::npos) << errors[0];
+    {
+        // The file on its own: the write waits in the log, not half folded.
+        const fs::path probe = dir_.Path() / "probe";
+        fs::copy_file(file_, probe);
+        EXPECT_EQ(RawInt(Raw(probe), "Coins"), 40);
+        RemoveWithCompanions(probe);
+    }
+
+    disk_.failWrites.clear();
+    store->SetInt("Wave", 2);
+    EXPECT_TRUE(store->savingWorks());
+    store.reset();
+    EXPECT_FALSE(fs::exists(WithSuffix(file_, "-fold"))) << "a closed store leaves no copy";
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 41);
+    EXPECT_EQ(store->GetInt("Wave"), 2);
+}
+
 TEST_F(StoreTest, APathThatNamesAFolderOrNothingIsRefusedAndNothingIsRenamed) {
     const fs::path folder = dir_.Path() / "player";
     fs::create_directories(folder);
