@@ -1,6 +1,7 @@
-// What a saved write costs: the store's write (committed, then folded from the log into the
-// file before it counts as saved) against the same write left in the log, as a plain
-// write-ahead-log store would do it. On the temporary folder's disk.
+// What a saved write costs: the store's write (committed, the log copied aside and synced,
+// then folded from the log into the file before it counts as saved) against the same write
+// folded without the copy, and left in the log, as a plain write-ahead-log store would do it.
+// On the temporary folder's disk.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -62,30 +63,60 @@ void StoreGroupOfThree(benchmark::State& state) {
 }
 BENCHMARK(StoreGroupOfThree)->Unit(benchmark::kMicrosecond);
 
+// A raw SQLite file as the store sets it up, for the writes below.
+class RawStore {
+public:
+    explicit RawStore(const fs::path& file) {
+        sqlite3* raw = nullptr;
+        sqlite3_open(file.c_str(), &raw);
+        db_.reset(raw);
+        sqlite3_exec(raw,
+                     "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
+                     "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, "
+                     "sum INTEGER)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(raw,
+                           "INSERT INTO ints(key, value, sum) VALUES('Score', ?1, 0) "
+                           "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                           -1, &stmt, nullptr);
+        upsert_.reset(stmt);
+    }
+    sqlite3* Db() const { return db_.get(); }
+    void Write(int value) {
+        sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int(upsert_.get(), 1, value);
+        sqlite3_step(upsert_.get());
+        sqlite3_reset(upsert_.get());
+        sqlite3_exec(db_.get(), "COMMIT", nullptr, nullptr, nullptr);
+    }
+
+private:
+    engine::sqlite::Db db_;
+    engine::sqlite::Stmt upsert_;
+};
+
+// The same write folded into the file at once, with no copy of the log kept meanwhile: what the
+// copy adds is the difference to StoreWrite.
+void FoldedWriteWithoutCopy(benchmark::State& state) {
+    Scratch scratch;
+    RawStore store(scratch.File());
+    int i = 0;
+    for (auto _ : state) {
+        store.Write(++i);
+        sqlite3_wal_checkpoint_v2(store.Db(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
+                                  nullptr);
+    }
+}
+BENCHMARK(FoldedWriteWithoutCopy)->Unit(benchmark::kMicrosecond);
+
 // The same write, committed to the log and left there.
 void LogOnlyWrite(benchmark::State& state) {
     Scratch scratch;
-    sqlite3* raw = nullptr;
-    sqlite3_open(scratch.File().c_str(), &raw);
-    engine::sqlite::Db db(raw);
-    sqlite3_exec(
-        raw,
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; "
-        "CREATE TABLE ints(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, sum INTEGER)",
-        nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(raw,
-                       "INSERT INTO ints(key, value, sum) VALUES('Score', ?1, 0) "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
-                       -1, &stmt, nullptr);
-    engine::sqlite::Stmt upsert(stmt);
+    RawStore store(scratch.File());
     int i = 0;
     for (auto _ : state) {
-        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        sqlite3_bind_int(stmt, 1, ++i);
-        sqlite3_step(stmt);
-        sqlite3_reset(stmt);
-        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        store.Write(++i);
     }
 }
 BENCHMARK(LogOnlyWrite)->Unit(benchmark::kMicrosecond);

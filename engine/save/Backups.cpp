@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/save/WriteAheadLog.h"
 
 namespace engine::store_detail {
 
@@ -123,7 +125,9 @@ fs::path MoveAside(const fs::path& file, std::string& whyNot) {
         whyNot = "cannot be moved to " + Quoted(target) + ": " + ec.message();
         return {};
     }
-    for (const char* suffix : kCompanions) {
+    std::vector<const char*> suffixes(std::begin(kCompanions), std::end(kCompanions));
+    suffixes.push_back(kFoldCopy);
+    for (const char* suffix : suffixes) {
         const fs::path companion = WithSuffix(file, suffix);
         if (!fs::exists(fs::symlink_status(companion, ec))) continue;
         fs::rename(companion, WithSuffix(target, suffix), ec);

@@ -1,10 +1,10 @@
 #include "engine/save/SqliteFile.h"
 
 #include <cstdint>
-#include <cstring>
-#include <fstream>
 #include <limits>
 #include <set>
+
+#include "engine/save/WriteAheadLog.h"
 
 namespace engine {
 
@@ -131,6 +131,7 @@ void RemoveWithCompanions(const fs::path& file) {
     for (const char* suffix : kCompanions) {
         fs::remove(WithSuffix(file, suffix), ignored);
     }
+    fs::remove(WithSuffix(file, kFoldCopy), ignored);
 }
 
 bool ExistsWithCompanions(const fs::path& file) {
@@ -225,26 +226,6 @@ std::string FileUri(const fs::path& file, std::string_view query) {
     return uri;
 }
 
-std::uint32_t BigEndian32(const unsigned char* bytes) {
-    return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
-           (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
-}
-
-// The log's running checksum over whole 32-bit words, in the byte order its header names.
-void LogChecksum(const unsigned char* bytes, std::size_t size, bool bigEndian, std::uint32_t& s0,
-                 std::uint32_t& s1) {
-    const auto word = [&](std::size_t at) {
-        return bigEndian
-                   ? BigEndian32(bytes + at)
-                   : (std::uint32_t{bytes[at + 3]} << 24) | (std::uint32_t{bytes[at + 2]} << 16) |
-                         (std::uint32_t{bytes[at + 1]} << 8) | std::uint32_t{bytes[at]};
-    };
-    for (std::size_t i = 0; i + 8 <= size; i += 8) {
-        s0 += word(i) + s1;
-        s1 += word(i + 4) + s0;
-    }
-}
-
 }  // namespace
 
 Loaded Load(const fs::path& file) {
@@ -272,45 +253,6 @@ Loaded Load(const fs::path& file) {
     plain.readOnlyWhy = out.failure.reason;
     if (rc == SQLITE_OK && ReadAll(plain)) return plain;
     return out;
-}
-
-std::string DamagedLog(const fs::path& file) {
-    const fs::path wal = WithSuffix(file, "-wal");
-    std::error_code ec;
-    const auto size = fs::file_size(wal, ec);
-    if (ec || size == 0) return {};
-    std::ifstream in(wal, std::ios::binary);
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (!in) return "its log cannot be read";
-    constexpr std::size_t kHeader = 32;
-    constexpr std::size_t kFrameHeader = 24;
-    if (bytes.size() < kHeader) return "its log is cut short in its header";
-    const std::uint32_t magic = BigEndian32(bytes.data());
-    const std::uint32_t pageSize = BigEndian32(bytes.data() + 8);
-    const bool bigEndian = magic == 0x377f0683u;
-    std::uint32_t s0 = 0;
-    std::uint32_t s1 = 0;
-    LogChecksum(bytes.data(), 24, bigEndian, s0, s1);
-    if ((magic & 0xfffffffeu) != 0x377f0682u || pageSize < 512 || pageSize > 65536 ||
-        (pageSize & (pageSize - 1)) != 0 || s0 != BigEndian32(bytes.data() + 24) ||
-        s1 != BigEndian32(bytes.data() + 28)) {
-        return "its log's header is damaged, so none of its writes can be read";
-    }
-    const std::size_t frameSize = kFrameHeader + pageSize;
-    const std::size_t frames = (bytes.size() - kHeader) / frameSize;
-    for (std::size_t n = 0; n < frames; ++n) {
-        const unsigned char* frame = bytes.data() + kHeader + n * frameSize;
-        // A frame of an earlier round of the log (other salts) is left over, not damaged.
-        if (std::memcmp(frame + 8, bytes.data() + 16, 8) != 0) return {};
-        LogChecksum(frame, 8, bigEndian, s0, s1);
-        LogChecksum(frame + kFrameHeader, pageSize, bigEndian, s0, s1);
-        if (s0 != BigEndian32(frame + 16) || s1 != BigEndian32(frame + 20)) {
-            return "its log is damaged at frame " + std::to_string(n + 1) + " of " +
-                   std::to_string(frames) + ", so the writes from there on cannot be read";
-        }
-    }
-    return {};
 }
 
 int Checkpoint(sqlite3* db) {

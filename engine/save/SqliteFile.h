@@ -39,6 +39,7 @@ struct Failure {
 Failure IntegrityCheck(sqlite3* db);
 sqlite3_int64 RowSum(const std::string& key, int value);
 int Copy(sqlite3* from, sqlite3* to);
+// With the fold's copy of its log too.
 void RemoveWithCompanions(const fs::path& file);
 bool ExistsWithCompanions(const fs::path& file);
 // Holds nothing at all: what a full disk leaves of a file it was writing.
@@ -66,10 +67,7 @@ struct Loaded {
 
 // Opens and reads without writing anything, so that whatever is wrong is found as it was.
 Loaded Load(const fs::path& file);
-// Why the file's write-ahead log drops writes it holds (a frame that fails its checksum, which
-// SQLite skips silently with every frame after it); empty when it is whole or absent.
-std::string DamagedLog(const fs::path& file);
-// Folds the log into the file and empties it, so no saved value rests on the log alone.
+// Folds the log into the file and empties it (FoldSafely in WriteAheadLog.h first keeps a copy).
 int Checkpoint(sqlite3* db);
 // Everything the store writes at open; returns the error, empty when it worked.
 std::string SetUpForWriting(sqlite3* db, const Values& values);

@@ -20,6 +20,7 @@
 #include "engine/save/Backups.h"
 #include "engine/save/SavedFiles.h"
 #include "engine/save/SqliteFile.h"
+#include "engine/save/WriteAheadLog.h"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ void RefuseUnlessRegular(const fs::path& file) {
     for (const char* suffix : kCompanions) {
         paths.push_back(WithSuffix(file, suffix));
     }
+    paths.push_back(WithSuffix(file, kFoldCopy));
     for (const fs::path& path : paths) {
         std::error_code ec;
         const fs::file_status status = fs::status(path, ec);
@@ -132,11 +134,13 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
         }
     }
 
-    // Read before SQLite opens the file: its first read tidies the log away.
-    const std::string damagedLog = DamagedLog(file);
+    // Before SQLite opens the file: its first read tidies the log away.
     const fs::path keptLog = WithSuffix(file, ".broken-log-" + Timestamp());
-    std::error_code copyError;
-    if (!damagedLog.empty()) fs::copy_file(WithSuffix(file, "-wal"), keptLog, copyError);
+    const LogAtStart logAtStart = MendLog(file, keptLog);
+    const std::string& damagedLog = logAtStart.damage;
+    std::error_code removeError;
+    SyncedFile foldCopy(WithSuffix(file, kFoldCopy));
+    std::string foldError;
     Loaded loaded = Load(file);
     State state = State::Usable;
     std::string trouble;
@@ -177,12 +181,18 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
     }
 
     if (!damagedLog.empty() && !fileDamaged) {
-        // Every write reported saved was folded into the file before it was reported, so the
-        // file with the log's good frames is the newest good state.
-        log.Warning(name + ": " + damagedLog + "; play goes on from the newest good state" +
-                    (copyError ? std::string() : ", the log is kept as " + Quoted(keptLog)));
-    } else if (!damagedLog.empty()) {
-        fs::remove(keptLog, copyError);  // moved aside with the damaged file already
+        // Every write reported saved was folded into the file before it was reported, and a
+        // fold cut short is finished from the copy, so the file with the log's good frames (or
+        // the copy's) is the newest good state.
+        const std::string kept =
+            logAtStart.kept ? ", the damaged log is kept as " + Quoted(keptLog) : std::string();
+        log.Warning(name + ": " + damagedLog +
+                    (logAtStart.fromCopy
+                         ? "; its copy taken for the fold is whole and stands in, nothing is lost"
+                         : "; play goes on from the newest good state") +
+                    kept);
+    } else if (logAtStart.kept) {
+        fs::remove(keptLog, removeError);  // moved aside with the damaged file already
     }
 
     // The disk's or the system's trouble, not the file's: it stays as it is. (A damaged
@@ -197,8 +207,8 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
     } else if (std::string error = SetUpForWriting(loaded.db.get(), loaded.values);
                !error.empty()) {
         trouble = error;
-    } else if (Checkpoint(loaded.db.get()) != SQLITE_OK) {
-        trouble = "cannot fold its log into the file: " + Message(loaded.db.get());
+    } else if (FoldSafely(loaded.db.get(), file, foldCopy, foldError) != SQLITE_OK) {
+        trouble = "cannot fold its log into the file: " + foldError;
     }
     if (!trouble.empty()) {
         loaded.db.reset();
@@ -213,7 +223,7 @@ std::unique_ptr<Store> Store::Open(const fs::path& file, Log& log, Rules rules) 
     }
     const bool mended =
         state == State::DamagedInPlace || RepairValues(loaded.db.get(), file, loaded.values, log);
-    if (loaded.db) Checkpoint(loaded.db.get());
+    if (loaded.db) FoldSafely(loaded.db.get(), file, foldCopy, foldError);
     if (!trouble.empty()) {
         log.Warning(name + " cannot be used (" + trouble + "); progress is not being saved, " +
                     (state == State::DamagedInPlace ? "it is kept in memory"
@@ -283,7 +293,8 @@ Store::Store(OpenKey, fs::path file, Log& log, sqlite::Db db,
       db_(std::move(db)),
       values_(std::move(values)),
       startedFrom_(values_),
-      state_(state) {
+      state_(state),
+      foldCopy_(std::make_unique<SyncedFile>(WithSuffix(file_, kFoldCopy))) {
     if (db_) PrepareStatements();
 }
 
@@ -337,6 +348,21 @@ Store::~Store() {
         depth_ = 0;
         Commit();
     }
+    if (!db_) return;
+    // Folded here, with the copy, rather than by SQLite on closing without one; what cannot be
+    // folded now stays in the log for the next start.
+    std::string error;
+    if (FoldSafely(db_.get(), file_, *foldCopy_, error) != SQLITE_OK) {
+        sqlite3_db_config(db_.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    begin_.reset();
+    commit_.reset();
+    rollback_.reset();
+    upsert_.reset();
+    db_.reset();  // still holding the lock, so no other game folds meanwhile
+    foldCopy_->Close();
+    std::error_code ec;
+    if (!fs::exists(WithSuffix(file_, "-wal"), ec)) fs::remove(WithSuffix(file_, kFoldCopy), ec);
 }
 
 int Store::GetInt(const std::string& key, int defaultValue) const {
@@ -434,7 +460,8 @@ void Store::Commit() {
     sqlite3_reset(commit_.get());
     // A write rests on the log until it is folded into the file, and one damaged byte of the
     // log drops it unseen; so a write counts as saved only once the log is folded.
-    const int folded = rc == SQLITE_DONE ? Checkpoint(db_.get()) : rc;
+    std::string foldError;
+    const int folded = rc == SQLITE_DONE ? FoldSafely(db_.get(), file_, *foldCopy_, foldError) : rc;
     if (folded == SQLITE_OK) {
         for (const std::string& key : written_) {
             unsaved_.erase(key);
@@ -447,7 +474,7 @@ void Store::Commit() {
         // Committed to the log: the next group writes these keys again and folds it then.
         unsaved_.insert(written_.begin(), written_.end());
         log_->Error("Save store " + Quoted(file_) +
-                    ": cannot fold the log into the file (kept in memory): " + Message(db_.get()));
+                    ": cannot fold the log into the file (kept in memory): " + foldError);
         written_.clear();
         return;
     }

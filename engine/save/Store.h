@@ -18,6 +18,10 @@ namespace engine {
 
 class Log;
 
+namespace store_detail {
+class SyncedFile;
+}
+
 namespace sqlite {
 struct CloseDb {
     void operator()(sqlite3* db) const noexcept;
@@ -31,8 +35,9 @@ using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
 
 // The player's progress: named 32-bit integers kept in one SQLite file, each row with a
 // checksum over its key and value. Reads come from memory; every write goes to disk before
-// SetInt returns (or when its group ends), folded from SQLite's log into the file itself, so
-// neither a killed process nor a damaged log loses anything that was reported written. One
+// SetInt returns (or when its group ends), folded from SQLite's log into the file itself with a
+// synced copy of the log kept until the fold is done, so neither a killed process, nor a
+// damaged log, nor a kill mid-fold followed by a damaged log loses anything reported written. One
 // process at a time saves to a file: another one opening it plays on its values without saving.
 // Only a file that fails SQLite's integrity check or is not a save database counts as damaged: it
 // is moved aside and the newest good backup restored (in a read-only place it stays, and play
@@ -140,6 +145,8 @@ private:
     State state_;
     Rules rules_;
     LockFile lock_;
+    // The log's copy kept while it is folded into the file.
+    std::unique_ptr<store_detail::SyncedFile> foldCopy_;
     int depth_ = 0;
     bool inTransaction_ = false;
     // Why the open group has no transaction, to name in the error for each write it drops.

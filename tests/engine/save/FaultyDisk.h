@@ -1,5 +1,6 @@
 #pragma once
 
+#include <signal.h>
 #include <sqlite3.h>
 
 #include <cstring>
@@ -8,10 +9,11 @@
 
 namespace store_testing {
 
-// A disk that can fill up or refuse a file, for as long as it lives: it wraps SQLite's own file
-// layer and is made the default one, so the store meets the errors a real disk gives
-// (SQLITE_FULL from every write and from growing the log's index, SQLITE_CANTOPEN as for a file
-// without access rights; root, as the tests may run, is never refused by the file's mode bits).
+// A disk that can fill up, refuse a file or kill its process, for as long as it lives: it wraps
+// SQLite's own file layer and is made the default one, so the store meets the errors a real disk
+// gives (SQLITE_FULL from every write and from growing the log's index, SQLITE_CANTOPEN as for a
+// file without access rights; root, as the tests may run, is never refused by the file's mode
+// bits), and a kill lands at a chosen step instead of wherever a timer happens to hit.
 class FaultyDisk {
 public:
     bool full = false;
@@ -20,6 +22,21 @@ public:
     // Every read of a main database file whose path ends with this fails as a bad sector does
     // (SQLITE_IOERR_READ); empty: none.
     std::string failReads;
+    // Every write to a file whose path ends with this fails as on a full disk; empty: none.
+    std::string failWrites;
+
+    // Kills the process (SIGKILL, as the player's kill or a crash) just before its N-th write,
+    // sync or cut of any file, counted from this call; 0: never.
+    void KillBeforeStep(int n) {
+        killStep_ = n;
+        steps_ = 0;
+    }
+    // Likewise just before its N-th write into a main database file: with the log on, only
+    // folding the log into the file writes there, so this kill lands inside a fold.
+    void KillBeforeFileWrite(int n) {
+        killFileWrite_ = n;
+        fileWrites_ = 0;
+    }
 
     FaultyDisk() {
         real_ = sqlite3_vfs_find(nullptr);
@@ -68,6 +85,15 @@ private:
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
 
+    static void Step(sqlite3_file* f, bool write) {
+        FaultyDisk& disk = *Of(f)->disk;
+        if (disk.killStep_ > 0 && ++disk.steps_ == disk.killStep_) raise(SIGKILL);
+        if (write && Of(f)->mainDb && disk.killFileWrite_ > 0 &&
+            ++disk.fileWrites_ == disk.killFileWrite_) {
+            raise(SIGKILL);
+        }
+    }
+
     static sqlite3_vfs* Real(sqlite3_vfs* v) { return Disk(v)->real_; }
     static FaultyDisk* Disk(sqlite3_vfs* v) { return static_cast<FaultyDisk*>(v->pAppData); }
     static File* Of(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
@@ -103,14 +129,23 @@ private:
                 return RealOf(f)->pMethods->xRead(RealOf(f), out, size, at);
             },
             [](sqlite3_file* f, const void* in, int size, sqlite3_int64 at) {
-                if (Of(f)->disk->full) return SQLITE_FULL;
+                const File& file = *Of(f);
+                if (file.disk->full || (file.name && !file.disk->failWrites.empty() &&
+                                        std::string(file.name).ends_with(file.disk->failWrites))) {
+                    return SQLITE_FULL;
+                }
+                Step(f, true);
                 return RealOf(f)->pMethods->xWrite(RealOf(f), in, size, at);
             },
             [](sqlite3_file* f, sqlite3_int64 size) {
                 if (Of(f)->disk->full) return SQLITE_FULL;
+                Step(f, false);
                 return RealOf(f)->pMethods->xTruncate(RealOf(f), size);
             },
-            [](sqlite3_file* f, int flags) { return RealOf(f)->pMethods->xSync(RealOf(f), flags); },
+            [](sqlite3_file* f, int flags) {
+                Step(f, false);
+                return RealOf(f)->pMethods->xSync(RealOf(f), flags);
+            },
             [](sqlite3_file* f, sqlite3_int64* size) {
                 return RealOf(f)->pMethods->xFileSize(RealOf(f), size);
             },
@@ -145,6 +180,10 @@ private:
 
     sqlite3_vfs* real_;
     sqlite3_vfs vfs_;
+    int killStep_ = 0;
+    int steps_ = 0;
+    int killFileWrite_ = 0;
+    int fileWrites_ = 0;
 };
 
 }  // namespace store_testing

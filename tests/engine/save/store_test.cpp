@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #if defined(__linux__)
 #include <linux/fs.h>
 #endif
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -28,6 +30,7 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -153,7 +156,8 @@ protected:
         for (const auto& entry : fs::directory_iterator(dir_.Path())) {
             const std::string name = entry.path().filename().string();
             if (name.find(".damaged-") == std::string::npos) continue;
-            if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal")) {
+            if (name.ends_with("-wal") || name.ends_with("-shm") || name.ends_with("-journal") ||
+                name.ends_with("-fold")) {
                 continue;
             }
             found.insert(entry.path());
@@ -815,6 +819,35 @@ TEST_F(StoreFaultTest, AFileThatCannotBeOpenedIsLeftAloneAndPlayGoesOnFromTheBac
     EXPECT_EQ(store->GetInt("Rank"), 2);
 }
 
+TEST_F(StoreFaultTest, NoFoldWithoutItsCopyOfTheLogAndTheWriteIsTriedAgain) {
+    auto store = OpenStore();
+    store->SetInt("Coins", 40);
+    disk_.failWrites = "-fold";
+
+    store->SetInt("Coins", 41);
+
+    EXPECT_FALSE(store->savingWorks());
+    const auto errors = log_.Find("cannot fold", LogLevel::Error);
+    ASSERT_EQ(errors.size(), 1u) << AllLines(log_);
+    EXPECT_NE(errors[0].find("-fold': database or disk is full"), std::string::npos) << errors[0];
+    {
+        // The file on its own: the write waits in the log, not half folded.
+        const fs::path probe = dir_.Path() / "probe";
+        fs::copy_file(file_, probe);
+        EXPECT_EQ(RawInt(Raw(probe), "Coins"), 40);
+        RemoveWithCompanions(probe);
+    }
+
+    disk_.failWrites.clear();
+    store->SetInt("Wave", 2);
+    EXPECT_TRUE(store->savingWorks());
+    store.reset();
+    EXPECT_FALSE(fs::exists(WithSuffix(file_, "-fold"))) << "a closed store leaves no copy";
+    store = OpenStore();
+    EXPECT_EQ(store->GetInt("Coins"), 41);
+    EXPECT_EQ(store->GetInt("Wave"), 2);
+}
+
 TEST_F(StoreTest, APathThatNamesAFolderOrNothingIsRefusedAndNothingIsRenamed) {
     const fs::path folder = dir_.Path() / "player";
     fs::create_directories(folder);
@@ -849,45 +882,57 @@ struct KilledRun {
     int status = 0;
 };
 
-// Kills the writer `after` its start, or, with `afterFirstReport`, that long after it reported
-// its first write (so a slow start on a busy machine cannot make every kill land in the open).
+// Runs the writer with `options` and kills it `after` its start, or, with `afterFirstReport`,
+// that long after it reported its first write (so a slow start on a busy machine cannot make
+// every kill land in the open). Without `after` its own disk kills it: that is waited for, ten
+// seconds at most.
 KilledRun RunAndKill(const std::string& program, const fs::path& store,
-                     std::chrono::microseconds after, bool afterFirstReport) {
+                     const std::vector<std::string>& options,
+                     std::optional<std::chrono::microseconds> after, bool afterFirstReport) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
     Fd readEnd(fds[0]);
     Fd writeEnd(fds[1]);
-    std::string programArg = program;
-    std::string storeArg = store.string();
-    char* argv[] = {programArg.data(), storeArg.data(), nullptr};
+    std::vector<std::string> args = {program, store.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
 
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(writeEnd.Get(), STDOUT_FILENO);
-        execv(argv[0], argv);
+        execv(argv[0], argv.data());
         _exit(127);
     }
     writeEnd.Close();
     KilledRun run;
-    if (afterFirstReport) {
-        char byte = 0;
-        ssize_t n;
-        while (byte != '\n' && (n = read(readEnd.Get(), &byte, 1)) != 0) {
-            if (n > 0) run.output += byte;
-            if (n < 0 && errno != EINTR) break;
+    const auto readUntil = [&](bool lineOnly, int timeoutMs) {
+        char buffer[4096];
+        for (;;) {
+            pollfd ready{readEnd.Get(), POLLIN, 0};
+            const int polled = poll(&ready, 1, timeoutMs);
+            if (polled < 0 && errno == EINTR) continue;
+            if (polled <= 0) return;
+            const ssize_t n = read(readEnd.Get(), buffer, lineOnly ? 1 : sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            run.output.append(buffer, static_cast<std::size_t>(n));
+            if (lineOnly && buffer[0] == '\n') return;
         }
+    };
+    if (!after) {
+        readUntil(false, 10000);
+    } else {
+        if (afterFirstReport) readUntil(true, 10000);
+        std::this_thread::sleep_for(*after);
     }
-    std::this_thread::sleep_for(after);
     kill(pid, SIGKILL);
     while (waitpid(pid, &run.status, 0) < 0 && errno == EINTR) {
     }
-    char buffer[4096];
-    ssize_t n;
-    while ((n = read(readEnd.Get(), buffer, sizeof buffer)) != 0) {
-        if (n > 0) run.output.append(buffer, static_cast<std::size_t>(n));
-        if (n < 0 && errno != EINTR) break;
-    }
+    readUntil(false, 0);
     return run;
 }
 
@@ -912,75 +957,106 @@ int RoundsFromEnv(int fallback) {
     return std::max(1, std::atoi(text));
 }
 
-TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
+// Flips one random bit of one of the log's files the kill left (the log, the fold's copy of it,
+// its index); returns which, or empty when there is none.
+std::string FlipABitOfTheLog(const fs::path& file, std::mt19937& rng) {
+    std::vector<std::string> present;
+    for (const char* suffix : {"-wal", "-fold", "-shm"}) {
+        std::error_code ec;
+        if (fs::file_size(WithSuffix(file, suffix), ec) > 0 && !ec) present.push_back(suffix);
+    }
+    if (present.empty()) return {};
+    const std::string suffix =
+        present[std::uniform_int_distribution<std::size_t>(0, present.size() - 1)(rng)];
+    std::string bytes = ReadFile(WithSuffix(file, suffix));
+    bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)] ^=
+        static_cast<char>(1 << std::uniform_int_distribution<int>(0, 7)(rng));
+    WriteFile(WithSuffix(file, suffix), bytes);
+    return suffix;
+}
+
+TEST_F(StoreTest, KilledWriterLosesNothingItReportedEvenWithABitOfItsLogFlipped) {
     const std::string writer = MECHTOWN_TEST_BIN_DIR "/store_writer_child";
     ASSERT_TRUE(fs::exists(writer)) << writer;
     const int rounds = RoundsFromEnv(300);
     std::mt19937 rng(20240611);
     std::uniform_int_distribution<int> delayUs(0, 30000);
+    // About twelve steps to a group, and some forty to a first open.
+    std::uniform_int_distribution<int> diskStep(1, 200);
+    // Up to two pages to a group's fold.
+    std::uniform_int_distribution<int> foldPage(1, 40);
 
     // Only kills that land after an acknowledged write count toward the rounds: one during the
-    // first open tests nothing the player could lose. Every fifth attempt is timed from the
-    // start all the same, so kills in the open are tried too.
+    // first open tests nothing the player could lose. Kinds of kill, in turn: timed after the
+    // first write (twice), at a random step of the disk from the start (the open included),
+    // inside a fold by the disk, timed from the start.
+    enum Kind { kTimed, kAtStep, kInFold, kFromStart };
     int counted = 0;
-    int flips = 0;
-    int foldsSpoiled = 0;
+    std::map<Kind, int> kills;
+    int midFold = 0;
+    int logFlippedMidFold = 0;
+    int copyStoodIn = 0;
+    std::map<std::string, int> flips;
     for (int attempt = 0; counted < rounds && attempt < rounds * 2 && !HasFailure(); ++attempt) {
-        const int delay = delayUs(rng);
-        const bool fromStart = attempt % 5 == 4;
-        SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed " + std::to_string(delay) +
-                     " us after " + (fromStart ? "its start" : "its first write"));
-        const KilledRun run =
-            RunAndKill(writer, file_, std::chrono::microseconds(delay), !fromStart);
+        const Kind kind = std::array{kTimed, kAtStep, kInFold, kTimed, kFromStart}[attempt % 5];
+        std::vector<std::string> options;
+        std::optional<std::chrono::microseconds> after;
+        std::string how;
+        if (kind == kAtStep) {
+            options = {"--kill-before-step", std::to_string(diskStep(rng))};
+            how = "by its disk before step " + options[1];
+        } else if (kind == kInFold) {
+            options = {"--kill-in-fold", std::to_string(foldPage(rng))};
+            how = "by its disk before the fold's page " + options[1];
+        } else {
+            after = std::chrono::microseconds(delayUs(rng));
+            how = std::to_string(after->count()) + " us after " +
+                  (kind == kFromStart ? "its start" : "its first write");
+        }
+        SCOPED_TRACE("attempt " + std::to_string(attempt) + ", killed " + how);
+        const KilledRun run = RunAndKill(writer, file_, options, after, kind == kTimed);
         ASSERT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL)
             << "writer stopped on its own: " << Describe(run.status);
         const int reported = LastReported(run.output);
-        if (reported > 0) ++counted;
+        if (reported > 0) {
+            ++counted;
+            ++kills[kind];
+        }
 
         if (fs::exists(file_)) {
+            const fs::path wal = WithSuffix(file_, "-wal");
+            std::error_code ec;
+            // The copy outlives the fold only when the kill landed between copying and the end.
+            const bool foldUnfinished = fs::file_size(WithSuffix(file_, "-fold"), ec) > 0 && !ec &&
+                                        fs::file_size(wal, ec) > 0 && !ec;
+            if (foldUnfinished) ++midFold;
             if (fs::file_size(file_) > 0) {
                 // On copies: a connection of its own would fold the log away on closing.
                 const fs::path probe = dir_.Path() / "probe";
                 fs::copy_file(file_, probe);
-                if (fs::exists(WithSuffix(file_, "-wal"))) {
-                    fs::copy_file(WithSuffix(file_, "-wal"), WithSuffix(probe, "-wal"));
-                }
+                if (fs::exists(wal)) fs::copy_file(wal, WithSuffix(probe, "-wal"));
                 EXPECT_EQ(Check(probe, "PRAGMA integrity_check"), "ok");
                 RemoveWithCompanions(probe);
             }
-            // Any byte of what the kill left in the log, flipped: only the group in flight
-            // rests there, so nothing reported may go with it.
-            const fs::path wal = WithSuffix(file_, "-wal");
-            bool flipped = false;
-            if (fs::exists(wal) && fs::file_size(wal) > 0) {
-                std::string bytes = ReadFile(wal);
-                bytes[std::uniform_int_distribution<std::size_t>(0, bytes.size() - 1)(rng)] ^=
-                    static_cast<char>(1 << std::uniform_int_distribution<int>(0, 7)(rng));
-                WriteFile(wal, bytes);
-                flipped = true;
-                ++flips;
-            }
+            const std::string flipped = FlipABitOfTheLog(file_, rng);
+            if (!flipped.empty()) ++flips[flipped];
             Log log(LogLevel::Warning);
             const auto store = Store::Open(file_, log);
             const std::string lines = AllLines(log);
-            if (flipped && lines.find("is damaged (") != std::string::npos) {
-                // Killed while the group in flight was being folded into the file: the file
-                // needs the whole log to finish that, so a damaged one leaves the file damaged
-                // too. Said at once, and the backup (none in this test) stands in.
-                ++foldsSpoiled;
-                EXPECT_NE(lines.find("log"), std::string::npos) << lines;
-            } else {
-                if (reported > 0) {
-                    EXPECT_TRUE(log.Lines().empty() || (flipped && log.Lines().size() == 1 &&
-                                                        lines.find("log") != std::string::npos))
-                        << lines;
-                }
-                const int counter = store->GetInt("counter");
-                EXPECT_GE(counter, reported);
-                EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
-                EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
-                    << "a group was torn";
+            if (foldUnfinished && flipped == "-wal") ++logFlippedMidFold;
+            if (lines.find("stands in") != std::string::npos) ++copyStoodIn;
+            if (reported > 0) {
+                // At most the one line that names the damaged log.
+                EXPECT_TRUE(log.Lines().empty() || (flipped == "-wal" && log.Lines().size() == 1 &&
+                                                    lines.find("its log") != std::string::npos))
+                    << lines;
             }
+            EXPECT_TRUE(DamagedFiles().empty()) << lines;
+            const int counter = store->GetInt("counter");
+            EXPECT_GE(counter, reported) << lines;
+            EXPECT_LE(counter, reported + 1) << "only the group in flight may be ahead";
+            EXPECT_EQ(store->GetInt("k" + std::to_string(counter % 50)), counter)
+                << "a group was torn";
         } else {
             EXPECT_EQ(reported, 0);
         }
@@ -990,10 +1066,14 @@ TEST_F(StoreTest, KilledWriterLosesNothingItReported) {
         }
     }
     EXPECT_EQ(counted, rounds) << "too few kills landed after a write";
+    EXPECT_GT(midFold, 0) << "no kill landed inside a fold";
     std::printf(
-        "%d kills after a write; %d left a log, one byte of it flipped; %d of those were "
-        "killed mid-fold and found the file damaged\n",
-        counted, flips, foldsSpoiled);
+        "%d kills after a write (%d timed, %d at a disk step, %d inside a fold by the disk); "
+        "%d left a fold unfinished; bits flipped: %d in the log (%d of them with the fold "
+        "unfinished, the copy standing in %d times), %d in its copy, %d in its index; 0 reported "
+        "values lost\n",
+        counted, kills[kTimed] + kills[kFromStart], kills[kAtStep], kills[kInFold], midFold,
+        flips["-wal"], logFlippedMidFold, copyStoodIn, flips["-fold"], flips["-shm"]);
 }
 
 // --- Trouble at start: the file holds newer values than its backup --------------------------
@@ -1078,6 +1158,27 @@ void DamageTheLog(const fs::path& file, engine::sqlite::Db& holder) {
     WriteFile(wal, bytes);
 }
 
+// A game killed half-way through folding a group into the file (by its disk: the fold's first
+// page written, its second not), then one byte of the log's file `suffix` flipped. The file on
+// its own is torn: only the whole log, or its copy, can finish the fold.
+bool KillMidFoldThenFlip(const fs::path& file, const char* suffix) {
+    const KilledRun run = RunAndKill(MECHTOWN_TEST_BIN_DIR "/store_writer_child", file,
+                                     {"--kill-in-fold", "2"}, std::nullopt, false);
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGKILL) << Describe(run.status);
+    EXPECT_EQ(run.output, "") << "the kill belongs in the first group's fold";
+    const fs::path probe = file.parent_path() / "probe";
+    fs::copy_file(file, probe);
+    EXPECT_NE(Check(probe, "PRAGMA integrity_check"), "ok") << "the file on its own is whole";
+    RemoveWithCompanions(probe);
+    const fs::path target = WithSuffix(file, suffix);
+    std::string bytes = ReadFile(target);
+    EXPECT_GT(bytes.size(), 32u + 24u + 200u) << target << " holds no frame";
+    if (bytes.size() <= 32u + 24u + 200u) return true;
+    bytes[32 + 24 + 150] ^= '\x20';
+    WriteFile(target, bytes);
+    return true;
+}
+
 struct TroubleCase {
     const char* name;
     // Brings the trouble about before the open; false when it cannot here (the row is skipped).
@@ -1087,7 +1188,7 @@ struct TroubleCase {
                  std::unique_ptr<OtherGame>& other);
     int playsScore;  // 1200 from the file, 900 from the older backup
     bool savingAtOpen;
-    const char* saysLine;  // in the one line the open logs
+    const char* saysLine;  // in the one line the open logs; null: it logs none
     int finalScore;        // on the next start, after play raised the score by 100
     bool medalsSaved;      // a key written during play reached the file
 };
@@ -1155,6 +1256,18 @@ const TroubleCase kTroubleCases[] = {
          return true;
      },
      NoHeal, 1200, true, "log is damaged at frame 1", 1300, true},
+    {"KilledMidFoldThenTheLogDamaged",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) { return KillMidFoldThenFlip(file, "-wal"); },
+     NoHeal, 1200, true, "its copy taken for the fold is whole", 1300, true},
+    {"KilledMidFoldThenTheCopyDamaged",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) { return KillMidFoldThenFlip(file, "-fold"); },
+     NoHeal, 1200, true, nullptr, 1300, true},
+    {"KilledMidFoldThenTheIndexDamaged",
+     [](const fs::path& file, store_testing::FaultyDisk&, std::unique_ptr<OtherGame>&,
+        engine::sqlite::Db&) { return KillMidFoldThenFlip(file, "-shm"); },
+     NoHeal, 1200, true, nullptr, 1300, true},
 };
 
 class StoreTroubleTest : public StoreTest, public ::testing::WithParamInterface<TroubleCase> {
@@ -1188,8 +1301,11 @@ TEST_P(StoreTroubleTest, TheNewestReadableValuesPlayAndNothingOlderIsWrittenOver
 
     EXPECT_EQ(store->GetInt("Score"), c.playsScore);
     EXPECT_EQ(store->savingWorks(), c.savingAtOpen);
-    ASSERT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), 1u) << AllLines(log_);
-    EXPECT_NE(AllLines(log_).find(c.saysLine), std::string::npos) << AllLines(log_);
+    ASSERT_EQ(log_.Count(LogLevel::Warning) + log_.Count(LogLevel::Error), c.saysLine ? 1u : 0u)
+        << AllLines(log_);
+    if (c.saysLine) {
+        EXPECT_NE(AllLines(log_).find(c.saysLine), std::string::npos) << AllLines(log_);
+    }
     EXPECT_TRUE(DamagedFiles().empty()) << "a file that cannot be read now is not damaged";
     store->SetInt("Score", store->GetInt("Score") + 100);
 

@@ -1,27 +1,39 @@
 // Writes to a store until killed, reporting on stdout each group once it has committed, so the
 // crash test knows what must have survived. With --hold it only opens the store, says "open"
-// and waits to be killed, as a second game's first one.
+// and waits to be killed, as a second game's first one. With --kill-before-step N its disk kills
+// it just before the N-th write, sync or cut of any file from its start (the open included);
+// with --kill-in-fold N just before the N-th page its groups' folds write into the file.
 
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <limits>
 #include <string>
 
+#include "FaultyDisk.h"
 #include "engine/core/Log.h"
 #include "engine/save/Store.h"
 
 int main(int argc, char** argv) {
-    const bool hold = argc == 3 && std::strcmp(argv[2], "--hold") == 0;
-    if (argc != 2 && !hold) {
-        std::fprintf(stderr, "usage: %s STORE [--hold]\n", argv[0]);
+    const std::string option = argc == 3 || argc == 4 ? argv[2] : "";
+    const bool hold = argc == 3 && option == "--hold";
+    const bool killAtStep = argc == 4 && option == "--kill-before-step";
+    const bool killInFold = argc == 4 && option == "--kill-in-fold";
+    if (argc != 2 && !hold && !killAtStep && !killInFold) {
+        std::fprintf(stderr, "usage: %s STORE [--hold | --kill-before-step N | --kill-in-fold N]\n",
+                     argv[0]);
         return 2;
     }
+    const int step = argc == 4 ? std::atoi(argv[3]) : 0;
     try {
+        store_testing::FaultyDisk disk;
+        if (killAtStep) disk.KillBeforeStep(step);
         engine::Log log(engine::LogLevel::Warning);
         const auto store = engine::Store::Open(argv[1], log);
+        if (killInFold) disk.KillBeforeFileWrite(step);
         if (hold) {
             std::printf("open\n");
             std::fflush(stdout);
