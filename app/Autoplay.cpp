@@ -130,7 +130,10 @@ bool Inside(const GameObject& part, const GameObject& whole) {
 }  // namespace
 
 Autoplay::Autoplay(engine::World& world, bool keepPlaying)
-    : world_(world), keepPlaying_(keepPlaying) {
+    : Autoplay(world, keepPlaying, nullptr) {}
+
+Autoplay::Autoplay(engine::World& world, bool keepPlaying, std::unique_ptr<BotHands> hands)
+    : world_(world), hands_(std::move(hands)), keepPlaying_(keepPlaying) {
     loads_ = world.Find<SceneLoads>();
     if (!loads_) loads_ = &world.Add(std::make_unique<SceneLoads>());
     sceneLoad_ = loads_->count;
@@ -150,6 +153,8 @@ bool HoldBacks::Held(const GameObject& object, double now) const {
     return it != held_.end() && it->second.object.alive() && it->second.until > now;
 }
 
+Autoplay::~Autoplay() = default;
+
 double Autoplay::now() const {
     return world_.time().time;
 }
@@ -157,12 +162,14 @@ double Autoplay::now() const {
 void Autoplay::BeforeFrame() {
     ReleaseTaps();
     if (loads_->count != sceneLoad_) NewScene();
-    if (done_) return;
-    if (PressScreenButtons()) {
-        Stop();
-        return;
+    if (!done_) {
+        if (PressScreenButtons()) {
+            Stop();
+        } else {
+            Play();
+        }
     }
-    Play();
+    if (hands_) hands_->Flush();
 }
 
 // Every load is a new scene, a reload of the same one too: nothing of the old one is kept.
@@ -198,6 +205,7 @@ void Autoplay::NewScene() {
     lastHealth_ = 1;
     Hold("WeaponFire", false);
     Hold("Sprint", false);
+    if (hands_) hands_->LetGo();
     IndexScreen();
 }
 
@@ -244,6 +252,7 @@ void Autoplay::Recover(const std::string& fault) {
     Hold("WeaponFire", false);
     Hold("Sprint", false);
     Stop();
+    if (hands_) hands_->LetGo();
     target_.reset();
     threat_.reset();
     seen_.clear();
@@ -280,8 +289,12 @@ GameObject* Autoplay::FindButton(const std::function<int(const std::string&)>& w
 }
 
 void Autoplay::Click(engine::Vec2 centre) {
-    auto& input = world_.Get<engine::Input>();
     lastClick_ = world_.time().unscaledTime;
+    if (hands_) {
+        hands_->Click(centre);
+        return;
+    }
+    auto& input = world_.Get<engine::Input>();
     input.Feed(engine::InputEvent::PointerMove(centre));
     input.Feed(engine::InputEvent::PointerDown(0));
     pointerHeld_ = true;
@@ -298,6 +311,7 @@ bool Autoplay::PressScreenButtons() {
     if (!best) return false;
     double real = world_.time().unscaledTime;
     if (lastClick_ >= 0 && real - lastClick_ < kClickEvery) return true;
+    if (hands_ && !hands_->ReadyToClick()) return true;
     const std::string label = [&] {
         auto* text = best->GetComponentInChildren<engine::Text>(true);
         return Lower(text ? text->text : best->name());
@@ -310,7 +324,7 @@ bool Autoplay::PressScreenButtons() {
 }
 
 bool Autoplay::PressLabelled(const std::string& label) {
-    if (pointerHeld_) return false;
+    if (pointerHeld_ || (hands_ && !hands_->ReadyToClick())) return false;
     engine::Vec2 centre{0, 0};
     auto exact = [&label](const std::string& text) { return text == label ? 1 : -1; };
     if (!FindButton(exact, centre)) return false;
@@ -779,7 +793,6 @@ bool Autoplay::InView(GameObject& camera, const Vec3& point, GameObject& object)
 
 void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
     Vec3 direction = Flat(to - robot.transform().position());
-    auto& input = world_.Get<engine::Input>();
     if (robot.name() == "car") {
         // A car is driven, not walked: full throttle at what lies ahead, the wheel turned by the
         // angle to it; what lies behind is backed up to, the wheel the other way.
@@ -796,9 +809,8 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         if (reverseUntil_ <= now() && std::abs(angle) > kTurnInPlace && distance < 15)
             reverseUntil_ = now() + kThreePointFor;
         const bool back = reverseUntil_ > now();
-        input.SetVirtualAxis("Vertical", back ? -1.0f : 1.0f);
-        input.SetVirtualAxis("Horizontal",
-                             std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
+        SetAxis("Vertical", back ? -1.0f : 1.0f);
+        SetAxis("Horizontal", std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
         return;
     }
     Vec3 forward = Flat(camera.transform().forward());
@@ -810,8 +822,8 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         v /= largest;
         h /= largest;
     }
-    input.SetVirtualAxis("Vertical", v);
-    input.SetVirtualAxis("Horizontal", h);
+    SetAxis("Vertical", v);
+    SetAxis("Horizontal", h);
 }
 
 void Autoplay::Search(GameObject& robot, GameObject& camera) {
@@ -823,12 +835,11 @@ void Autoplay::Search(GameObject& robot, GameObject& camera) {
         return;
     }
     // Nothing in view: walk on and swing round, so the camera behind the robot sweeps the street.
-    auto& input = world_.Get<engine::Input>();
     if (searchTurnUntil_ < now() - 6) searchTurnUntil_ = now() + 2.5;
     bool turning = now() < searchTurnUntil_;
     const bool reversing = reverseUntil_ > now();
-    input.SetVirtualAxis("Vertical", reversing ? -1.0f : turning ? 0.3f : 1.0f);
-    input.SetVirtualAxis("Horizontal", reversing || turning ? 1.0f : 0.0f);
+    SetAxis("Vertical", reversing ? -1.0f : turning ? 0.3f : 1.0f);
+    SetAxis("Horizontal", reversing || turning ? 1.0f : 0.0f);
     if (now() - lastMoved_ > kStuckAfter) {
         if (robot.name() == "car") {
             reverseUntil_ = now() + kReverseFor;
@@ -841,6 +852,10 @@ void Autoplay::Search(GameObject& robot, GameObject& camera) {
 }
 
 void Autoplay::Tap(const std::string& button) {
+    if (hands_) {
+        hands_->Tap(button);
+        return;
+    }
     world_.Get<engine::Input>().SetVirtualButton(button, true);
     tapped_.push_back(button);
 }
@@ -849,6 +864,10 @@ void Autoplay::Hold(const std::string& button, bool down) {
     bool& held = button == "WeaponFire" ? firing_ : sprinting_;
     if (held == down) return;
     held = down;
+    if (hands_) {
+        hands_->Hold(button, down);
+        return;
+    }
     world_.Get<engine::Input>().SetVirtualButton(button, down);
 }
 
@@ -860,9 +879,16 @@ void Autoplay::ReleaseTaps() {
 }
 
 void Autoplay::Stop() {
-    auto& input = world_.Get<engine::Input>();
-    input.SetVirtualAxis("Vertical", 0);
-    input.SetVirtualAxis("Horizontal", 0);
+    SetAxis("Vertical", 0);
+    SetAxis("Horizontal", 0);
+}
+
+void Autoplay::SetAxis(const std::string& name, float value) {
+    if (hands_) {
+        hands_->Axis(name, value);
+    } else {
+        world_.Get<engine::Input>().SetVirtualAxis(name, value);
+    }
 }
 
 std::string Autoplay::Status() const {
