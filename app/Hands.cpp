@@ -68,7 +68,17 @@ Hands::Clock::time_point Hands::Now() const {
 }
 
 void Hands::Emit(const std::string& line) {
+    SayScreen();
     sink_(line);
+}
+
+// Before any position: the size the positions are counted in, whenever it is new.
+void Hands::SayScreen() {
+    const auto* ui = world_.Find<engine::UISystem>();
+    if (!ui || (ui->screenWidth() == screenWidth_ && ui->screenHeight() == screenHeight_)) return;
+    screenWidth_ = ui->screenWidth();
+    screenHeight_ = ui->screenHeight();
+    sink_("screen " + std::to_string(screenWidth_) + " " + std::to_string(screenHeight_));
 }
 
 void Hands::Later(double seconds, std::string line, std::string release) {
@@ -287,12 +297,7 @@ void Hands::SticksForAxes() {
 }
 
 void Hands::Flush() {
-    if (const auto* ui = world_.Find<engine::UISystem>();
-        ui && (ui->screenWidth() != screenWidth_ || ui->screenHeight() != screenHeight_)) {
-        screenWidth_ = ui->screenWidth();
-        screenHeight_ = ui->screenHeight();
-        Emit("screen " + std::to_string(screenWidth_) + " " + std::to_string(screenHeight_));
-    }
+    SayScreen();
     if (kind_ == HandsKind::KeysAndMouse) {
         KeysForAxes();
     } else {

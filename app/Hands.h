@@ -76,6 +76,7 @@ private:
     };
 
     void Emit(const std::string& line);
+    void SayScreen();
     void Later(double seconds, std::string line, std::string release = {});
     Clock::time_point Now() const;
     // "X Y": interface pixels (origin bottom left) as screen pixels from the top left.
