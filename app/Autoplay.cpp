@@ -92,12 +92,17 @@ constexpr float kTurnInPlace = 1.2f;        // radians off the car's heading: ba
 constexpr double kThreePointFor = 1.0;      // seconds of backing up in a three-point turn
 constexpr double kReportEvery = 5;          // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
-constexpr double kSwitchWeaponEvery = 6;    // seconds of a fight on one weapon
-constexpr double kFightAtMost = 10;         // seconds on one enemy before leaving it be
-constexpr double kRetreatFor = 12;          // seconds of running away when hurt
-constexpr float kLowHealth = 0.3f;          // share of the health bar that sends the robot away
-constexpr float kLargest = 14;              // metres: anything taller is a building or the ground
-constexpr float kUprightCosine = 0.9f;      // a standing thing's up axis within ~25 deg of vertical
+// With hands a click reaches the game late (the driver's delay, slow frames in a browser): the
+// button clicked is not clicked again while it is still there, until this many frames and
+// seconds of real time have gone by (then the click was missed).
+constexpr long long kMissedClickFrames = 30;
+constexpr double kMissedClickSeconds = 6;
+constexpr double kSwitchWeaponEvery = 6;  // seconds of a fight on one weapon
+constexpr double kFightAtMost = 10;       // seconds on one enemy before leaving it be
+constexpr double kRetreatFor = 12;        // seconds of running away when hurt
+constexpr float kLowHealth = 0.3f;        // share of the health bar that sends the robot away
+constexpr float kLargest = 14;            // metres: anything taller is a building or the ground
+constexpr float kUprightCosine = 0.9f;    // a standing thing's up axis within ~25 deg of vertical
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -290,6 +295,7 @@ GameObject* Autoplay::FindButton(const std::function<int(const std::string&)>& w
 
 void Autoplay::Click(engine::Vec2 centre) {
     lastClick_ = world_.time().unscaledTime;
+    lastClickFrame_ = world_.time().frameCount;
     if (hands_) {
         hands_->Click(centre);
         return;
@@ -311,7 +317,7 @@ bool Autoplay::PressScreenButtons() {
     if (!best) return false;
     double real = world_.time().unscaledTime;
     if (lastClick_ >= 0 && real - lastClick_ < kClickEvery) return true;
-    if (hands_ && !hands_->ReadyToClick()) return true;
+    if (hands_ && !HandsMayClick()) return true;
     const std::string label = [&] {
         auto* text = best->GetComponentInChildren<engine::Text>(true);
         return Lower(text ? text->text : best->name());
@@ -320,16 +326,28 @@ bool Autoplay::PressScreenButtons() {
     if (label.find("again") != std::string::npos) pressedRetry_ = true;
     Hold("WeaponFire", false);
     Click(centre);
+    clicked_ = best;
     return true;
 }
 
 bool Autoplay::PressLabelled(const std::string& label) {
-    if (pointerHeld_ || (hands_ && !hands_->ReadyToClick())) return false;
+    if (pointerHeld_ || (hands_ && !HandsMayClick())) return false;
     engine::Vec2 centre{0, 0};
     auto exact = [&label](const std::string& text) { return text == label ? 1 : -1; };
-    if (!FindButton(exact, centre)) return false;
+    GameObject* button = FindButton(exact, centre);
+    if (!button) return false;
     Click(centre);
+    clicked_ = button;
     return true;
+}
+
+bool Autoplay::HandsMayClick() const {
+    if (!hands_->ReadyToClick()) return false;
+    const GameObject* clicked = clicked_.TryGet();
+    if (!clicked || !clicked->activeInHierarchy()) return true;
+    // The last click's button is still on the screen: its click may not have arrived yet.
+    return world_.time().frameCount - lastClickFrame_ > kMissedClickFrames &&
+           world_.time().unscaledTime - lastClick_ > kMissedClickSeconds;
 }
 
 bool Autoplay::OnFoot(const GameObject& robot) const {

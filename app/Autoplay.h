@@ -121,6 +121,8 @@ private:
     void Click(engine::Vec2 centre);
     bool PressScreenButtons();
     bool PressLabelled(const std::string& label);
+    // With hands: the last click has had its time to act (or its button has gone).
+    bool HandsMayClick() const;
     void ChooseForm(engine::GameObject& robot);
     void Play();
     engine::GameObject* Robot() const;
@@ -171,6 +173,8 @@ private:
     // Pointer: a click is a press in one frame and its release in the next.
     bool pointerHeld_ = false;
     double lastClick_ = -1;
+    long long lastClickFrame_ = 0;
+    engine::Ref<engine::GameObject> clicked_;  // the button of the last click
 
     struct Body {
         engine::Ref<engine::GameObject> object;
