@@ -91,12 +91,17 @@ constexpr float kTurnInPlace = 1.2f;        // radians off the car's heading: ba
 constexpr double kThreePointFor = 1.0;      // seconds of backing up in a three-point turn
 constexpr double kReportEvery = 5;          // seconds of game time between debug lines
 constexpr double kClickEvery = 0.3;         // seconds of real time between clicks
-constexpr double kSwitchWeaponEvery = 6;    // seconds of a fight on one weapon
-constexpr double kFightAtMost = 10;         // seconds on one enemy before leaving it be
-constexpr double kRetreatFor = 12;          // seconds of running away when hurt
-constexpr float kLowHealth = 0.3f;          // share of the health bar that sends the robot away
-constexpr float kLargest = 14;              // metres: anything taller is a building or the ground
-constexpr float kUprightCosine = 0.9f;      // a standing thing's up axis within ~25 deg of vertical
+// With hands a click reaches the game late (the driver's delay, slow frames in a browser): the
+// button clicked is not clicked again while it is still there, until this many frames and
+// seconds of real time have gone by (then the click was missed).
+constexpr long long kMissedClickFrames = 30;
+constexpr double kMissedClickSeconds = 6;
+constexpr double kSwitchWeaponEvery = 6;  // seconds of a fight on one weapon
+constexpr double kFightAtMost = 10;       // seconds on one enemy before leaving it be
+constexpr double kRetreatFor = 12;        // seconds of running away when hurt
+constexpr float kLowHealth = 0.3f;        // share of the health bar that sends the robot away
+constexpr float kLargest = 14;            // metres: anything taller is a building or the ground
+constexpr float kUprightCosine = 0.9f;    // a standing thing's up axis within ~25 deg of vertical
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
@@ -129,7 +134,10 @@ bool Inside(const GameObject& part, const GameObject& whole) {
 }  // namespace
 
 Autoplay::Autoplay(engine::World& world, bool keepPlaying)
-    : world_(world), keepPlaying_(keepPlaying) {
+    : Autoplay(world, keepPlaying, nullptr) {}
+
+Autoplay::Autoplay(engine::World& world, bool keepPlaying, std::unique_ptr<BotHands> hands)
+    : world_(world), hands_(std::move(hands)), keepPlaying_(keepPlaying) {
     loads_ = world.Find<SceneLoads>();
     if (!loads_) loads_ = &world.Add(std::make_unique<SceneLoads>());
     sceneLoad_ = loads_->count;
@@ -149,6 +157,8 @@ bool HoldBacks::Held(const GameObject& object, double now) const {
     return it != held_.end() && it->second.object.alive() && it->second.until > now;
 }
 
+Autoplay::~Autoplay() = default;
+
 double Autoplay::now() const {
     return world_.time().time;
 }
@@ -156,12 +166,14 @@ double Autoplay::now() const {
 void Autoplay::BeforeFrame() {
     ReleaseTaps();
     if (loads_->count != sceneLoad_) NewScene();
-    if (done_) return;
-    if (PressScreenButtons()) {
-        Stop();
-        return;
+    if (!done_) {
+        if (PressScreenButtons()) {
+            Stop();
+        } else {
+            Play();
+        }
     }
-    Play();
+    if (hands_) hands_->Flush();
 }
 
 // Every load is a new scene, a reload of the same one too: nothing of the old one is kept.
@@ -197,6 +209,7 @@ void Autoplay::NewScene() {
     lastHealth_ = 1;
     Hold("WeaponFire", false);
     Hold("Sprint", false);
+    if (hands_) hands_->LetGo();
     IndexScreen();
 }
 
@@ -246,6 +259,7 @@ void Autoplay::Recover(const std::string& fault) {
     Hold("WeaponFire", false);
     Hold("Sprint", false);
     Stop();
+    if (hands_) hands_->LetGo();
     target_.reset();
     threat_.reset();
     seen_.clear();
@@ -282,8 +296,13 @@ GameObject* Autoplay::FindButton(const std::function<int(const std::string&)>& w
 }
 
 void Autoplay::Click(engine::Vec2 centre) {
-    auto& input = world_.Get<engine::Input>();
     lastClick_ = world_.time().unscaledTime;
+    lastClickFrame_ = world_.time().frameCount;
+    if (hands_) {
+        hands_->Click(centre);
+        return;
+    }
+    auto& input = world_.Get<engine::Input>();
     input.Feed(engine::InputEvent::PointerMove(centre));
     input.Feed(engine::InputEvent::PointerDown(0));
     pointerHeld_ = true;
@@ -300,6 +319,7 @@ bool Autoplay::PressScreenButtons() {
     if (!best) return false;
     double real = world_.time().unscaledTime;
     if (lastClick_ >= 0 && real - lastClick_ < kClickEvery) return true;
+    if (hands_ && !HandsMayClick()) return true;
     const std::string label = [&] {
         auto* text = best->GetComponentInChildren<engine::Text>(true);
         return Lower(text ? text->text : best->name());
@@ -308,16 +328,28 @@ bool Autoplay::PressScreenButtons() {
     if (label.find("again") != std::string::npos) pressedRetry_ = true;
     Hold("WeaponFire", false);
     Click(centre);
+    clicked_ = best;
     return true;
 }
 
 bool Autoplay::PressLabelled(const std::string& label) {
-    if (pointerHeld_) return false;
+    if (pointerHeld_ || (hands_ && !HandsMayClick())) return false;
     engine::Vec2 centre{0, 0};
     auto exact = [&label](const std::string& text) { return text == label ? 1 : -1; };
-    if (!FindButton(exact, centre)) return false;
+    GameObject* button = FindButton(exact, centre);
+    if (!button) return false;
     Click(centre);
+    clicked_ = button;
     return true;
+}
+
+bool Autoplay::HandsMayClick() const {
+    if (!hands_->ReadyToClick()) return false;
+    const GameObject* clicked = clicked_.TryGet();
+    if (!clicked || !clicked->activeInHierarchy()) return true;
+    // The last click's button is still on the screen: its click may not have arrived yet.
+    return world_.time().frameCount - lastClickFrame_ > kMissedClickFrames &&
+           world_.time().unscaledTime - lastClick_ > kMissedClickSeconds;
 }
 
 bool Autoplay::OnFoot(const GameObject& robot) const {
@@ -821,7 +853,6 @@ bool Autoplay::InView(GameObject& camera, const Vec3& point, GameObject& object)
 
 void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
     Vec3 direction = Flat(to - robot.transform().position());
-    auto& input = world_.Get<engine::Input>();
     if (robot.name() == "car") {
         // A car is driven, not walked: full throttle at what lies ahead, the wheel turned by the
         // angle to it; what lies behind is backed up to, the wheel the other way.
@@ -838,9 +869,8 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         if (reverseUntil_ <= now() && std::abs(angle) > kTurnInPlace && distance < 15)
             reverseUntil_ = now() + kThreePointFor;
         const bool back = reverseUntil_ > now();
-        input.SetVirtualAxis("Vertical", back ? -1.0f : 1.0f);
-        input.SetVirtualAxis("Horizontal",
-                             std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
+        SetAxis("Vertical", back ? -1.0f : 1.0f);
+        SetAxis("Horizontal", std::clamp((back ? -angle : angle) / kFullLock, -1.0f, 1.0f));
         return;
     }
     Vec3 forward = Flat(camera.transform().forward());
@@ -852,8 +882,8 @@ void Autoplay::Steer(GameObject& robot, GameObject& camera, const Vec3& to) {
         v /= largest;
         h /= largest;
     }
-    input.SetVirtualAxis("Vertical", v);
-    input.SetVirtualAxis("Horizontal", h);
+    SetAxis("Vertical", v);
+    SetAxis("Horizontal", h);
 }
 
 void Autoplay::Search(GameObject& robot, GameObject& camera) {
@@ -865,12 +895,11 @@ void Autoplay::Search(GameObject& robot, GameObject& camera) {
         return;
     }
     // Nothing in view: walk on and swing round, so the camera behind the robot sweeps the street.
-    auto& input = world_.Get<engine::Input>();
     if (searchTurnUntil_ < now() - 6) searchTurnUntil_ = now() + 2.5;
     bool turning = now() < searchTurnUntil_;
     const bool reversing = reverseUntil_ > now();
-    input.SetVirtualAxis("Vertical", reversing ? -1.0f : turning ? 0.3f : 1.0f);
-    input.SetVirtualAxis("Horizontal", reversing || turning ? 1.0f : 0.0f);
+    SetAxis("Vertical", reversing ? -1.0f : turning ? 0.3f : 1.0f);
+    SetAxis("Horizontal", reversing || turning ? 1.0f : 0.0f);
     if (now() - lastMoved_ > kStuckAfter) {
         if (robot.name() == "car") {
             reverseUntil_ = now() + kReverseFor;
@@ -883,6 +912,10 @@ void Autoplay::Search(GameObject& robot, GameObject& camera) {
 }
 
 void Autoplay::Tap(const std::string& button) {
+    if (hands_) {
+        hands_->Tap(button);
+        return;
+    }
     world_.Get<engine::Input>().SetVirtualButton(button, true);
     tapped_.push_back(button);
 }
@@ -891,6 +924,10 @@ void Autoplay::Hold(const std::string& button, bool down) {
     bool& held = button == "WeaponFire" ? firing_ : sprinting_;
     if (held == down) return;
     held = down;
+    if (hands_) {
+        hands_->Hold(button, down);
+        return;
+    }
     world_.Get<engine::Input>().SetVirtualButton(button, down);
 }
 
@@ -902,9 +939,16 @@ void Autoplay::ReleaseTaps() {
 }
 
 void Autoplay::Stop() {
-    auto& input = world_.Get<engine::Input>();
-    input.SetVirtualAxis("Vertical", 0);
-    input.SetVirtualAxis("Horizontal", 0);
+    SetAxis("Vertical", 0);
+    SetAxis("Horizontal", 0);
+}
+
+void Autoplay::SetAxis(const std::string& name, float value) {
+    if (hands_) {
+        hands_->Axis(name, value);
+    } else {
+        world_.Get<engine::Input>().SetVirtualAxis(name, value);
+    }
 }
 
 std::string Autoplay::Status() const {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,29 @@ class World;
 namespace app {
 
 class SceneLoads;
+
+// What the bot does with its decisions when a person's hands carry them out (`--autoplay-hands`,
+// `--autoplay-touch`): the hands turn them into keys, clicks and touches sent from outside the
+// program, so the game hears them only as the system's own input. Without hands the bot sets
+// the named axes and buttons and feeds its clicks in-process.
+class BotHands {
+public:
+    virtual ~BotHands() = default;
+    // The walking axes ("Horizontal", "Vertical"), -1..1; held until set again.
+    virtual void Axis(const std::string& name, float value) = 0;
+    // A named button held down or let go.
+    virtual void Hold(const std::string& name, bool down) = 0;
+    // A named button pressed once, as a person taps it.
+    virtual void Tap(const std::string& name) = 0;
+    // A click on the interface at `at` (interface pixels, origin at the bottom left).
+    virtual void Click(engine::Vec2 at) = 0;
+    // False while a click is still in the hands or its effect may not have shown yet.
+    virtual bool ReadyToClick() const = 0;
+    // After each of the bot's steps: what it decided goes out, and what is due is let go.
+    virtual void Flush() = 0;
+    // Lets go of every key, button and finger.
+    virtual void LetGo() = 0;
+};
 
 // The objects the bot leaves be for a while (reached, given up, out of reach), each until a
 // time. Only objects still held back are kept: a long level gives up on thousands of things, and
@@ -53,6 +77,9 @@ class Autoplay {
 public:
     // `keepPlaying`: after a win go on with the level the next-level button brings, and so on.
     Autoplay(engine::World& world, bool keepPlaying);
+    // The same bot playing through `hands` only.
+    Autoplay(engine::World& world, bool keepPlaying, std::unique_ptr<BotHands> hands);
+    ~Autoplay();
 
     // Decides this frame's input; call before each world step. A handler fault (a missing
     // reference, an index outside a list) may escape it: give it to Recover.
@@ -100,6 +127,8 @@ private:
     void Click(engine::Vec2 centre);
     bool PressScreenButtons();
     bool PressLabelled(const std::string& label);
+    // With hands: the last click has had its time to act (or its button has gone).
+    bool HandsMayClick() const;
     void ChooseForm(engine::GameObject& robot);
     void Play();
     engine::GameObject* Robot() const;
@@ -122,12 +151,14 @@ private:
     void Hold(const std::string& button, bool down);
     void ReleaseTaps();
     void Stop();
+    void SetAxis(const std::string& name, float value);
     double now() const;
     bool OnFoot(const engine::GameObject& robot) const;
 
     engine::World& world_;
-    SceneLoads* loads_ = nullptr;  // owned by the world
-    std::uint64_t sceneLoad_ = 0;  // the load the bot's handles belong to
+    std::unique_ptr<BotHands> hands_;  // null: pressed in-process
+    SceneLoads* loads_ = nullptr;      // owned by the world
+    std::uint64_t sceneLoad_ = 0;      // the load the bot's handles belong to
     bool keepPlaying_;
     bool pressedNext_ = false;
     bool pressedRetry_ = false;
@@ -150,6 +181,8 @@ private:
     // Pointer: a click is a press in one frame and its release in the next.
     bool pointerHeld_ = false;
     double lastClick_ = -1;
+    long long lastClickFrame_ = 0;
+    engine::Ref<engine::GameObject> clicked_;  // the button of the last click
 
     struct Body {
         engine::Ref<engine::GameObject> object;

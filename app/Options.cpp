@@ -107,6 +107,12 @@ std::string HelpText() {
            "the next,\n"
            "                      until --frames or a stop signal; exits 0 when it won at least "
            "once\n"
+           "  --autoplay-hands PATH  the bot plays as --autoplay, but writes the keys and mouse "
+           "clicks a\n"
+           "                      person would make to PATH (\"-\": standard output) for a driver "
+           "to send;\n"
+           "                      it presses nothing itself (docs/hands.md)\n"
+           "  --autoplay-touch PATH  the same with fingers on the on-screen sticks and buttons\n"
            "  --screenshot PATH   save a PNG of the window after --frames frames (default 1), "
            "then exit\n"
            "  --fullscreen        start fullscreen (F11 or Alt+Enter switch at any time)\n"
@@ -197,6 +203,12 @@ Options ParseOptions(int argc, char** argv) {
             o.replayPath = std::string(value());
         } else if (arg == "--autoplay") {
             o.autoplay = true;
+        } else if (arg == "--autoplay-hands" || arg == "--autoplay-touch") {
+            o.autoplay = true;
+            o.handsTouch = arg == "--autoplay-touch";
+            o.handsPath = std::string(value());
+            if (o.handsPath->empty())
+                throw std::invalid_argument(std::string(arg) + " needs a file path or \"-\"");
         } else if (arg == "--keep-playing") {
             o.keepPlaying = true;
         } else if (arg == "--screenshot") {
@@ -225,6 +237,11 @@ Options ParseOptions(int argc, char** argv) {
     if (o.keepPlaying && !o.autoplay) {
         throw std::invalid_argument(
             "--keep-playing tells the bot to go on, so it needs --autoplay");
+    }
+    if (o.headless && o.handsPath) {
+        throw std::invalid_argument(
+            "--autoplay-hands and --autoplay-touch play through a window's input, so they cannot "
+            "go with --headless");
     }
     if (o.headless && o.screenshotPath) {
         throw std::invalid_argument(

@@ -27,6 +27,11 @@ struct Options {
     std::optional<std::string> replayPath;  // play a recorded run back instead of live input
     bool autoplay = false;                  // the bot plays the level until it has won it
     bool keepPlaying = false;  // with autoplay: on through the next levels until stopped
+    // With autoplay: the bot writes what a person's hands would do to this file ("-": standard
+    // output; in the browser "page": the page's hook) instead of pressing anything itself; with
+    // touch, as fingers on the on-screen controls, else as keys and the mouse.
+    std::optional<std::string> handsPath;
+    bool handsTouch = false;
     // The window.
     std::optional<std::string> screenshotPath;  // a PNG after `frames` frames, then exit
     // With vsync off, frames per second at most; 0: no limit. Unset: the saved frame cap, or

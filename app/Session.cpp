@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "app/ClickCounter.h"
+#include "app/Hands.h"
 #include "app/Program.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
@@ -234,7 +235,15 @@ std::unique_ptr<Session> StartSession(const Options& options, bool headless) {
     auto& input = world.Get<engine::Input>();
     if (replay) input.Replay(std::move(*replay));
     if (options.autoplay) {
-        session->autoplay = std::make_unique<Autoplay>(world, options.keepPlaying);
+        if (options.handsPath) {
+            session->autoplay = std::make_unique<Autoplay>(
+                world, options.keepPlaying,
+                std::make_unique<Hands>(
+                    world, options.handsTouch ? HandsKind::Touch : HandsKind::KeysAndMouse,
+                    OpenHandsSink(*options.handsPath, session->log)));
+        } else {
+            session->autoplay = std::make_unique<Autoplay>(world, options.keepPlaying);
+        }
         // The bot runs until it has won, within a bound on game time.
         if (!options.framesGiven)
             session->frames = static_cast<int>(kAutoplayGameSeconds / session->frameSeconds);

@@ -121,6 +121,12 @@ std::optional<int> WindowLoop::Open() {
     // The saved window settings, against this run's command line: an option given for the run
     // (--fullscreen, --fps) wins at the start; what the player then changes in the settings
     // applies at once.
+    // In the browser the page's canvas is the window, sized by the page to the browser's window
+    // (in device pixels); a size from the settings would draw a 1280 x 720 picture scaled into
+    // it, three times over on a phone's dense screen.
+#if defined(__EMSCRIPTEN__)
+    sizedByPage_ = true;
+#endif
     hidden_ = windowSettings.hidden;
     appliedFullscreen_ = display.fullscreen;
     appliedWidth_ = display.windowWidth;
@@ -128,7 +134,7 @@ std::optional<int> WindowLoop::Open() {
     appliedReadout_ = display.showFrameTime;
     showFrameTime_ = options_.showFps || display.showFrameTime;
     if (!hidden_) {
-        window_->SetSize(display.windowWidth, display.windowHeight);
+        if (!sizedByPage_) window_->SetSize(display.windowWidth, display.windowHeight);
         if (!options_.fullscreen && display.fullscreen) window_->SetFullscreen(true);
     }
     pacer_ = std::make_unique<engine::FramePacer>(FrameCap());
@@ -179,7 +185,7 @@ bool WindowLoop::Step() {
         appliedFullscreen_ = display.fullscreen;
     }
     if (display.windowWidth != appliedWidth_ || display.windowHeight != appliedHeight_) {
-        if (!hidden_) window_->SetSize(display.windowWidth, display.windowHeight);
+        if (!hidden_ && !sizedByPage_) window_->SetSize(display.windowWidth, display.windowHeight);
         appliedWidth_ = display.windowWidth;
         appliedHeight_ = display.windowHeight;
     }

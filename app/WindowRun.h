@@ -59,7 +59,8 @@ private:
     std::unique_ptr<FrameTimeReadout> readout_;
     int appliedVSync_ = 0;
     int appliedFrameRate_ = 0;
-    bool hidden_ = false;  // a screenshot run's window, never resized
+    bool hidden_ = false;       // a screenshot run's window, never resized
+    bool sizedByPage_ = false;  // the browser's canvas: its size is the page's
     bool appliedFullscreen_ = false;
     int appliedWidth_ = 0;
     int appliedHeight_ = 0;

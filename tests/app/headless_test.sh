@@ -37,6 +37,8 @@ check "a bad scene names file, line and object" 1 "broken.json:2: A: unknown com
 check "an unknown scene is named" 1 'unknown scene "missing"' -- --headless --scene missing --assets "$work/assets" --save "$work/save.db"
 check "an unknown option is refused" 2 'unknown option "--fast"' -- --fast
 check "a bad number is refused" 2 "--frames needs a number" -- --headless --frames many
+check "the hands play through a window's input, so not headless" 2 "cannot go with --headless" -- --headless --autoplay-hands "$work/hands"
+check "the hands need somewhere to write" 2 "needs a file path" -- --autoplay-touch ""
 check "--keep-playing needs the bot" 2 "--keep-playing tells the bot to go on, so it needs --autoplay" -- --headless --keep-playing
 check "a bot that goes on and wins nothing says so and fails" 1 "autoplay won 0 levels" -- --headless --autoplay --keep-playing --frames 20 --level 1 --assets "$source_dir/assets" --save "$work/bot.db"
 prefix=(env -u DISPLAY -u WAYLAND_DISPLAY)

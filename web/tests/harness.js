@@ -57,9 +57,10 @@ const chromiumArgs = [
 ];
 
 // A browser with its own profile folder (kept between launches when `profile` is given, as a
-// browser restart keeps it). The sandbox stays on unless this runs as root, where chromium
-// cannot start with it.
-async function launch({ profile, viewport = { width: 1280, height: 720 }, mobile = false } = {}) {
+// browser restart keeps it), `scale` device pixels to a CSS pixel. The sandbox stays on unless
+// this runs as root, where chromium cannot start with it.
+async function launch({ profile, viewport = { width: 1280, height: 720 }, mobile = false,
+                        scale = 1 } = {}) {
   const dir = profile || fs.mkdtempSync(path.join(os.tmpdir(), 'mechtown-profile-'));
   const context = await chromium.launchPersistentContext(dir, {
     executablePath: chromiumPath(),
@@ -69,7 +70,7 @@ async function launch({ profile, viewport = { width: 1280, height: 720 }, mobile
     viewport,
     isMobile: mobile,
     hasTouch: true,
-    deviceScaleFactor: 1,
+    deviceScaleFactor: scale,
   });
   const page = context.pages()[0] || await context.newPage();
   const cdp = await context.newCDPSession(page);
