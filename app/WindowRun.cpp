@@ -205,6 +205,7 @@ bool WindowLoop::Step() {
     engine::RenderSystem& scene = world.Get<engine::RenderSystem>();
     target.Resize(window_->drawableWidth(), window_->drawableHeight());
     const float renderScale = std::clamp(display.renderScale, 0.25f, 1.0f);
+    renderer_->SetDetail(display.outlineTolerance, display.smallestOnScreen);
     if (renderScale < 1) {
         const int w =
             std::max(1, static_cast<int>(static_cast<float>(target.width()) * renderScale));

@@ -18,6 +18,12 @@ struct DisplaySettings {
     // Share of the particles that emitters send out, 0.1 to 1; below 1 the sky also leaves out
     // its clouds. Quality "low" lowers it.
     float effectsDetail = 1;
+    // Round shapes are drawn at the coarsest level whose outline stays within this many pixels
+    // of the true one, 1 to 8. Quality "low" raises it.
+    float outlineTolerance = 1;
+    // Things whose bounding sphere looks smaller than this many pixels across are not drawn,
+    // 0 to 8; 0 draws everything in view. Quality "low" raises it.
+    float smallestOnScreen = 0;
 };
 
 }  // namespace engine

@@ -138,7 +138,7 @@ constexpr float kShadowSlack = 0.125f;
 constexpr std::size_t kNextShadowFrames = 8;
 constexpr std::size_t kAllInstances = ~std::size_t{0};
 // Round shapes are drawn at the coarsest level whose faces stay within this many pixels (or
-// shadow-map texels) of the true outline.
+// shadow-map texels) of the true outline, unless the display settings allow more.
 constexpr float kOutlineTolerance = 1;
 // The occlusion buffer: this many pixels across (its height follows the camera's aspect), drawn
 // from at most kMaxOccluders opaque boxes, the largest on screen first, none smaller than
@@ -439,6 +439,18 @@ Renderer::ShadowView Renderer::FitShadow(const Camera& camera, const Light& ligh
     return shadow;
 }
 
+void Renderer::SetDetail(float outlineTolerance, float smallestOnScreen) {
+    outlineTolerance_ = std::clamp(outlineTolerance, kOutlineTolerance, 8.0f);
+    smallestOnScreen_ = std::clamp(smallestOnScreen, 0.0f, 8.0f);
+}
+
+bool Renderer::LooksSmallerThan(const InstanceBounds& bounds, const Selection& how) {
+    // The nearest point of the sphere sets how large it can look; the camera inside it sees it.
+    const float distance = glm::distance(how.eye, bounds.centre) - bounds.radius;
+    if (distance <= 0) return false;
+    return 2 * bounds.radius * how.pixelsPerRadian < how.smallestDiameter * distance;
+}
+
 int Renderer::DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds,
                         const Selection& how) const {
     const int levels = DetailLevelsOf(mesh);
@@ -453,7 +465,7 @@ int Renderer::DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds,
         size = bounds.roundRadius / distance * how.pixelsPerRadian;
     }
     int level = 0;
-    while (level + 1 < levels && SilhouetteError(mesh, level + 1) * size <= kOutlineTolerance)
+    while (level + 1 < levels && SilhouetteError(mesh, level + 1) * size <= how.outlineTolerance)
         ++level;
     return level;
 }
@@ -488,6 +500,10 @@ int Renderer::Gather(const RenderSystem& scene, Pass& pass, const Selection& how
                 if (casters && batch.moving[j] != moving) continue;
                 if (!view.Touches(batch.bounds[j])) {
                     if (!casters) ++stats.culled;
+                    continue;
+                }
+                if (how.smallestDiameter > 0 && LooksSmallerThan(batch.bounds[j], how)) {
+                    ++stats.culled;
                     continue;
                 }
                 if (how.occlusion &&
@@ -679,6 +695,8 @@ void Renderer::DrawCamera(RenderSystem& scene, Camera& camera, Pass& pass, const
     how.eye = camera.transform().position();
     const float fov = glm::radians(std::clamp(camera.fieldOfView, 1.0f, 179.0f));
     how.pixelsPerRadian = static_cast<float>(camera.pixelHeight()) * 0.5f / std::tan(fov * 0.5f);
+    how.outlineTolerance = outlineTolerance_;
+    how.smallestDiameter = smallestOnScreen_;
     if (occlusionCulling_) {
         DrawOccluders(scene, camera, viewProjection, std::tan(fov * 0.5f));
         stats.occluders += occlusion_.occluders();

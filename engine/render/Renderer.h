@@ -50,6 +50,10 @@ public:
     // Off by default; on, the shadow map is placed afresh for each frame's view and every pixel
     // takes four shadow samples, however far: the reference the cheaper pictures are held to.
     void SetExactShadows(bool on) { exactShadows_ = on; }
+    // How coarse the camera passes may draw (DisplaySettings::outlineTolerance and
+    // smallestOnScreen, in the picture's pixels); shadow passes keep one texel. What is left out
+    // for its size counts in RenderStats::culled.
+    void SetDetail(float outlineTolerance, float smallestOnScreen);
 
 private:
     // One primitive at one level of detail, with the vertex array that draws it; the
@@ -82,10 +86,12 @@ private:
     // Which instances a pass takes, and how it sees them.
     struct Selection {
         enum class Casters { None, Still, Moving } casters = Casters::None;
-        Mat4 viewProjection{1};     // instances outside it are left out
-        Vec3 eye{0};                // camera passes: detail by distance from here
-        float pixelsPerRadian = 0;  // camera passes: pixels per radian at the picture's centre
-        float unitsPerPixel = 0;    // shadow passes: metres per shadow-map texel
+        Mat4 viewProjection{1};      // instances outside it are left out
+        Vec3 eye{0};                 // camera passes: detail by distance from here
+        float pixelsPerRadian = 0;   // camera passes: pixels per radian at the picture's centre
+        float outlineTolerance = 1;  // pixels or texels a round outline may be off by
+        float smallestDiameter = 0;  // camera passes: pixels; smaller instances are left out
+        float unitsPerPixel = 0;     // shadow passes: metres per shadow-map texel
         const OcclusionBuffer* occlusion = nullptr;  // camera passes: what hides instances
     };
 
@@ -100,6 +106,7 @@ private:
     // Where the shadow map lies: it stays put while the view it must cover is inside it.
     ShadowView FitShadow(const Camera& camera, const Light& light);
     int DetailFor(PrimitiveMesh mesh, const InstanceBounds& bounds, const Selection& how) const;
+    static bool LooksSmallerThan(const InstanceBounds& bounds, const Selection& how);
     // Draws the opaque boxes that look largest from the camera into the occlusion buffer.
     void DrawOccluders(const RenderSystem& scene, const Camera& camera, const Mat4& viewProjection,
                        float tanHalfHeight);
@@ -122,6 +129,8 @@ private:
 
     Log& log_;
     std::filesystem::path assetsDir_;
+    float outlineTolerance_ = 1;
+    float smallestOnScreen_ = 0;
     int shadowMapSize_;
     std::unique_ptr<ShaderProgram> litShader_;
     std::unique_ptr<ShaderProgram> shadowShader_;

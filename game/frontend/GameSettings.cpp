@@ -167,6 +167,8 @@ void GameSettings::Apply() {
     auto& display = world_.Get<engine::DisplaySettings>();
     display.renderScale = shadows ? 1.0f : kLowRenderScale;
     display.effectsDetail = shadows ? 1.0f : kLowEffectsDetail;
+    display.outlineTolerance = shadows ? 1.0f : kLowOutlineTolerance;
+    display.smallestOnScreen = shadows ? 0.0f : kLowSmallestOnScreen;
     display.targetFrameRate = frameCap();
     display.fullscreen = fullscreen();
     display.windowWidth = kResolutions[resolution()].width;

@@ -42,6 +42,9 @@ public:
     static constexpr int kDefaultQuality = 1;
     static constexpr int kDefaultFrameCap = 60;
     static constexpr float kLowRenderScale = 0.75f;
+    // Low: round shapes within 3 pixels of their outline, nothing under 4 pixels across drawn.
+    static constexpr float kLowOutlineTolerance = 3;
+    static constexpr float kLowSmallestOnScreen = 4;
     static constexpr int kMinSensitivity = 25;
     static constexpr int kMaxSensitivity = 400;
     static constexpr int kDefaultSensitivity = 100;

@@ -11,7 +11,8 @@ const { execFileSync } = require('node:child_process');
 const { chromium } = require('playwright-core');
 
 const root = path.resolve(__dirname, '..', '..');
-const site = path.join(root, 'build', 'web', 'site');
+// MECHTOWN_SITE serves another build of the page (benchmarks comparing two builds in one run).
+const site = process.env.MECHTOWN_SITE || path.join(root, 'build', 'web', 'site');
 const shots = process.env.MECHTOWN_SHOTS || path.join(root, 'build', 'web', 'shots');
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',

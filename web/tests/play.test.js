@@ -26,6 +26,28 @@ async function gameSeconds(page, seconds, sample) {
     await page.waitForTimeout(40);
   }
 }
+// The robot's height at every frame, taken as the game publishes each frame's state: polled
+// from here, a starved test process may read only one frame in several and miss a whole jump.
+async function followHeight(page) {
+  await page.evaluate(() => {
+    const seen = [];
+    let state = Module.mechtownState;
+    window.heightsSeen = seen;
+    Object.defineProperty(Module, 'mechtownState', {
+      configurable: true,
+      get: () => state,
+      set: (s) => { state = s; seen.push({ frame: s.frame, time: s.time, y: s.y }); },
+    });
+  });
+  return {
+    stop: () => page.evaluate(() => {
+      const state = Module.mechtownState;
+      delete Module.mechtownState;
+      Module.mechtownState = state;
+      return window.heightsSeen;
+    }),
+  };
+}
 const ground = (s) => ({ x: s.x, z: s.z });
 const distance = (a, b) => Math.hypot(a.x - b.x, a.z - b.z);
 
@@ -109,14 +131,18 @@ test('a phone player taps from the splash screen into the level and plays it wit
     await fingers.start(1, stick.cx, stick.cy);
     await fingers.move(1, stick.cx + 10, stick.cy - 50);
     await gameSeconds(page, 0.5);
+    const heights = await followHeight(page);
     await fingers.start(2, jump.cx, jump.cy);   // the stick's finger stays down
-    let highest = start.y;
-    await gameSeconds(page, 0.3, (s) => { highest = Math.max(highest, s.y); });
+    await gameSeconds(page, 0.3);
     await fingers.end(2);
-    await gameSeconds(page, 1.2, (s) => { highest = Math.max(highest, s.y); });
+    await gameSeconds(page, 1.2);
     const moved = distance(ground(start), ground(await state(page)));
     await fingers.end(1);
-    assert.ok(highest > start.y + 0.5, `jumped ${(highest - start.y).toFixed(2)} m`);
+    const seen = await heights.stop();
+    const highest = Math.max(start.y, ...seen.map((s) => s.y));
+    assert.ok(highest > start.y + 0.5,
+              `jumped ${(highest - start.y).toFixed(2)} m; frame, game time: rise ` +
+              seen.map((s) => `${s.frame}, ${s.time.toFixed(2)}: ${(s.y - start.y).toFixed(2)}`).join('; '));
     assert.ok(moved > 1.5, `kept walking, ${moved.toFixed(2)} m`);
   });
 

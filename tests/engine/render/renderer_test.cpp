@@ -260,6 +260,34 @@ TEST_F(Renderer, LeavesOutInstancesOutsideTheViewButDrawsOnesReachingIntoIt) {
     EXPECT_EQ(scene.stats.culled, 1);
 }
 
+// Quality "low" leaves out what looks smaller than a few pixels across; everything else and
+// the shadow map's casters stay.
+TEST_F(Renderer, LeavesOutInstancesSmallerOnScreenThanTheDetailSettingAllows) {
+    GlScene scene(R"({"objects": [
+      {"name": "Eye", "position": [0, 0, -5], "components": [{"type": "Camera"}]},
+      {"name": "Near", "components": [{"type": "MeshRenderer", "fields": {"color": [1, 0, 0]}}]},
+      {"name": "Middle", "position": [0, 0, 40], "components": [{"type": "MeshRenderer"}]},
+      {"name": "Far", "position": [0, 0, 300], "components": [{"type": "MeshRenderer"}]}
+    ]})");
+    struct Case {
+        float smallest;
+        int culled;
+    };
+    // A unit box (1.73 m across its bounding sphere) under a 60 degree view 240 pixels high:
+    // from its nearest point 87 pixels across at 4.1 m, 8.2 at 44 m and 1.2 at 304 m.
+    for (const Case c : {Case{0, 0}, Case{1, 0}, Case{4, 1}, Case{8, 1}, Case{0, 0}}) {
+        SCOPED_TRACE(c.smallest);
+        scene.renderer.SetDetail(1, c.smallest);
+        Picture frame = scene.Draw();
+        EXPECT_EQ(scene.stats.culled, c.culled);
+        EXPECT_GT(MeanAround(frame, {160, 120}, 2).r, 0.3f) << "the near box is drawn";
+    }
+    scene.renderer.SetDetail(1, 8);
+    scene.Find("Middle").transform().SetPosition({0, 0, 100});  // 3.5 pixels across
+    scene.Draw();
+    EXPECT_EQ(scene.stats.culled, 2);
+}
+
 TEST_F(Renderer, DrawsRoundShapesAsFinelyAsTheirSizeOnScreenNeeds) {
     const char* balls = R"({"objects": [
       {"name": "Eye", "position": [0, 0, -5], "components": [{"type": "Camera"}]},

@@ -528,6 +528,10 @@ TEST(Settings, AreSavedUnderTheirOwnKeysAndAppliedAtOnceAndToEverySceneThatLoads
         EXPECT_EQ(f.store->GetInt(game::GameSettings::kQuality), 0);
         EXPECT_FLOAT_EQ(f.world->Get<DisplaySettings>().renderScale,
                         game::GameSettings::kLowRenderScale);
+        EXPECT_FLOAT_EQ(f.world->Get<DisplaySettings>().smallestOnScreen,
+                        game::GameSettings::kLowSmallestOnScreen);
+        EXPECT_FLOAT_EQ(f.world->Get<DisplaySettings>().outlineTolerance,
+                        game::GameSettings::kLowOutlineTolerance);
         // The frame cap steps 60 -> none -> 30 and reaches the window's limiter.
         f.Press("Canvas/SettingsPanel/FrameCap");
         EXPECT_EQ(f.world->Get<DisplaySettings>().targetFrameRate, 0);
