@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
 
 #include "ShippedLevel.h"
 
@@ -26,7 +27,16 @@ Jump WalkAndTapJump(float frame) {
         level.world->RunFrames(std::max(1, static_cast<int>(std::ceil(seconds / frame - 1e-3f))),
                                frame);
     };
-    const engine::Vec2 stick{140, 140};  // the stick's centre, from the bottom left
+    // Where the live layout shows the stick and JUMP.
+    auto& ui = level.world->Get<engine::UISystem>();
+    const auto stickRect = ui.ScreenRect(level.Find("Canvas/Controls/Joystick"));
+    const auto jumpRect =
+        ui.ScreenRect(level.Find("Canvas/Controls/Robot Buttons/Attack/robot/Jump"));
+    if (!stickRect || !jumpRect) {
+        ADD_FAILURE() << "the stick or JUMP is not on screen";
+        return {};
+    }
+    const engine::Vec2 stick = stickRect->center();
     input.Feed(engine::InputEvent::TouchDown(1, stick));
     input.Feed(engine::InputEvent::TouchMove(1, stick + engine::Vec2{0, 50}));
     run(2.5f);
@@ -36,7 +46,7 @@ Jump WalkAndTapJump(float frame) {
     input.Feed(engine::InputEvent::TouchMove(1, stick + engine::Vec2{10, 50}));
     run(0.5f);
     const engine::Vec3 start = level.At("robot");
-    const engine::Vec2 jump{1280 - 30 - 110 - 50, 30 + 50};  // JUMP, bottom right
+    const engine::Vec2 jump = jumpRect->center();
     input.Feed(engine::InputEvent::TouchDown(2, jump));
     Jump seen;
     for (float t = 0; t < 1.5f; t += frame) {
