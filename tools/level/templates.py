@@ -93,13 +93,14 @@ def templates():
         "level_hit_dust": dict(particles("Hit Dust", 50, 0.7, 5, 0.6, [0.72, 0.68, 0.62]),
                                children=[particles("Sparks", 24, 0.35, 11, 0.18,
                                                    [1, 0.8, 0.35])]),
-        # Over a target that just counted: a spinning green ring and a green puff.
+        # Over a target that just counted: a spinning green ring and a small green puff (small,
+        # as a row of corn counts a stalk at a time and their marks come in a crowd).
         "level_counted_mark": dict(
-            particles("Counted Mark", 30, 0.6, 3, 0.35, [0.3, 1, 0.4]),
+            particles("Counted Mark", 10, 0.5, 2, 0.22, [0.3, 1, 0.4]),
             children=[obj("Ring", components=[component(
                 "RotationTween", **{"from": [0, 0, 0], "to": [0, 360, 0]}, duration=0.9,
                 style="Loop")], children=[
-                shape(f"Bead {k}", "sphere", [1.6 * c, 0, 1.6 * s], [0.45, 0.45, 0.45],
+                shape(f"Bead {k}", "sphere", [1.6 * c, 0, 1.6 * s], [0.3, 0.3, 0.3],
                       [0.3, 1, 0.4], shadows=False)
                 for k, (c, s) in enumerate([(1, 0), (0.71, 0.71), (0, 1), (-0.71, 0.71),
                                             (-1, 0), (-0.71, -0.71), (0, -1), (0.71, -0.71)])])]),
