@@ -23,13 +23,18 @@ void ParticleBurst::Awake() {
     random_.seed(static_cast<unsigned>(world().random().Range(1, INT_MAX)));
     // The pool: what one lifetime of emission holds, so a playing burst does not allocate.
     particles_.reserve(static_cast<std::size_t>(std::clamp(count, 0, kMaxParticles)));
-    if (playOnAwake) Play();
+    if (playOnAwake && !playOnEnable) Play();
 }
 
 void ParticleBurst::OnEnable() {
     if (auto* system = world().Find<RenderSystem>()) {
         system_ = system;
         system->Add(*this);
+    }
+    if (playOnEnable) {
+        particles_.clear();
+        emitDebt_ = 0;
+        Play();
     }
 }
 

@@ -36,6 +36,9 @@ public:
     Color color{1, 0.55f, 0.1f, 1};
     bool loop = false;
     bool playOnAwake = true;
+    // Starts afresh each time it is switched on (dropping what an earlier burst left frozen),
+    // for effects that are shown again and again; it then ignores playOnAwake.
+    bool playOnEnable = false;
 
     void Awake() override;
     void OnEnable() override;

@@ -37,6 +37,7 @@ void RegisterRenderClasses(ClassRegistry& registry) {
         .Field("color", &ParticleBurst::color)
         .Field("loop", &ParticleBurst::loop)
         .Field("playOnAwake", &ParticleBurst::playOnAwake)
+        .Field("playOnEnable", &ParticleBurst::playOnEnable)
         .Method("Play", &ParticleBurst::Play)
         .Method("Stop", &ParticleBurst::Stop);
     Class<Sky>(registry, "Sky")

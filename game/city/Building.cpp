@@ -25,6 +25,7 @@ void Building::OnCollisionEnter(const engine::Collision& collision) {
     if (!collision.gameObject->CompareTag("Head")) return;
     AttackingHit += 1;
     if (AttackingHit != kCollapsingHit) {
+        ShowHit(collision);
         BuildingRotation();
         return;
     }
@@ -50,6 +51,18 @@ void Building::Collapse() {
     if (CountsInMode3(*this)) LevelTargets::instance->building += 1;
 }
 
+void Building::ShowHit(const engine::Collision& collision) {
+    engine::GameObject* effect = HitEffect.TryGet();
+    if (!effect) return;
+    // Where the fist or foot met the wall; a contact without points shows at the hitter.
+    const engine::Vec3 at = collision.contacts.empty()
+                                ? collision.gameObject->transform().position()
+                                : collision.contacts.front().point;
+    engine::GameObject& shown = world().Instantiate(*effect, at, transform().rotation());
+    shown.SetActive(true);
+    world().Destroy(shown, kHitEffectLife);
+}
+
 void Building::BuildingRotation() {
     gameObject().Require<engine::RotationTween>().SetEnabled(true);
     Invoke("OFFRotation", 1);
@@ -66,6 +79,7 @@ void Building::Bind(engine::ClassRegistry& r) {
         .Field("BuildingExplosionEffect", &Building::BuildingExplosionEffect)
         .Field("buildingexplosioneffect2", &Building::buildingexplosioneffect2)
         .Field("buildingexplosionsffect3", &Building::buildingexplosionsffect3)
+        .Field("HitEffect", &Building::HitEffect)
         .Method("BuildingRotation", &Building::BuildingRotation)
         .Method("OFFRotation", &Building::OFFRotation);
 }

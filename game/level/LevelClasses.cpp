@@ -1,5 +1,6 @@
 #include "game/level/LevelClasses.h"
 
+#include "game/level/CountedMarks.h"
 #include "game/level/GameDailogue.h"
 #include "game/level/GameDialogs.h"
 #include "game/level/GameManager.h"
@@ -24,6 +25,7 @@ void RegisterLevelClasses(engine::ClassRegistry& registry) {
     LevelHint::Bind(registry);
     HitFeedback::Bind(registry);
     PointsPopups::Bind(registry);
+    CountedMarks::Bind(registry);
 }
 
 void ResetLevelClassState() {
@@ -34,6 +36,7 @@ void ResetLevelClassState() {
     GameManager::ResetClassState();
     HitFeedback::ResetClassState();
     PointsPopups::ResetClassState();
+    CountedMarks::ResetClassState();
 }
 
 }  // namespace game

@@ -181,10 +181,11 @@ def building(name, cls, at, size, colour, rng, beacon=None):
         comps.append(component("Building", Score=POINTS["Building"],
                                BuildingExplosionEffect=template("level_building_dust"),
                                buildingexplosioneffect2=template("level_building_fire"),
-                               buildingexplosionsffect3=template("level_building_debris")))
+                               buildingexplosionsffect3=template("level_building_debris"),
+                               HitEffect=template("level_hit_dust")))
     elif cls == "Building1":
         comps.append(component("Building1", Score=POINTS["Building1"],
-                               BuildingExplosionEffect=template("level_building_dust"),
+                               BuildingExplosionEffect=template("level_building_collapse"),
                                robo1=beacon))
         comps.append(component("WaypointMover", enabled=False))
     else:

@@ -120,6 +120,13 @@ def plane_form(at, yaw):
 EFFECT_COLOURS = ([1.0, 0.85, 0.2], [0.3, 0.8, 1.0], [1.0, 0.4, 0.1])
 
 
+def burst(colour, size):
+    """A burst of sparks in a ring's colour, thrown out each time the ring is switched on."""
+    return obj("Burst", components=[component("ParticleBurst", count=60, lifetime=0.9,
+                                              speed=size * 1.2, size=0.5, color=colour,
+                                              playOnEnable=True)])
+
+
 def transform_effects():
     """The flares around the robot while it transforms: spinning rings of light, switched on
     8 units above the robot's place."""
@@ -131,7 +138,7 @@ def transform_effects():
                       [1.2, 1.2, 1.2], colour, shadows=False) for k in range(4)]
         effects.append(obj(f"Effect {i}", active=False, components=[
             component("RotationTween", **{"from": [0, 0, 0], "to": [0, 360 if i % 2 else -360, 0]},
-                      duration=0.8 + 0.3 * i, style="Loop")], children=ring))
+                      duration=0.8 + 0.3 * i, style="Loop")], children=ring + [burst(colour, size)]))
     return obj("Transform Effects", children=effects)
 
 

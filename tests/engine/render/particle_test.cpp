@@ -86,6 +86,25 @@ TEST(ParticleBurst, WaitsForPlayWhenNotPlayingOnAwake) {
     EXPECT_EQ(t.burst->particles().size(), 5u);
 }
 
+// An effect shown again and again: one burst a switch-on, the first one included, and what a
+// burst left frozen while it was off is dropped rather than flying on.
+TEST(ParticleBurst, PlayOnEnableThrowsAFreshBurstEachTimeItIsSwitchedOn) {
+    ParticleWorld t(R"({"count": 20, "lifetime": 1, "playOnEnable": true})");
+    ASSERT_EQ(t.burst->particles().size(), 20u);
+    t.Step(10, 0.02f);
+    t.burst->gameObject().SetActive(false);
+    t.Step(10, 0.02f);
+    t.burst->gameObject().SetActive(true);
+    ASSERT_EQ(t.burst->particles().size(), 20u);
+    for (const Particle& p : t.burst->particles())
+        EXPECT_EQ(p.age, 0);
+    t.Step(60, 0.02f);
+    EXPECT_FALSE(t.burst->isPlaying());
+    t.burst->gameObject().SetActive(false);
+    t.burst->gameObject().SetActive(true);
+    EXPECT_EQ(t.burst->particles().size(), 20u);
+}
+
 TEST(ParticleBurst, EffectsDetailThinsBurstsAndFireButABurstKeepsOneParticle) {
     struct Case {
         const char* fields;

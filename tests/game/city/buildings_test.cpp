@@ -41,12 +41,15 @@ std::string StandingBuilding() {
                               {"type": "Building", "fields": {
                                  "BuildingExplosionEffect": {"template": "Blast1"},
                                  "buildingexplosioneffect2": {"template": "Blast2"},
-                                 "buildingexplosionsffect3": {"template": "Blast3"}}}]},)" +
+                                 "buildingexplosionsffect3": {"template": "Blast3"},
+                                 "HitEffect": {"template": "Dust"}}}]},
+              {"name": "Marks", "components": [{"type": "CountedMarks", "fields": {
+                 "mark": {"template": "Mark"}, "seconds": 1.2, "lift": 1.5}}]},)" +
            Striker("Head", "Head") + ",\n" + Striker("Robot", "Player");
 }
 
 void AddBlasts(CityWorld& w) {
-    for (const char* name : {"Blast", "Blast1", "Blast2", "Blast3"})
+    for (const char* name : {"Blast", "Blast1", "Blast2", "Blast3", "Dust", "Mark"})
         w.AddTemplate(name, std::string(R"({"name": ")") + name + R"("})");
 }
 
@@ -73,6 +76,7 @@ TEST(Buildings, FourHeadHitsShakeTheFifthBringsItDownWithThreeEffects) {
     EXPECT_EQ(w.CountNamed("Blast1"), 0);
     EXPECT_EQ(Globalscript::Score, 0);
     EXPECT_EQ(LevelTargets::instance->building, 0);
+    EXPECT_EQ(w.CountNamed("Mark"), 0);
 
     w.Strike("Head", "Building", {0, 0, 1}, kReach);
     EXPECT_FALSE(body.isKinematic());
@@ -81,19 +85,47 @@ TEST(Buildings, FourHeadHitsShakeTheFifthBringsItDownWithThreeEffects) {
     EXPECT_EQ(w.TimesPlayed("house_collapse"), 1);
     EXPECT_EQ(LevelTargets::instance->building, 1);
     EXPECT_EQ(Manager::instance->completetete, 0);
+    // The count's mark stands over the roof (20 m up) by its lift, and goes after its time.
+    ASSERT_EQ(w.CountNamed("Mark"), 1);
+    EXPECT_NEAR(glm::distance(w.Position("Mark"), Vec3(0, 21.5f, 0)), 0, 1e-3f);
     for (const char* effect : {"Blast1", "Blast2", "Blast3"}) {
         ASSERT_EQ(w.CountNamed(effect), 1) << effect;
         Transform& t = w.Find(effect).transform();
         EXPECT_NEAR(glm::distance(t.position(), Vec3(0, 5, 0)), 0, 1e-4f) << effect;
         EXPECT_NEAR(t.eulerAngles().y, 30, 1e-3f) << effect;
     }
-    w.Run(2.5);
+    w.Run(1.2);
+    EXPECT_EQ(w.CountNamed("Mark"), 0);
+    w.Run(1.3);
     EXPECT_EQ(w.CountNamed("Blast1"), 1);
     EXPECT_TRUE(tween.enabled());            // no switch-off follows the collapse
     EXPECT_LT(w.Position("Building").y, 5);  // no collider holds it up
     w.Run(0.5);
     EXPECT_EQ(w.CountNamed("Blast1") + w.CountNamed("Blast2") + w.CountNamed("Blast3"), 0);
     EXPECT_EQ(w.Warnings(), 0u);
+}
+
+// The dust of a punch shows on the wall it hit, not inside the building, lives out its time,
+// and the collapsing hit brings the collapse's effects in its place.
+TEST(Buildings, EachShakingHitShowsItsDustWhereItLanded) {
+    CityWorld w;
+    AddBlasts(w);
+    w.Load(CityWorld::Scene(StandingBuilding()));
+    w.Step();
+    for (int hit = 1; hit <= 4; ++hit) {
+        w.Strike("Head", "Building", {0, 0, 1}, kReach);
+        ASSERT_EQ(w.CountNamed("Dust"), 1) << hit;
+        const Vec3 at = w.Position("Dust");
+        const float out = glm::length(Vec3(at.x, 0, at.z));
+        EXPECT_GT(out, 4.5f) << hit;  // the near face is 5 to 5.8 m out, across the 30-degree turn
+        EXPECT_LT(out, 6.5f) << hit;
+        EXPECT_LT(at.z, 0) << hit;  // the side the fist came from
+        w.Run(game::Building::kHitEffectLife);
+        EXPECT_EQ(w.CountNamed("Dust"), 0) << hit;
+    }
+    w.Strike("Head", "Building", {0, 0, 1}, kReach);
+    EXPECT_EQ(w.CountNamed("Dust"), 0);
+    EXPECT_EQ(w.CountNamed("Blast1"), 1);
 }
 
 TEST(Buildings, TwoHitsHalfASecondApartEndTheShakeOneSecondAfterTheFirst) {

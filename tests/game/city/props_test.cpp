@@ -158,7 +158,10 @@ TEST_P(PropCounts, EachContactScoresAndCountsForTheModeAndLevel) {
     const CountCase& c = GetParam();
     CityWorld w;
     w.Play(c.mood, c.level);
-    w.Load(CityWorld::Scene(Prop(c.type, R"("score": 3)") + ",\n" + Striker()));
+    w.AddTemplate("Mark", R"({"name": "Mark"})");
+    w.Load(CityWorld::Scene(Prop(c.type, R"("score": 3)") + ",\n" + Striker() +
+                            R"(, {"name": "Marks", "components": [{"type": "CountedMarks",
+                                  "fields": {"mark": {"template": "Mark"}}}]})"));
     w.Step();
     w.Strike("Robot", "Prop");
     w.Strike("Robot", "Prop");
@@ -167,6 +170,8 @@ TEST_P(PropCounts, EachContactScoresAndCountsForTheModeAndLevel) {
     EXPECT_EQ(Manager::instance->completetete1, c.completetete1);
     EXPECT_EQ(LevelTargets::instance->tree, c.tree);
     EXPECT_EQ(LevelTargets::instance->civillian, c.civillian);
+    // Each count, and only a count, puts its mark over the prop.
+    EXPECT_EQ(w.CountNamed("Mark"), c.completetete + c.completetete1 + c.tree + c.civillian);
     EXPECT_EQ(w.Warnings(), 0u);
 }
 

@@ -4,6 +4,7 @@
 // lay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "engine/packages/Minimap.h"
 #include "engine/packages/VehicleController.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleBurst.h"
 #include "engine/ui/Button.h"
 #include "game/player/RO888RoboTransformControler.h"
 #include "game/state/Globalscript.h"
@@ -63,6 +65,41 @@ TEST(LevelFormChange, TheNextFormStandsLevelOnTheLastOnesHeadingAtRestWithTheCam
         EXPECT_GT(up.y, 0.99f) << c.what;
         EXPECT_NEAR(engine::FlatHeading(to.rotation()).value_or(-1), 90, 2) << c.what;
         EXPECT_GT(level.CameraAt().y, to.position().y + 2) << c.what;
+    }
+}
+
+// Each ring of light around the changing robot throws its sparks when it comes on, on the
+// second change as on the first, around the robot's place.
+TEST(LevelFormChange, EveryChangeThrowsSparksAroundTheRobot) {
+    Level level(0);
+    engine::World& world = *level.world;
+    const Vec3 start = level.Form("robot").position();
+    for (const char* to : {"car", "bike"}) {
+        SCOPED_TRACE(to);
+        level.Controller().start_transformationto_Obj(to);
+        level.Run(0.5);
+        auto sparks = [&] {
+            std::size_t n = 0;
+            for (const char* ring : {"Transform Effects/Effect 0", "Transform Effects/Effect 1",
+                                     "Transform Effects/Effect 2"}) {
+                auto* burst = world.Find(std::string(ring) + "/Burst");
+                if (!burst || !burst->activeInHierarchy()) continue;
+                for (const engine::Particle& p :
+                     burst->GetComponent<engine::ParticleBurst>()->particles()) {
+                    n += glm::distance(Vec3(p.position.x, 0, p.position.z),
+                                       Vec3(start.x, 0, start.z)) < 30;
+                }
+            }
+            return n;
+        };
+        std::size_t most = 0;  // the sparks come with the rings, a second or two in
+        for (int frame = 0; frame < 125 && most <= 100; ++frame) {
+            level.Run(0.02);
+            most = std::max(most, sparks());
+        }
+        EXPECT_GT(most, 100u);
+        level.Run(4);
+        ASSERT_EQ(level.Controller().current_obj->name(), to);
     }
 }
 
