@@ -61,9 +61,9 @@ sleep 1
 shot start
 absent "no PICK UP with no car in reach" "$work/start.png" "PICK UP:$PICK_BOX:$BUTTON:0.3"
 
-# One steering step from the last position line: first along the robot's own street to the
-# ring road, level with the car (a block's corner stands between the street and the car), then
-# along the ring road to the car's end. Prints "turn d SECONDS", "turn a SECONDS", "walk SECONDS"
+# One steering step from the last position line: first along the robot's own street onto the
+# ring road (a block's corner stands between the street and the car), then along the ring road
+# to the car's end. Prints "turn d SECONDS", "turn a SECONDS", "walk SECONDS"
 # or "none" (no line yet).
 steer() {
     python3 - "$work/run.log" "$work/route" <<'PY'
@@ -71,29 +71,35 @@ import math, os, re, sys
 log, route = sys.argv[1], sys.argv[2]
 num = r"(-?[\d.]+)"
 pattern = re.compile(rf"where: robot at \({num}, {num}, {num}\) heading {num}; nearest car "
-                     rf"\"[^\"]*\" at \({num}, {num}, {num}\)")
+                     rf"\"([^\"]*)\" at \({num}, {num}, {num}\)")
 found = [m for m in map(pattern.search, open(log, errors="replace")) if m]
 if not found:
     print("none"); sys.exit()
-x, _, z, heading, cx, _, cz = map(float, found[-1].groups())
+x, _, z, heading = map(float, found[-1].groups()[:4])
+# The car parked nearest the start; traffic passing nearer on the way does not draw the walk.
+car = found[0].group(5)
+cx, _, cz = map(float, [m for m in found if m.group(5) == car][-1].groups()[5:])
 if not os.path.exists(route):  # the street's line: where the robot stood first
     open(route, "w").write(f"{float(found[0].group(3))} 1")
 street, stage = open(route).read().split()
 stage = int(stage)
-goal = (cx - 1.5, float(street))
-if stage == 1 and math.hypot(goal[0] - x, goal[1] - z) < 1.5:
+# The hand picks up what lies under the patch 1.2 m right of the robot and 2.2 m ahead: the
+# robot walks up to the car's end on a line 1.2 m left of the car's middle.
+line = cx - 1.2
+goal = (line, float(street))
+if stage == 1 and x >= line - 0.5:
     stage = 2
     open(route, "w").write(f"{street} 2")
 if stage == 2:
-    goal = (cx, cz)
+    goal = (line, cz)
 bearing = math.degrees(math.atan2(goal[0] - x, goal[1] - z))
 error = (bearing - heading + 180) % 360 - 180
 distance = math.hypot(goal[0] - x, goal[1] - z)
 # A tap turns the robot about 450 degrees a second it is held; small errors are walked.
-if abs(error) > 10:
+if abs(error) > 8:
     print(f"turn {'d' if error > 0 else 'a'} {min(max(abs(error) / 450, 0.03), 0.3):.3f}")
 else:
-    print(f"walk {min(max(distance / 8, 0.2), 1.5):.2f}")
+    print(f"walk {min(max(distance / 8, 0.15), 1.5):.2f}")
 PY
 }
 
