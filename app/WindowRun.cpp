@@ -200,6 +200,7 @@ bool WindowLoop::Step() {
         StepAutoplay(*session_->autoplay);
     }
     world.Step(delta);
+    if (options_.verbose) where_.Step(world, delta);
 
     engine::RenderTarget& target = *target_;
     engine::RenderSystem& scene = world.Get<engine::RenderSystem>();

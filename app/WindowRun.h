@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/Options.h"
+#include "app/WhereReport.h"
 
 namespace engine {
 class EventRouter;
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<engine::EventRouter> router_;
     std::unique_ptr<engine::FramePacer> pacer_;
     std::unique_ptr<FrameTimeReadout> readout_;
+    WhereReport where_;
     int appliedVSync_ = 0;
     int appliedFrameRate_ = 0;
     bool hidden_ = false;       // a screenshot run's window, never resized
