@@ -62,6 +62,7 @@ constexpr double kReadEvery = 1.0;      // seconds of game time between reads of
 constexpr float kSightRange = 90;       // metres
 constexpr float kOutskirts = 120;       // metres from the map's middle: the city lies inwards
 constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
+constexpr float kFightAtWork = 10;      // metres: nearer than this, a threat stops the fists' work
 constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
 constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
 constexpr float kSprintFrom = 8;        // metres to the target
@@ -663,6 +664,15 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
         fightingSince_ = -1;
         return false;
     }
+    // Game mode 3 counts one kind and nothing heals: the fight does not stop the shots of the
+    // rest, so with a thing of the kind in hand the fists go on and only what stands next to the
+    // robot is fought.
+    if (kind_ != Kind::None && target_ && target_->object.alive() &&
+        threat_->distance > kFightAtWork) {
+        Hold("WeaponFire", false);
+        fightingSince_ = -1;
+        return false;
+    }
     if (fightingSince_ < 0 || fightingWhom_ != enemy) {
         fightingSince_ = now();
         lastWeaponSwitch_ = now();
@@ -916,7 +926,8 @@ std::string Autoplay::Status() const {
         out << "pressed next, waiting for the scene";
     } else if (retreatUntil_ > now()) {
         out << "running away";
-    } else if (const GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr) {
+    } else if (const GameObject* enemy =
+                   threat_ && fightingSince_ >= 0 ? threat_->object.TryGet() : nullptr) {
         out << "fighting " << enemy->Path();
     } else if (const GameObject* target = target_ ? target_->object.TryGet() : nullptr) {
         out << "walking to " << target->Path();
