@@ -503,7 +503,6 @@ void Autoplay::Play() {
         return;
     }
 
-    if (target_ && (!target_->object.alive() || !Wanted(*target_->object))) target_.reset();
     // One line per target left, for reading a run's log: where the time goes.
     auto trace = [&](const char* what, const GameObject& form) {
         const GameObject* object = target_->object.TryGet();
@@ -513,6 +512,12 @@ void Autoplay::Play() {
                       form.name().c_str());
         world_.log().Debug(line);
     };
+    // A wrecked car is hidden, not destroyed: gone from view is gone.
+    if (target_ && (!target_->object.alive() || !target_->object->activeInHierarchy() ||
+                    !Wanted(*target_->object))) {
+        trace("gone", *robot);
+        target_.reset();
+    }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     if (target_) {
         float distance =
@@ -548,7 +553,7 @@ void Autoplay::Play() {
         for (const Seen& s : seen_) {
             // What was just reached or given up stays in view until the next look.
             const GameObject* object = s.object.TryGet();
-            if (!object || givenUp_.Held(*object, now())) continue;
+            if (!object || !object->activeInHierarchy() || givenUp_.Held(*object, now())) continue;
             target_ = s;
             targetSince_ = now();
             targetFrom_ = now();

@@ -81,6 +81,26 @@ constexpr const char* kRowAhead = R"({"objects": [
                     {"type": "BoxCollider", "fields": {"size": [0.4, 1.9, 0.4], "center": [0, 0.95, 0]}},
                     {"type": "corn", "fields": {"score": 1}}]}]})";
 
+// Game mode 3's cars level: a car near ahead and another farther on.
+constexpr const char* kCars = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [{"name": "Targets", "children": [
+        {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 4 Cars"}}]},
+        {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/4"}}]}]}]},
+    {"name": "Near Car", "position": [0, 0, 8],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]},
+    {"name": "Far Car", "position": [3, 0, 30],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]}]})";
+
 // Under fire from a policeman at `police`, with the health bar falling: in game mode 3's
 // buildings level (`counted`: the target line names them) a house to strike, else a crate to run
 // into, where every touch counts.
@@ -190,6 +210,20 @@ TEST(Autoplay, KeepsToTheStreetRowsWhereEveryTouchCounts) {
     app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
     yard.Play(bot, 3);
     EXPECT_NE(bot.Status().find("walking to Corn"), std::string::npos) << bot.Status();
+}
+
+// A car struck by the fists is hidden (its wreck takes its place), not destroyed: the bot takes
+// it as done at once and goes on to the next car, not to where the wrecked one stood.
+TEST(Autoplay, GoesOnFromAWreckedCar) {
+    Yard yard(kCars);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 45);  // past its first read of the screen
+    ASSERT_NE(bot.Status().find("walking to Near Car"), std::string::npos) << bot.Status();
+    yard.world->Find("Near Car")->SetActive(false);
+    yard.Play(bot, 1);
+    EXPECT_EQ(bot.Status().find("Near Car"), std::string::npos) << bot.Status();
+    yard.Play(bot, 10);
+    EXPECT_NE(bot.Status().find("walking to Far Car"), std::string::npos) << bot.Status();
 }
 
 // Game mode 3 counts its one kind and nothing heals the robot: with a house in hand only an
