@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/packages/TrafficCar.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -79,8 +80,10 @@ constexpr float kTurnCost = 30;         // metres a target straight behind count
 constexpr float kRowBonus = 5;          // metres a plant of a street row counts nearer
 constexpr float kCarTurnCost = 90;      // a car turns wide: what lies on along its way comes first
 constexpr float kCarTouchRange = 3.4f;  // metres from the car's middle: at its bumper
+constexpr float kDrivingAwayCost = 4;   // metres a car counts farther per m/s it drives away
 constexpr double kKickEvery = 0.9;      // seconds
 constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
+constexpr int kPunchesAtACar = 4;       // blows at one car before it is left for another
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
 constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
@@ -557,6 +560,7 @@ void Autoplay::Play() {
             target_ = s;
             targetSince_ = now();
             targetFrom_ = now();
+            targetPunches_ = 0;
             targetBestDistance_ = s.distance;
             break;
         }
@@ -597,8 +601,17 @@ void Autoplay::Play() {
         const bool close = distance < (kind_ == Kind::Building ? kHouseReach : kPunchRange);
         if (close && OnFoot(*robot) && kind_ == Kind::Car &&
             (lastPunch_ < 0 || now() - lastPunch_ > kPunchEvery)) {
+            // A car the fists have not reached in a few blows stands where they do not land
+            // (behind a kerb, a fence, a wreck): the next car is nearer in time.
+            if (targetPunches_ >= kPunchesAtACar) {
+                givenUp_.Hold(object, now() + kTryAgainAfter, now());
+                trace("gave up", *robot);
+                target_.reset();
+                return;
+            }
             Tap("GroundPunch");
             lastPunch_ = now();
+            ++targetPunches_;
         }
         if (close && now() - lastMoved_ > kBlockedAfter) {
             backOffUntil_ = now() + kBackOffFor;
@@ -791,7 +804,15 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         const float turn = (robot.name() == "car" ? kCarTurnCost : kTurnCost) *
                            (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
         // A plant of a street row is worth a few steps more: the next stands a step further on.
-        const float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
+        float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
+        // A car driving away outruns the walking robot: one that stands or comes on is first.
+        if (kind_ == Kind::Car && body.what == Class::Car) {
+            if (const auto* traffic = object->GetComponent<engine::TrafficCar>()) {
+                const Vec3 drive = Flat(object->transform().forward());
+                const float away = traffic->currentSpeed() * (drive.x * way.x + drive.z * way.z);
+                bias += kDrivingAwayCost * std::max(0.0f, away);
+            }
+        }
         near.push_back(Near{distance + turn + bias, object, distance});
     }
     std::sort(near.begin(), near.end(),

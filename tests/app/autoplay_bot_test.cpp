@@ -101,6 +101,30 @@ constexpr const char* kCars = R"({"objects": [
                     {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
                     {"type": "Cars"}]}]})";
 
+// Game mode 3's cars level on a street: a car nearer but driving away down its lane, and a car
+// standing farther on.
+constexpr const char* kCarDrivingAway = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [{"name": "Targets", "children": [
+        {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 4 Cars"}}]},
+        {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/4"}}]}]}]},
+    {"name": "Lane", "components": [{"type": "TrafficLane",
+     "fields": {"points": [[0, 0.2, 12], [0, 0.2, 300]], "loop": false, "speedLimit": 12}}]},
+    {"name": "Driving Car", "position": [0, 0.2, 12],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"},
+                    {"type": "TrafficCar", "fields": {"lane": "Lane", "speed": 10, "acceleration": 50}}]},
+    {"name": "Standing Car", "position": [6, 0, 40],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]}]})";
+
 // Under fire from a policeman at `police`, with the health bar falling: in game mode 3's
 // buildings level (`counted`: the target line names them) a house to strike, else a crate to run
 // into, where every touch counts.
@@ -224,6 +248,32 @@ TEST(Autoplay, GoesOnFromAWreckedCar) {
     EXPECT_EQ(bot.Status().find("Near Car"), std::string::npos) << bot.Status();
     yard.Play(bot, 10);
     EXPECT_NE(bot.Status().find("walking to Far Car"), std::string::npos) << bot.Status();
+}
+
+// A car the fists do not reach (here the robot cannot step up to it) is left after a few blows
+// for the next, long before the bot would give up on a target it does not close in on.
+TEST(Autoplay, LeavesACarItsPunchesDoNotReach) {
+    std::string scene = kCars;
+    scene.replace(scene.find("[0, 0, 8]"), 9, "[0, 0, 5]");  // the near car within the punch
+    Yard yard(scene);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 45);
+    ASSERT_NE(bot.Status().find("walking to Near Car"), std::string::npos) << bot.Status();
+    yard.Play(bot, 8 * 30);
+    EXPECT_NE(bot.Status().find("walking to Far Car"), std::string::npos) << bot.Status();
+}
+
+// A car driving away outruns the walking robot: a standing car farther off is the one to go for.
+TEST(Autoplay, LeavesACarDrivingAwayForOneThatStands) {
+    Yard yard(kCarDrivingAway);
+    for (int i = 0; i < 30; ++i)  // the car is on its way before the bot first looks
+        yard.world->Step(kFrame);
+    const float along = yard.world->Find("Driving Car")->transform().position().z;
+    ASSERT_GT(along, 15) << "the car should be driving down its lane";
+    ASSERT_LT(along, 40) << "the driving car should still be the nearer";
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    EXPECT_NE(bot.Status().find("walking to Standing Car"), std::string::npos) << bot.Status();
 }
 
 // Game mode 3 counts its one kind and nothing heals the robot: with a house in hand only an
