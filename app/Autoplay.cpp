@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/packages/TrafficCar.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -62,6 +63,7 @@ constexpr double kReadEvery = 1.0;      // seconds of game time between reads of
 constexpr float kSightRange = 90;       // metres
 constexpr float kOutskirts = 120;       // metres from the map's middle: the city lies inwards
 constexpr float kFightRange = 45;       // metres: threats nearer than this are fought
+constexpr float kFightAtWork = 10;      // metres: nearer than this, a threat stops the fists' work
 constexpr float kHalfViewAngle = 55;    // degrees either side of the camera's heading
 constexpr float kFullLock = 0.5f;       // radians off the car's heading that turn the wheel fully
 constexpr float kSprintFrom = 8;        // metres to the target
@@ -78,8 +80,10 @@ constexpr float kTurnCost = 30;         // metres a target straight behind count
 constexpr float kRowBonus = 5;          // metres a plant of a street row counts nearer
 constexpr float kCarTurnCost = 90;      // a car turns wide: what lies on along its way comes first
 constexpr float kCarTouchRange = 3.4f;  // metres from the car's middle: at its bumper
+constexpr float kDrivingAwayCost = 4;   // metres a car counts farther per m/s it drives away
 constexpr double kKickEvery = 0.9;      // seconds
 constexpr double kPunchEvery = 1.4;     // seconds: the punch and the step back for the next
+constexpr int kPunchesAtACar = 4;       // blows at one car before it is left for another
 constexpr double kGiveUpAfter = 9;      // seconds on one target without closing in
 constexpr double kGiveUpOnFistsAfter = 25;  // seconds on a car or a house (five blows)
 constexpr double kTryAgainAfter = 40;       // seconds before a given-up target counts again
@@ -534,7 +538,6 @@ void Autoplay::Play() {
         return;
     }
 
-    if (target_ && (!target_->object.alive() || !Wanted(*target_->object))) target_.reset();
     // One line per target left, for reading a run's log: where the time goes.
     auto trace = [&](const char* what, const GameObject& form) {
         const GameObject* object = target_->object.TryGet();
@@ -544,6 +547,12 @@ void Autoplay::Play() {
                       form.name().c_str());
         world_.log().Debug(line);
     };
+    // A wrecked car is hidden, not destroyed: gone from view is gone.
+    if (target_ && (!target_->object.alive() || !target_->object->activeInHierarchy() ||
+                    !Wanted(*target_->object))) {
+        trace("gone", *robot);
+        target_.reset();
+    }
     const bool fists = kind_ == Kind::Building || kind_ == Kind::Car;
     if (target_) {
         float distance =
@@ -579,10 +588,11 @@ void Autoplay::Play() {
         for (const Seen& s : seen_) {
             // What was just reached or given up stays in view until the next look.
             const GameObject* object = s.object.TryGet();
-            if (!object || givenUp_.Held(*object, now())) continue;
+            if (!object || !object->activeInHierarchy() || givenUp_.Held(*object, now())) continue;
             target_ = s;
             targetSince_ = now();
             targetFrom_ = now();
+            targetPunches_ = 0;
             targetBestDistance_ = s.distance;
             break;
         }
@@ -623,8 +633,17 @@ void Autoplay::Play() {
         const bool close = distance < (kind_ == Kind::Building ? kHouseReach : kPunchRange);
         if (close && OnFoot(*robot) && kind_ == Kind::Car &&
             (lastPunch_ < 0 || now() - lastPunch_ > kPunchEvery)) {
+            // A car the fists have not reached in a few blows stands where they do not land
+            // (behind a kerb, a fence, a wreck): the next car is nearer in time.
+            if (targetPunches_ >= kPunchesAtACar) {
+                givenUp_.Hold(object, now() + kTryAgainAfter, now());
+                trace("gave up", *robot);
+                target_.reset();
+                return;
+            }
             Tap("GroundPunch");
             lastPunch_ = now();
+            ++targetPunches_;
         }
         if (close && now() - lastMoved_ > kBlockedAfter) {
             backOffUntil_ = now() + kBackOffFor;
@@ -691,6 +710,15 @@ bool Autoplay::Fight(GameObject& robot, GameObject& camera) {
     GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr;
     // Only what hurts is fought: an enemy in view while the bar stands still is left be.
     if (!enemy || !enemy->activeInHierarchy() || now() - lastHurt_ > kHurtFor) {
+        Hold("WeaponFire", false);
+        fightingSince_ = -1;
+        return false;
+    }
+    // Game mode 3 counts one kind and nothing heals: the fight does not stop the shots of the
+    // rest, so with a thing of the kind in hand the fists go on and only what stands next to the
+    // robot is fought.
+    if (kind_ != Kind::None && target_ && target_->object.alive() &&
+        threat_->distance > kFightAtWork) {
         Hold("WeaponFire", false);
         fightingSince_ = -1;
         return false;
@@ -808,7 +836,15 @@ void Autoplay::Look(GameObject& robot, GameObject& camera) {
         const float turn = (robot.name() == "car" ? kCarTurnCost : kTurnCost) *
                            (1 - (way.x * heading.x + way.z * heading.z)) * 0.5f;
         // A plant of a street row is worth a few steps more: the next stands a step further on.
-        const float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
+        float bias = kind_ == Kind::None && body.what == Class::Corn ? -kRowBonus : 0;
+        // A car driving away outruns the walking robot: one that stands or comes on is first.
+        if (kind_ == Kind::Car && body.what == Class::Car) {
+            if (const auto* traffic = object->GetComponent<engine::TrafficCar>()) {
+                const Vec3 drive = Flat(object->transform().forward());
+                const float away = traffic->currentSpeed() * (drive.x * way.x + drive.z * way.z);
+                bias += kDrivingAwayCost * std::max(0.0f, away);
+            }
+        }
         near.push_back(Near{distance + turn + bias, object, distance});
     }
     std::sort(near.begin(), near.end(),
@@ -960,7 +996,8 @@ std::string Autoplay::Status() const {
         out << "pressed next, waiting for the scene";
     } else if (retreatUntil_ > now()) {
         out << "running away";
-    } else if (const GameObject* enemy = threat_ ? threat_->object.TryGet() : nullptr) {
+    } else if (const GameObject* enemy =
+                   threat_ && fightingSince_ >= 0 ? threat_->object.TryGet() : nullptr) {
         out << "fighting " << enemy->Path();
     } else if (const GameObject* target = target_ ? target_->object.TryGet() : nullptr) {
         out << "walking to " << target->Path();

@@ -199,6 +199,7 @@ private:
     double targetSince_ = 0;
     float targetBestDistance_ = 0;
     double targetFrom_ = 0;  // game time the current target was chosen
+    int targetPunches_ = 0;  // ground punches thrown at it
     HoldBacks givenUp_;
 
     engine::Vec3 lastPosition_{0, 0, 0};

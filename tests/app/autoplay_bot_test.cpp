@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/data/SceneManager.h"
 #include "engine/setup/Setup.h"
+#include "engine/ui/Image.h"
 #include "game/GameClasses.h"
 
 namespace {
@@ -80,9 +81,86 @@ constexpr const char* kRowAhead = R"({"objects": [
                     {"type": "BoxCollider", "fields": {"size": [0.4, 1.9, 0.4], "center": [0, 0.95, 0]}},
                     {"type": "corn", "fields": {"score": 1}}]}]})";
 
+// Game mode 3's cars level: a car near ahead and another farther on.
+constexpr const char* kCars = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [{"name": "Targets", "children": [
+        {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 4 Cars"}}]},
+        {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/4"}}]}]}]},
+    {"name": "Near Car", "position": [0, 0, 8],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]},
+    {"name": "Far Car", "position": [3, 0, 30],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]}]})";
+
+// Game mode 3's cars level on a street: a car nearer but driving away down its lane, and a car
+// standing farther on.
+constexpr const char* kCarDrivingAway = R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [{"name": "Targets", "children": [
+        {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 4 Cars"}}]},
+        {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/4"}}]}]}]},
+    {"name": "Lane", "components": [{"type": "TrafficLane",
+     "fields": {"points": [[0, 0.2, 12], [0, 0.2, 300]], "loop": false, "speedLimit": 12}}]},
+    {"name": "Driving Car", "position": [0, 0.2, 12],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"},
+                    {"type": "TrafficCar", "fields": {"lane": "Lane", "speed": 10, "acceleration": 50}}]},
+    {"name": "Standing Car", "position": [6, 0, 40],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [2, 1.5, 4.4], "center": [0, 0.75, 0]}},
+                    {"type": "Cars"}]}]})";
+
+// Under fire from a policeman at `police`, with the health bar falling: in game mode 3's
+// buildings level (`counted`: the target line names them) a house to strike, else a crate to run
+// into, where every touch counts.
+std::string UnderFire(bool counted, const char* police) {
+    std::string targets = counted ? R"(,
+        {"name": "Targets", "children": [
+            {"name": "TargetText", "components": [{"type": "Text", "fields": {"text": "Destroy 6 Buildings"}}]},
+            {"name": "TotalKill", "components": [{"type": "Text", "fields": {"text": "/6"}}]}]})"
+                                  : "";
+    return std::string(R"({"objects": [
+    {"name": "Ground", "position": [0, -0.5, 0],
+     "components": [{"type": "BoxCollider", "fields": {"size": [200, 1, 200]}}]},
+    {"name": "robot", "tag": "Player", "position": [0, 1, 0],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1, 2, 1]}}]},
+    {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -8]},
+    {"name": "Canvas", "children": [
+        {"name": "ScoreBar", "children": [{"name": "Health", "children": [
+            {"name": "Fill", "components": [{"type": "Image"}]}]}]})") +
+           targets + R"(]},
+    {"name": "Crate", "position": [0, 0, 10],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [1.2, 1.2, 1.2], "center": [0, 0.6, 0]}},
+                    {"type": "Box", "fields": {"score": 2}}]},
+    {"name": "Standing House", "position": [0, 5, 40],
+     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+                    {"type": "BoxCollider", "fields": {"size": [8, 10, 8]}},
+                    {"type": "Building"}]},
+    {"name": "Policeman", "tag": "PoliceMan", "position": )" +
+           police + R"(,
+     "components": [{"type": "BoxCollider", "fields": {"size": [1, 2, 1], "center": [0, 1, 0]}}]}]})";
+}
+
 class Yard {
 public:
-    explicit Yard(const char* scene = kYard) {
+    explicit Yard(const std::string& scene = kYard) {
         auto registry = std::make_shared<engine::ClassRegistry>();
         engine::RegisterEngineClasses(*registry);
         game::RegisterGameClasses(*registry);
@@ -156,6 +234,75 @@ TEST(Autoplay, KeepsToTheStreetRowsWhereEveryTouchCounts) {
     app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
     yard.Play(bot, 3);
     EXPECT_NE(bot.Status().find("walking to Corn"), std::string::npos) << bot.Status();
+}
+
+// A car struck by the fists is hidden (its wreck takes its place), not destroyed: the bot takes
+// it as done at once and goes on to the next car, not to where the wrecked one stood.
+TEST(Autoplay, GoesOnFromAWreckedCar) {
+    Yard yard(kCars);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 45);  // past its first read of the screen
+    ASSERT_NE(bot.Status().find("walking to Near Car"), std::string::npos) << bot.Status();
+    yard.world->Find("Near Car")->SetActive(false);
+    yard.Play(bot, 1);
+    EXPECT_EQ(bot.Status().find("Near Car"), std::string::npos) << bot.Status();
+    yard.Play(bot, 10);
+    EXPECT_NE(bot.Status().find("walking to Far Car"), std::string::npos) << bot.Status();
+}
+
+// A car the fists do not reach (here the robot cannot step up to it) is left after a few blows
+// for the next, long before the bot would give up on a target it does not close in on.
+TEST(Autoplay, LeavesACarItsPunchesDoNotReach) {
+    std::string scene = kCars;
+    scene.replace(scene.find("[0, 0, 8]"), 9, "[0, 0, 5]");  // the near car within the punch
+    Yard yard(scene);
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 45);
+    ASSERT_NE(bot.Status().find("walking to Near Car"), std::string::npos) << bot.Status();
+    yard.Play(bot, 8 * 30);
+    EXPECT_NE(bot.Status().find("walking to Far Car"), std::string::npos) << bot.Status();
+}
+
+// A car driving away outruns the walking robot: a standing car farther off is the one to go for.
+TEST(Autoplay, LeavesACarDrivingAwayForOneThatStands) {
+    Yard yard(kCarDrivingAway);
+    for (int i = 0; i < 30; ++i)  // the car is on its way before the bot first looks
+        yard.world->Step(kFrame);
+    const float along = yard.world->Find("Driving Car")->transform().position().z;
+    ASSERT_GT(along, 15) << "the car should be driving down its lane";
+    ASSERT_LT(along, 40) << "the driving car should still be the nearer";
+    app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+    yard.Play(bot, 3);
+    EXPECT_NE(bot.Status().find("walking to Standing Car"), std::string::npos) << bot.Status();
+}
+
+// Game mode 3 counts its one kind and nothing heals the robot: with a house in hand only an
+// enemy next to it is fought, where an enemy that hurts from farther off is fought in the modes
+// where every touch counts.
+TEST(Autoplay, FightsWhatHurtsOnlyAtCloseQuartersWhileAHouseWaits) {
+    struct Case {
+        bool counted;
+        const char* police;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {true, "[6, 0, 20]", "walking to Standing House"},
+        {true, "[2, 0, 6]", "fighting Policeman"},
+        {false, "[6, 0, 20]", "fighting Policeman"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.counted ? "buildings level" : "every touch counts") +
+                     ", policeman at " + c.police);
+        Yard yard(UnderFire(c.counted, c.police));
+        app::Autoplay bot(*yard.world, /*keepPlaying=*/false);
+        yard.Play(bot, 45);  // past its first read of the screen
+        auto& fill = yard.world->Find("Canvas/ScoreBar/Health/Fill")->Require<engine::Image>();
+        for (int i = 0; i < 30; ++i) {
+            fill.SetFillAmount(fill.fillAmount() - 0.005f);
+            yard.Play(bot, 1);
+        }
+        EXPECT_NE(bot.Status().find(c.expected), std::string::npos) << bot.Status();
+    }
 }
 
 // A long level gives up on thousands of things one after another: what is held back at a time
