@@ -1,5 +1,7 @@
 #include "game/player/HandPickUp.h"
 
+#include <vector>
+
 #include "engine/core/World.h"
 #include "engine/data/Reflect.h"
 #include "engine/packages/TrafficCar.h"
@@ -11,6 +13,15 @@ namespace game {
 namespace {
 
 constexpr int kCarLayer = 2;  // the animator layer of the car pick-up and throw
+
+// A held car moves with the hand through the robot's own body: colliding there, the kinematic
+// car shoved the robot up into the sky. It collides again once thrown.
+void SetCollidersEnabled(engine::GameObject& car, bool enabled) {
+    std::vector<engine::Collider*> colliders;
+    car.GetComponentsInChildren<engine::Collider>(colliders, true);
+    for (engine::Collider* c : colliders)
+        c->SetEnabled(enabled);
+}
 
 }  // namespace
 
@@ -43,6 +54,7 @@ void HandPickUp::OnTriggerEnter(engine::Collider& col) {
         return;
     }
     Car = held;
+    SetCollidersEnabled(*held, false);
     const engine::Transform& pose = *Ref;
     held->transform().SetParent(&transform(), true);
     held->transform().SetLocalPosition(pose.localPosition());
@@ -63,6 +75,7 @@ void HandPickUp::Update() {
     }
     engine::GameObject* car = Car.TryGet();
     if (!car) return;
+    SetCollidersEnabled(*car, true);
     engine::Rigidbody& body = car->Require<engine::Rigidbody>();
     body.SetMass(kThrownMass);
     body.SetUseGravity(true);

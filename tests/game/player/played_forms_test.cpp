@@ -16,6 +16,7 @@
 #include "engine/data/Reflect.h"
 #include "engine/data/SceneManager.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/state/Globalscript.h"
@@ -173,6 +174,47 @@ TEST(RobotKick, TheKickingLegSwingsOutBesideTheBodyWhereACameraBehindSeesIt) {
     EXPECT_GT(footOut, 1.8f) << "the foot comes out beside the body";
     EXPECT_GT(footHigh, 2.5f) << "at hip height";
     EXPECT_GT(headMoved, 1.0f) << "the body leans away from the kick";
+}
+
+}  // namespace
+
+namespace {
+
+// The robot stood beside a parked car with the car under its reach, picks it up with the
+// on-screen button and holds it: it stays on its feet, the car over its head, until the throw.
+TEST(PickUpInTheLevel, TheRobotStaysOnTheStreetWhileItHoldsAParkedCar) {
+    game_testing::ShippedLevel level({.mood = 2, .play = true});
+    GameObject& robot = level.Find("robot");
+    GameObject& car = level.Find("Traffic/Cars/Parked 2");
+    // The reach looks 1.2 right of the robot and 2.2 ahead; the robot faces +x.
+    const Vec3 carAt = car.transform().position();
+    const Vec3 stand{carAt.x - 2.2f, robot.transform().position().y, carAt.z + 1.2f};
+    robot.Require<Rigidbody>().MovePosition(stand);
+    robot.transform().SetPosition(stand);
+    robot.transform().SetEulerAngles({0, 90, 0});
+    level.Run(1.0);
+    const std::string pick = "Canvas/Controls/Robot Buttons/Attack/robot/CarPick";
+    ASSERT_TRUE(level.Shown(pick)) << "PICK UP beside the car";
+    const float ground = robot.transform().position().y;
+    level.Click(pick);
+    float highest = ground;
+    for (int frame = 0; frame < 150; ++frame) {
+        level.world->RunFrames(1, 0.02f);
+        highest = std::max(highest, robot.transform().position().y);
+    }
+    EXPECT_TRUE(car.transform().IsChildOf(robot.transform())) << "the car is in the hand";
+    EXPECT_LT(highest - ground, 1.0f) << "the robot rose while holding the car";
+    EXPECT_GT(car.transform().position().y, ground + 3) << "the car is held up";
+    // Thrown, it flies off and collides again; the robot stays where it stood.
+    const Vec3 heldAt = car.transform().position();
+    level.Click("Canvas/Controls/Robot Buttons/Attack/robot/CarThrow");
+    for (int frame = 0; frame < 100; ++frame) {
+        level.world->RunFrames(1, 0.02f);
+        highest = std::max(highest, robot.transform().position().y);
+    }
+    EXPECT_EQ(car.transform().parent(), nullptr) << "the car has left the hand";
+    EXPECT_GT(glm::distance(car.transform().position(), heldAt), 5) << "and flew off";
+    EXPECT_LT(highest - ground, 1.0f) << "the robot rose at the throw";
 }
 
 }  // namespace
