@@ -62,7 +62,7 @@ public:
     std::string reverseButton;
     std::string leftButton;
     std::string rightButton;
-    std::string brakeButton = "Jump";
+    std::string brakeButton;
 
     VehicleController();
     ~VehicleController() override;

@@ -61,13 +61,18 @@ def wheels(name, spots, radius, width):
                   rotation=[0, 0, 90]) for i, spot in enumerate(spots)]
 
 
+# The driving forms brake on the button the on-screen BRAKE and the jump key press.
+BRAKE_BUTTON = "Jump"
+
+
 def drive(name, count, radius, steering, upright=False, can_drive=True, **tuning):
     """The form's raycast vehicle, its wheels the models "Wheel 0".."Wheel n-1" (the first
     `steering` steer). The ground vehicle drives as soon as it is live; the bike's drive switch
     is turned on by its transformation."""
     fields = {"wheels": [f"{robot_path(name)}/Wheel {i}" for i in range(count)],
               "steeringWheels": steering, "wheelRadius": radius,
-              "suspensionRestLength": 0.5, "canDrive": can_drive, "keepUpright": upright}
+              "suspensionRestLength": 0.5, "canDrive": can_drive, "keepUpright": upright,
+              "brakeButton": BRAKE_BUTTON}
     fields.update(tuning)
     return component("VehicleController", **fields)
 
@@ -361,7 +366,8 @@ def rover(at, yaw):
                    component("VehicleController",
                              wheels=[f"{SHAPES}/Rover/Wheel {i}" for i in range(6)],
                              steeringWheels=2, wheelRadius=0.9, suspensionRestLength=0.5,
-                             canDrive=True, maxSpeed=20, engineForce=8),
+                             canDrive=True, maxSpeed=20, engineForce=8,
+                             brakeButton=BRAKE_BUTTON),
                    component("MinimapItem", color=[0.2, 0.6, 1.0, 1])],
                children=parts + [obj("Pivot", position=[0, 4, 0])])
 

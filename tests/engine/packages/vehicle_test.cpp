@@ -197,7 +197,7 @@ TEST(VehicleController, SwitchedOffOrKinematicItDoesNotDriveAndTheBikeStandsOnly
 // comes round to where it started, on its wheels; let go it slows, and the brake button stops
 // it. The bike driven from code stays upright.
 TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
-    Vehicle v(R"(, "canDrive": true)");
+    Vehicle v(R"(, "canDrive": true, "brakeButton": "Brake")");
     Transform& body = v.body();
     const Vec3 start = body.position();
     const Vec3 corners[] = {start + Vec3(0, 0, 40), start + Vec3(40, 0, 40), start + Vec3(40, 0, 0),
@@ -226,9 +226,9 @@ TEST(Vehicle, DrivesALapOfABlockFromTheStickAndTheBikeStaysUpright) {
     const float rolling = v.car().forwardSpeed();
     v.w.Run(1);  // no throttle: it slows down
     EXPECT_LT(v.car().forwardSpeed(), rolling - 1);
-    v.input.SetVirtualButton("Jump", true);  // the brake
+    v.input.SetVirtualButton("Brake", true);
     v.w.Run(3);
-    v.input.SetVirtualButton("Jump", false);
+    v.input.SetVirtualButton("Brake", false);
     EXPECT_LT(std::abs(v.car().forwardSpeed()), 0.3f);
 
     Vehicle bike(R"(, "keepUpright": true)", true, 1);
