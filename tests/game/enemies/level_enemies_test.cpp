@@ -158,14 +158,17 @@ TEST_P(Clearings, LeaveTheHousesAndTakeTheLoosePropsAroundTheStart) {
 INSTANTIATE_TEST_SUITE_P(Level, Clearings, ::testing::ValuesIn(kClearings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobotThatStandsStill) {
+// Three tests, not one, so that a parallel suite runs their long waits side by side.
+TEST(LevelEnemies, GameMode1HurtsNobody) {
     Level calm(1, 10);
     calm.Start();
     calm.Run(120);  // two minutes of standing still in the hardest level of game mode 1
     EXPECT_EQ(calm.Roots("Police Car"), 0);
     EXPECT_EQ(calm.Roots("AI Robot"), 0);
     EXPECT_EQ(calm.Find("robot").GetComponent<game::DamageManager>()->HP, 10000);
+}
 
+TEST(LevelEnemies, TheFirstLevelOfGameMode2SendsOnePoliceCarAfterAMinute) {
     Level first(2, 1);
     first.Start();
     first.Run(55);
@@ -173,7 +176,9 @@ TEST(LevelEnemies, GameMode1HurtsNobodyAndTheLastLevelOfGameMode3WearsDownARobot
     first.Run(10);
     EXPECT_EQ(first.Roots("Police Car"), 1);
     EXPECT_EQ(first.Roots("AI Robot"), 0);
+}
 
+TEST(LevelEnemies, TheLastLevelOfGameMode3WearsDownARobotThatStandsStill) {
     Level last(3, 10);
     last.Start();
     last.Run(40);
