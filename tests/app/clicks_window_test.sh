@@ -6,12 +6,7 @@ game="$1"
 source_dir="$2"
 source "$source_dir/tests/app/virtual_display.sh"
 
-for tool in xdotool import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL $tool is missing: run scripts/install-deps.sh"
-        exit 1
-    fi
-done
+need_tools xdotool import
 
 start_display
 # "Rate us" hands its page to xdg-open: in a test it opens nothing (and leaves no browser
@@ -40,14 +35,6 @@ launch() {  # launch ARGS...: the game in the window, with a fresh store and log
 }
 
 # A person's click: move, rest, press, hold, release.
-click() {  # click X Y (pixels from the top-left corner)
-    xdotool mousemove "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.12
-    xdotool mouseup 1
-}
-
 saved() {  # saved KEY: its value in the store, or "none"
     python3 - "$save" "$1" <<'PY'
 import sqlite3, sys

@@ -9,12 +9,7 @@ game="$1"
 source_dir="$2"
 source "$source_dir/tests/app/virtual_display.sh"
 
-for tool in xdotool import python3; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL $tool is missing: run scripts/install-deps.sh"
-        exit 1
-    fi
-done
+need_tools xdotool import python3
 
 start_display
 mkdir -p "$work/bin"

@@ -9,12 +9,7 @@ game="$1"
 source_dir="$2"
 source "$source_dir/tests/app/virtual_display.sh"
 
-for tool in xdotool import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "FAIL $tool is missing: run scripts/install-deps.sh"
-        exit 1
-    fi
-done
+need_tools xdotool import
 
 start_display
 save="$work/save.db"
@@ -31,12 +26,8 @@ launch() {  # launch ARGS...: the game in the window, with a fresh store
     done
     return 1
 }
-click() {  # click X Y: one press as a person makes it, then a moment for its effect
-    xdotool mousemove "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.12
-    xdotool mouseup 1
+settled_click() {  # click X Y, then a moment for its effect
+    click "$1" "$2"
     sleep 0.8
 }
 press() {  # press KEY
@@ -86,15 +77,15 @@ CONTROLS_UP="controls screen's Back button:600,662,680,680:242,140,31:0.6"
 for screen in settings controls; do
     launch --mode 1 --level 1
     wait_screen 760 410 100 25 242,140,31 0.5 90
-    click $START
+    settled_click $START
     wait_screen 895 385 20 20 242,140,31 0.3 30
     press Escape
     wait_screen 520 255 240 25 242,140,31 0.6 20
     if [ "$screen" = settings ]; then
-        click $PAUSE_SETTINGS
+        settled_click $PAUSE_SETTINGS
         up="$SETTINGS_UP"
     else
-        click $PAUSE_CONTROLS
+        settled_click $PAUSE_CONTROLS
         up="$CONTROLS_UP"
     fi
     shot "pause_${screen}_open"
@@ -114,8 +105,8 @@ done
 # The remap screen of the main menu.
 launch --scene mainmenu
 wait_screen 80 350 280 30 64,140,230 0.5 60
-click 140 370
-click 320 500
+settled_click 140 370
+settled_click 320 500
 shot remap_screen
 # Horizontal -'s drag cell is a grey button; Horizontal +'s place for one shows the panel.
 probe "the remap screen shows the drag cell of Horizontal -" "$work/remap_screen.png" \
@@ -123,7 +114,7 @@ probe "the remap screen shows the drag cell of Horizontal -" "$work/remap_screen
 probe "the remap screen draws no drag or stick cell on Horizontal +" "$work/remap_screen.png" \
     "no drag cell:680,146,840,160:36,30,30:0.9" "no stick cell:1060,146,1220,160:36,30,30:0.9"
 # Horizontal +'s second key cell takes the mouse's first side button.
-click 570 153
+settled_click 570 153
 xdotool mousedown 8
 sleep 0.12
 xdotool mouseup 8

@@ -12,13 +12,6 @@ source "$source_dir/tests/app/virtual_display.sh"
 
 start_display
 
-click() {  # click X Y, as a person clicks
-    xdotool mousemove "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.12
-    xdotool mouseup 1
-}
 shown() {  # shown NAME BOX COLOUR SHARE SECONDS: whether the area shows the colour within SECONDS
     local until=$((SECONDS + $5))
     while :; do

@@ -21,12 +21,8 @@ start_game() {  # the main menu, with the progress file of this test
     sleep 3  # the menu's first frames under a software renderer
 }
 # One click as a person makes it; then time for a frame or two to show what it did.
-click() {
-    xdotool mousemove "$1" "$2"
-    sleep 0.15
-    xdotool mousedown 1
-    sleep 0.12
-    xdotool mouseup 1
+settled_click() {  # click X Y, then a moment for its effect
+    click "$1" "$2"
     sleep 0.8
 }
 press() {
@@ -65,15 +61,15 @@ PANEL_OPEN="Controls list button:600,490,680,508:242,140,31:0.6"
 MENU_CLEAR="first robot's portrait:670,584,725,596:217,82,31:0.7"
 
 start_game
-click $SETTINGS_BUTTON
-click $BINDINGS_BUTTON
-click $CANCEL_KEY_CELL
+settled_click $SETTINGS_BUTTON
+settled_click $BINDINGS_BUTTON
+settled_click $CANCEL_KEY_CELL
 press p
 shot remapped
 probe "the remap screen is open" "$work/remapped.png" \
     "Back button:760,668,840,684:242,140,31:0.6"
-click $BINDINGS_BACK
-click $SETTINGS_CLOSE
+settled_click $BINDINGS_BACK
+settled_click $SETTINGS_CLOSE
 p_code=$(python3 -c 'print(ord("p") - ord("a") + 1)')
 value=$(saved Bind.Cancel.Key1)
 ok=0
@@ -83,13 +79,13 @@ stop_game
 
 # A new run of the program: the saved P closes the settings panel, Escape no longer does.
 start_game
-click $SETTINGS_BUTTON
+settled_click $SETTINGS_BUTTON
 shot settings_open
 probe "after the restart the settings panel opens" "$work/settings_open.png" "$PANEL_OPEN"
 press p
 shot after_p
 probe "P, now Cancel, closes the settings panel" "$work/after_p.png" "$MENU_CLEAR"
-click $SETTINGS_BUTTON
+settled_click $SETTINGS_BUTTON
 press Escape
 shot after_escape
 probe "Escape, no longer Cancel, leaves the settings panel open" "$work/after_escape.png" \

@@ -35,6 +35,24 @@ report() {  # report NAME OK OUTPUT
     fi
 }
 
+need_tools() {  # need_tools TOOL...: exits the test, naming the one missing
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "FAIL $tool is missing: run scripts/install-deps.sh"
+            exit 1
+        fi
+    done
+}
+
+click() {  # click X Y (pixels from the top-left corner), as a person clicks: a rest, then press
+    xdotool mousemove "$1" "$2"
+    sleep 0.15
+    xdotool mousedown 1
+    sleep 0.12
+    xdotool mouseup 1
+}
+
 start_display() {  # a 1280 x 720 display on a free number; exits the test when none starts
     Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     xvfb_pid=$!
